@@ -27,89 +27,43 @@ struct Span {
   bool empty() const { return left >= right; }
 };
 
+// Largest k >= 0 with d * k * k <= n, for n >= 0 and d > 0.
+long long floorRootOfQuotient(__int128 n, __int128 d) {
+  auto k = static_cast<long long>(std::sqrt(static_cast<long double>(n) / static_cast<long double>(d)));
+  while (k > 0 && d * k * k > n) --k;
+  while (d * (k + 1) * (k + 1) <= n) ++k;
+  return k;
+}
+
 // The single point generator for ellipses, shared by fill and outline so that the two cannot
-// disagree at the edge: the pixels of row y whose centres lie inside the ellipse inscribed in
-// `box`.
+// disagree at the edge. In doubled coordinates about the centre of the box's pixels, with
+// A = width - 1 and B = height - 1, F(X, Y) = B²X² + A²Y² - A²B² is negative inside the curve
+// through the outermost pixel centres. Pixel (X, Y) belongs to the ellipse when the midpoint
+// towards the centre, beside it or below it, is not outside: F(X - 1, Y) <= 0 or F(X, Y - 1) <= 0.
 Span ellipseSpan(const RECT& box, int y) {
-  const double rx = (box.right - box.left) / 2.0;
-  const double ry = (box.bottom - box.top) / 2.0;
-  if (rx <= 0 || ry <= 0 || y < box.top || y >= box.bottom) return {};
-  const double cx = (box.left + box.right) / 2.0;
-  const double cy = (box.top + box.bottom) / 2.0;
-  const double dy = (y + 0.5 - cy) / ry;
-  const double reach = 1.0 - dy * dy;
+  const long long width = static_cast<long long>(box.right) - box.left;
+  const long long height = static_cast<long long>(box.bottom) - box.top;
+  if (width <= 0 || height <= 0 || y < box.top || y >= box.bottom) return {};
+  if (width == 1 && height == 1) return {};
+  if (width == 1 || height == 1) return {box.left, box.right};
+  const long long a = width - 1;
+  const long long b = height - 1;
+  const long long yy = std::llabs(2LL * (y - box.top) - b);
+  const __int128 a2 = static_cast<__int128>(a) * a;
+  const __int128 b2 = static_cast<__int128>(b) * b;
+  long long reach = -1;
+  if (yy <= b) reach = floorRootOfQuotient(a2 * (b2 - static_cast<__int128>(yy) * yy), b2) + 1;
+  const long long y1 = yy - 1;
+  if (y1 <= b) reach = std::max(reach, floorRootOfQuotient(a2 * (b2 - static_cast<__int128>(y1) * y1), b2));
+  reach = std::min(reach, a);
+  if ((reach - a) % 2 != 0) --reach;  // X has the parity of A
   if (reach < 0) return {};
-  const double half = rx * std::sqrt(reach);
-  // Pixel x is inside when |x + 0.5 - cx| <= half.
-  Span s{static_cast<int>(std::ceil(cx - half - 0.5)),
-         static_cast<int>(std::floor(cx + half - 0.5)) + 1};
-  return s;
+  return {static_cast<int>(box.left + (a - reach) / 2), static_cast<int>(box.left + (a + reach) / 2 + 1)};
 }
 
 RECT inflate(RECT box, int by) {
   return {box.left - by, box.top - by, box.right + by, box.bottom + by};
 }
-
-}  // namespace
-
-RECT rasterRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
-  const int half = paint.penWidth / 2;
-  const RECT outer = inflate(box, half);
-  const RECT inner = inflate(box, half - paint.penWidth);
-  const RECT area = clippedArea(surface, outer);
-  for (int y = area.top; y < area.bottom; ++y) {
-    if (y < inner.top || y >= inner.bottom || inner.left >= inner.right) {
-      paintSpan(surface, y, outer.left, outer.right, paint.pen);
-      continue;
-    }
-    paintSpan(surface, y, outer.left, inner.left, paint.pen);
-    paintSpan(surface, y, inner.left, inner.right, paint.brush);
-    paintSpan(surface, y, inner.right, outer.right, paint.pen);
-  }
-  return area;
-}
-
-RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
-  const int half = paint.penWidth / 2;
-  const RECT outer = inflate(box, half);
-  const RECT area = clippedArea(surface, outer);
-  if (paint.penWidth <= 1) {
-    // A thin outline: in each row the edge pixels, widened to meet the edges of the rows above
-    // and below so that the outline stays connected where the curve is flat.
-    for (int y = area.top; y < area.bottom; ++y) {
-      const Span s = ellipseSpan(outer, y);
-      if (s.empty()) continue;
-      const Span above = ellipseSpan(outer, y - 1);
-      const Span below = ellipseSpan(outer, y + 1);
-      if (above.empty() || below.empty()) {
-        paintSpan(surface, y, s.left, s.right, paint.pen);
-        continue;
-      }
-      const int innerLeft = std::min(std::max({above.left, below.left, s.left + 1}), s.right);
-      const int innerRight = std::max(std::min({above.right, below.right, s.right - 1}), innerLeft);
-      paintSpan(surface, y, s.left, innerLeft, paint.pen);
-      paintSpan(surface, y, innerLeft, innerRight, paint.brush);
-      paintSpan(surface, y, innerRight, s.right, paint.pen);
-    }
-    return area;
-  }
-  const RECT inner = inflate(box, half - paint.penWidth);
-  for (int y = area.top; y < area.bottom; ++y) {
-    const Span s = ellipseSpan(outer, y);
-    if (s.empty()) continue;
-    const Span in = ellipseSpan(inner, y);
-    if (in.empty()) {
-      paintSpan(surface, y, s.left, s.right, paint.pen);
-      continue;
-    }
-    paintSpan(surface, y, s.left, in.left, paint.pen);
-    paintSpan(surface, y, in.left, in.right, paint.brush);
-    paintSpan(surface, y, in.right, s.right, paint.pen);
-  }
-  return area;
-}
-
-namespace {
 
 // A one-pixel line by Bresenham's rule, without its end point.
 RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
@@ -117,18 +71,16 @@ RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
   const int dy = std::abs(to.y - from.y);
   const int stepX = from.x < to.x ? 1 : -1;
   const int stepY = from.y < to.y ? 1 : -1;
+  const RECT area = clippedArea(surface, {std::min(from.x, to.x), std::min(from.y, to.y),
+                                          std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1});
+  if (area.left >= area.right) return area;
   if (dy == 0) {
-    const RECT area = clippedArea(surface, {std::min(from.x, to.x + 1), from.y,
-                                            std::max(from.x + 1, to.x), from.y + 1});
-    if (area.left < area.right && from.x != to.x) {
-      const int left = stepX > 0 ? from.x : to.x + 1;
-      const int right = stepX > 0 ? to.x : from.x + 1;
-      paintSpan(surface, from.y, left, right, pen);
-    }
+    // The common case, every curtain line: one span.
+    const int left = stepX > 0 ? from.x : to.x + 1;
+    const int right = stepX > 0 ? to.x : from.x + 1;
+    paintSpan(surface, from.y, left, right, pen);
     return area;
   }
-  RECT area = clippedArea(surface, {std::min(from.x, to.x), std::min(from.y, to.y),
-                                    std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1});
   int x = from.x;
   int y = from.y;
   const int steps = std::max(dx, dy);
@@ -148,6 +100,39 @@ RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
   return area;
 }
 
+// A wide pen lays down, at every point of its path, the disc that Ellipse gives for a
+// penWidth x penWidth box around the point (for an even width the extra row and column lie
+// above and left). Its row k covers [x + left, x + right) on row y + k - penWidth / 2.
+Span penDiscRow(int penWidth, int k) {
+  const int half = penWidth / 2;
+  const Span s = ellipseSpan({-half, -half, penWidth - half, penWidth - half}, k - half);
+  return s;
+}
+
+// The x extent, both ends included, of the path from `from` to `to` on row y of a line, or
+// false when the path does not reach the row.
+bool pathRun(POINT from, POINT to, int y, int& first, int& last) {
+  if (y < std::min(from.y, to.y) || y > std::max(from.y, to.y)) return false;
+  const int dx = to.x - from.x;
+  const int dy = to.y - from.y;
+  if (dy == 0) {
+    first = std::min(from.x, to.x);
+    last = std::max(from.x, to.x);
+    return true;
+  }
+  const double slope = static_cast<double>(dx) / dy;  // x per row
+  const double centre = from.x + (y - from.y) * slope;
+  if (std::abs(dx) <= std::abs(dy)) {
+    first = last = static_cast<int>(std::lround(centre));
+    return true;
+  }
+  const double reach = std::abs(slope) / 2;
+  first = std::max(static_cast<int>(std::ceil(centre - reach)), std::min(from.x, to.x));
+  last = std::min(static_cast<int>(std::ceil(centre + reach)) - 1, std::max(from.x, to.x));
+  return first <= last;
+}
+
+// A slanted wide line is the band within half the pen's width of the segment, with round ends.
 // The interval of x on row y within `radius` of the segment from p to q: the union of the two
 // round caps and the band along the segment, which is one interval since the shape is convex.
 bool capsuleRow(POINT p, POINT q, double radius, int y, double& left, double& right) {
@@ -192,7 +177,7 @@ bool capsuleRow(POINT p, POINT q, double radius, int y, double& left, double& ri
   return left <= right;
 }
 
-RECT wideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
+RECT slantedWideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
   const double radius = penWidth / 2.0;
   const int reach = static_cast<int>(std::ceil(radius));
   const RECT area = clippedArea(
@@ -208,7 +193,109 @@ RECT wideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
   return area;
 }
 
+// The pen swept along the path, both end points included.
+RECT wideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
+  if (from.x != to.x && from.y != to.y) return slantedWideLine(surface, from, to, penWidth, pen);
+  const int half = penWidth / 2;
+  const RECT area = clippedArea(
+      surface, {std::min(from.x, to.x) - half, std::min(from.y, to.y) - half,
+                std::max(from.x, to.x) + penWidth - half, std::max(from.y, to.y) + penWidth - half});
+  for (int y = area.top; y < area.bottom; ++y) {
+    int left = area.right;
+    int right = area.left;
+    for (int k = 0; k < penWidth; ++k) {
+      int first, last;
+      if (!pathRun(from, to, y - (k - half), first, last)) continue;
+      const Span disc = penDiscRow(penWidth, k);
+      if (disc.empty()) continue;
+      left = std::min(left, first + disc.left);
+      right = std::max(right, last + disc.right);
+    }
+    paintSpan(surface, y, left, right, pen);
+  }
+  return area;
+}
+
+// A wide outline is the pen swept along the frame through the box's outermost pixels.
+RECT wideRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
+  const int half = paint.penWidth / 2;
+  const int inset = paint.penWidth - half;
+  const RECT inner = clippedArea(surface, {box.left + inset, box.top + inset,
+                                           box.right - 1 - half, box.bottom - 1 - half});
+  for (int y = inner.top; y < inner.bottom; ++y) {
+    paintSpan(surface, y, inner.left, inner.right, paint.brush);
+  }
+  const POINT corners[] = {{box.left, box.top}, {box.right - 1, box.top},
+                           {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
+  RECT area = nothing;
+  for (int i = 0; i < 4; ++i) {
+    const RECT edge = wideLine(surface, corners[i], corners[(i + 1) % 4], paint.penWidth, paint.pen);
+    if (edge.left < edge.right) {
+      area = area.left < area.right
+                 ? RECT{std::min(area.left, edge.left), std::min(area.top, edge.top),
+                        std::max(area.right, edge.right), std::max(area.bottom, edge.bottom)}
+                 : edge;
+    }
+  }
+  return area;
+}
+
 }  // namespace
+
+RECT rasterRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
+  if (paint.penWidth > 1) return wideRectangle(surface, box, paint);
+  const RECT area = clippedArea(surface, box);
+  for (int y = area.top; y < area.bottom; ++y) {
+    if (y == box.top || y == box.bottom - 1) {
+      paintSpan(surface, y, box.left, box.right, paint.pen);
+      continue;
+    }
+    paintSpan(surface, y, box.left, box.left + 1, paint.pen);
+    paintSpan(surface, y, box.left + 1, box.right - 1, paint.brush);
+    paintSpan(surface, y, std::max(box.right - 1, box.left + 1), box.right, paint.pen);
+  }
+  return area;
+}
+
+RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
+  const int half = paint.penWidth / 2;
+  const RECT outer = inflate(box, half);
+  const RECT area = clippedArea(surface, outer);
+  if (paint.penWidth <= 1) {
+    // A thin outline: in each row the edge pixels, widened to meet the edges of the rows above
+    // and below so that the outline stays connected where the curve is flat.
+    for (int y = area.top; y < area.bottom; ++y) {
+      const Span s = ellipseSpan(outer, y);
+      if (s.empty()) continue;
+      const Span above = ellipseSpan(outer, y - 1);
+      const Span below = ellipseSpan(outer, y + 1);
+      if (above.empty() || below.empty()) {
+        paintSpan(surface, y, s.left, s.right, paint.pen);
+        continue;
+      }
+      const int innerLeft = std::min(std::max({above.left, below.left, s.left + 1}), s.right);
+      const int innerRight = std::max(std::min({above.right, below.right, s.right - 1}), innerLeft);
+      paintSpan(surface, y, s.left, innerLeft, paint.pen);
+      paintSpan(surface, y, innerLeft, innerRight, paint.brush);
+      paintSpan(surface, y, innerRight, s.right, paint.pen);
+    }
+    return area;
+  }
+  const RECT inner = inflate(box, half - paint.penWidth);
+  for (int y = area.top; y < area.bottom; ++y) {
+    const Span s = ellipseSpan(outer, y);
+    if (s.empty()) continue;
+    const Span in = ellipseSpan(inner, y);
+    if (in.empty()) {
+      paintSpan(surface, y, s.left, s.right, paint.pen);
+      continue;
+    }
+    paintSpan(surface, y, s.left, in.left, paint.pen);
+    paintSpan(surface, y, in.left, in.right, paint.brush);
+    paintSpan(surface, y, in.right, s.right, paint.pen);
+  }
+  return area;
+}
 
 RECT rasterLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
   return penWidth <= 1 ? thinLine(surface, from, to, pen)
