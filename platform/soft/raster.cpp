@@ -258,6 +258,8 @@ RECT rasterRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
 }
 
 RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
+  // An empty box draws nothing, whatever the pen.
+  if (box.left >= box.right || box.top >= box.bottom) return nothing;
   const int half = paint.penWidth / 2;
   const RECT outer = inflate(box, half);
   const RECT area = clippedArea(surface, outer);

@@ -98,14 +98,19 @@ Rendering renderOurs(const ConformanceCase& c) {
   return r;
 }
 
-// An edge pixel has a 4-neighbour of another colour in the reference: the boundary of a shape,
-// where two rasterizers may fairly choose differently.
-bool onEdge(const Image& reference, int x, int y) {
-  const std::uint32_t own = reference.at(x, y);
-  return (x > 0 && reference.at(x - 1, y) != own) ||
-         (x + 1 < reference.width && reference.at(x + 1, y) != own) ||
-         (y > 0 && reference.at(x, y - 1) != own) ||
-         (y + 1 < reference.height && reference.at(x, y + 1) != own);
+// A pixel with a 4-neighbour of another colour lies on the boundary of a shape.
+bool onBoundary(const Image& image, int x, int y) {
+  const std::uint32_t own = image.at(x, y);
+  return (x > 0 && image.at(x - 1, y) != own) ||
+         (x + 1 < image.width && image.at(x + 1, y) != own) ||
+         (y > 0 && image.at(x, y - 1) != own) ||
+         (y + 1 < image.height && image.at(x, y + 1) != own);
+}
+
+// An edge pixel lies on a boundary in either picture: where two rasterizers may fairly place a
+// boundary differently. A difference inside both shapes, or outside both, is no such choice.
+bool onEdge(const Image& ours, const Image& reference, int x, int y) {
+  return onBoundary(reference, x, y) || onBoundary(ours, x, y);
 }
 
 struct Comparison {
@@ -123,7 +128,7 @@ Comparison compare(const Image& ours, const Image& reference, bool exact) {
     for (int x = 0; x < reference.width; ++x) {
       if (ours.at(x, y) == reference.at(x, y)) continue;
       ++result.differing;
-      const bool edge = onEdge(reference, x, y);
+      const bool edge = onEdge(ours, reference, x, y);
       if (edge) ++result.onEdges;
       if ((exact || !edge) && result.examples.size() < 8) {
         char text[96];
@@ -162,7 +167,7 @@ std::filesystem::path writeSideBySide(const std::string& name, const Image& ours
       put(0, x, y, ours.at(x, y));
       put(1, x, y, reference.at(x, y));
       const bool same = ours.at(x, y) == reference.at(x, y);
-      put(2, x, y, same ? 0x404040u : onEdge(reference, x, y) ? 0xFFD000u : 0xFF0000u);
+      put(2, x, y, same ? 0x404040u : onEdge(ours, reference, x, y) ? 0xFFD000u : 0xFF0000u);
     }
   }
   std::filesystem::create_directories(failureFolder());
