@@ -7,6 +7,7 @@
 #include "platform/soft/win_types.h"
 #include "platform/soft/win_gdi.h"
 #include "platform/soft/win_kernel.h"
+#include "platform/soft/win_profile.h"
 #endif
 
 #include "platform/random.h"

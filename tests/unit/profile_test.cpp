@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <climits>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/win.h"
+#include "tests/unit/config_folder.h"
+
+using namespace std::string_literals;
+
+namespace {
+
+const char* const file = "KivScrSvr.ini";
+const char* const section = "KivScrnSvr";
+const int fallback = 99;
+
+int readLineNum(const char* fileName = file) {
+  return static_cast<int>(GetPrivateProfileIntA(section, "LineNum", fallback, fileName));
+}
+
+BOOL writeLineNum(const char* text, const char* fileName = file) {
+  return WritePrivateProfileStringA(section, "LineNum", text, fileName);
+}
+
+using ProfileRead = ConfigFolderTest;
+using ProfileWrite = ConfigFolderTest;
+using ProfileLocation = ConfigFolderTest;
+
+TEST_F(ProfileRead, MissingFileGivesTheDefault) {
+  EXPECT_EQ(readLineNum(), fallback);
+  EXPECT_TRUE(folderEntries().empty());
+}
+
+TEST_F(ProfileRead, ValueOfEveryShapeOfFile) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    int expected;
+  };
+  const std::string megabyte(1 << 20, 'x');
+  const Case cases[] = {
+      {"plain value", "[KivScrnSvr]\nLineNum=42\n", 42},
+      {"names in any case", "[kivSCRNsvr]\nlinenum=42\n", 42},
+      {"spaces around names and =", "[ KivScrnSvr ]\n\t LineNum \t=  42  \n", 42},
+      {"CRLF", "[KivScrnSvr]\r\nLineNum=42\r\n", 42},
+      {"no final line break", "[KivScrnSvr]\nLineNum=42", 42},
+      {"blank lines and comments", "\n; note\n\n[KivScrnSvr]\n\n;LineNum=1\n\nLineNum=42\n", 42},
+      {"byte-order mark", "\xEF\xBB\xBF[KivScrnSvr]\r\nLineNum=42\r\n", 42},
+      {"plus sign", "[KivScrnSvr]\nLineNum=+42\n", 42},
+      {"minus sign", "[KivScrnSvr]\nLineNum=-42\n", -42},
+      {"leading zeros", "[KivScrnSvr]\nLineNum=0042\n", 42},
+      {"trailing letters stop the number", "[KivScrnSvr]\nLineNum=12abc\n", 12},
+      {"decimal point stops the number", "[KivScrnSvr]\nLineNum=3.9\n", 3},
+      {"garbage reads as 0", "[KivScrnSvr]\nLineNum=abc\n", 0},
+      {"sign alone reads as 0", "[KivScrnSvr]\nLineNum=-\n", 0},
+      {"space after the sign reads as 0", "[KivScrnSvr]\nLineNum=- 5\n", 0},
+      {"hexadecimal is not understood", "[KivScrnSvr]\nLineNum=0x1F\n", 0},
+      {"empty value gives the default", "[KivScrnSvr]\nLineNum=\n", fallback},
+      {"spaces only give the default", "[KivScrnSvr]\nLineNum=   \n", fallback},
+      {"largest int", "[KivScrnSvr]\nLineNum=2147483647\n", INT_MAX},
+      {"smallest int", "[KivScrnSvr]\nLineNum=-2147483648\n", INT_MIN},
+      {"one past the largest wraps", "[KivScrnSvr]\nLineNum=2147483648\n", INT_MIN},
+      {"2^32 wraps to 0", "[KivScrnSvr]\nLineNum=4294967296\n", 0},
+      {"2^32 + 5 wraps to 5", "[KivScrnSvr]\nLineNum=4294967301\n", 5},
+      {"-(2^32 + 1) wraps to -1", "[KivScrnSvr]\nLineNum=-4294967297\n", -1},
+      {"twenty nines wrap", "[KivScrnSvr]\nLineNum=99999999999999999999\n", 1661992959},
+      {"first of duplicated keys", "[KivScrnSvr]\nLineNum=1\nLineNum=2\n", 1},
+      {"first of duplicated sections", "[KivScrnSvr]\nLineDist=1\n[KivScrnSvr]\nLineNum=2\n",
+       fallback},
+      {"key before any section", "LineNum=5\n[KivScrnSvr]\n", fallback},
+      {"key in another section", "[KivScrnSvr]\n[Other]\nLineNum=5\n", fallback},
+      {"missing section", "[Other]\nLineNum=5\n", fallback},
+      {"missing key", "[KivScrnSvr]\nLineDist=5\n", fallback},
+      {"section name as a prefix", "[KivScrnSvr2]\nLineNum=5\n", fallback},
+      {"key without =", "[KivScrnSvr]\nLineNum\n", fallback},
+      {"empty file", "", fallback},
+      {"NUL stops the number", "[KivScrnSvr]\nLineNum=4\0"s "2\n", 4},
+      {"NUL in the key name", "[KivScrnSvr]\nLine\0Num=42\n"s, fallback},
+      {"NUL bytes on other lines", "\0\0\n[KivScrnSvr]\n\0=\0\nLineNum=42\n"s, 42},
+      {"1 MB line before the key", "[KivScrnSvr]\n" + megabyte + "\nLineNum=42\n", 42},
+      {"1 MB of leading zeros", "[KivScrnSvr]\nLineNum=" + std::string(1 << 20, '0') + "42", 42},
+      {"1 MB section name", "[" + megabyte + "]\nLineNum=5\n[KivScrnSvr]\nLineNum=42\n", 42},
+  };
+  for (const Case& c : cases) {
+    writeFile(c.contents);
+    EXPECT_EQ(readLineNum(), c.expected) << c.name;
+  }
+}
+
+TEST_F(ProfileRead, UnreadablePlacesGiveTheDefault) {
+  std::filesystem::create_directory(path());
+  writeFile("not a folder", "plain");
+  struct Case {
+    const char* name;
+    std::string fileName;
+  };
+  const Case cases[] = {
+      {"the file is a folder", file},
+      {"the folder is missing", path("missing/KivScrSvr.ini")},
+      {"the folder is a file", path("plain/KivScrSvr.ini")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readLineNum(c.fileName.c_str()), fallback) << c.name;
+}
+
+TEST_F(ProfileWrite, EditsChangeOnlyTheirLine) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> before;  // nullopt: no file
+    std::string after;                  // after setting LineNum to 10
+  };
+  const Case cases[] = {
+      {"new file", std::nullopt, "[KivScrnSvr]\nLineNum=10\n"},
+      {"empty file", "", "[KivScrnSvr]\nLineNum=10\n"},
+      {"replaced in place, CRLF and everything else kept",
+       "; top\r\n[A]\r\nx=1\r\n\r\n[KivScrnSvr]\r\n; why\r\nStarNum=3\r\nlinenum = 3\r\n"
+       "BackType=1\r\n\r\n[B]\r\ny=2\r\n",
+       "; top\r\n[A]\r\nx=1\r\n\r\n[KivScrnSvr]\r\n; why\r\nStarNum=3\r\nLineNum=10\r\n"
+       "BackType=1\r\n\r\n[B]\r\ny=2\r\n"},
+      {"missing key joins its section, not the file's end",
+       "[KivScrnSvr]\nBackType=1\n\n[B]\ny=2\n",
+       "[KivScrnSvr]\nBackType=1\nLineNum=10\n\n[B]\ny=2\n"},
+      {"missing key goes before a comment that introduces the next section",
+       "[KivScrnSvr]\r\nBackType=1\r\n; about B\r\n[B]\r\n",
+       "[KivScrnSvr]\r\nBackType=1\r\nLineNum=10\r\n; about B\r\n[B]\r\n"},
+      {"empty section", "[KivScrnSvr]\n[B]\n", "[KivScrnSvr]\nLineNum=10\n[B]\n"},
+      {"missing section goes at the end", "[A]\r\nx=1\r\n",
+       "[A]\r\nx=1\r\n[KivScrnSvr]\r\nLineNum=10\r\n"},
+      {"missing section after a last line without break", "[A]\nx=1",
+       "[A]\nx=1\n[KivScrnSvr]\nLineNum=10\n"},
+      {"key after a last line without break", "[KivScrnSvr]\nx=1", "[KivScrnSvr]\nx=1\nLineNum=10"},
+      {"only the first of duplicated keys", "[KivScrnSvr]\nLineNum=1\nLineNum=2\n",
+       "[KivScrnSvr]\nLineNum=10\nLineNum=2\n"},
+      {"byte-order mark kept", "\xEF\xBB\xBF[KivScrnSvr]\r\nLineNum=3\r\n",
+       "\xEF\xBB\xBF[KivScrnSvr]\r\nLineNum=10\r\n"},
+      {"NUL bytes elsewhere kept", "\0x\n[KivScrnSvr]\nLineNum=3\n"s,
+       "\0x\n[KivScrnSvr]\nLineNum=10\n"s},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path());
+    if (c.before) writeFile(*c.before);
+    EXPECT_EQ(writeLineNum("10"), TRUE) << c.name;
+    EXPECT_EQ(readFile(), c.after) << c.name;
+    EXPECT_EQ(readLineNum(), 10) << c.name;
+  }
+  EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "no temporary file is left behind";
+}
+
+TEST_F(ProfileWrite, RewriteKeepsTheFileMode) {
+  writeFile("[KivScrnSvr]\nLineNum=3\n");
+  std::filesystem::permissions(path(), std::filesystem::perms(0640));
+  ASSERT_EQ(writeLineNum("10"), TRUE);
+  EXPECT_EQ(std::filesystem::status(path()).permissions(), std::filesystem::perms(0640));
+}
+
+TEST_F(ProfileWrite, FailuresReturnZeroAndLeaveTheFileAlone) {
+  const std::string before = "[KivScrnSvr]\r\nLineNum=3\r\n";
+  writeFile(before);
+  writeFile("not a folder", "plain");
+  std::filesystem::create_directory(path("folder"));
+  struct Case {
+    const char* name;
+    const char* section;
+    const char* key;
+    const char* text;
+    std::string fileName;
+  };
+  const Case cases[] = {
+      {"folder in the way of a file", section, "LineNum", "10", path("plain/KivScrSvr.ini")},
+      {"file name that is a folder", section, "LineNum", "10", path("folder")},
+      {"missing folder of a full path", section, "LineNum", "10", path("missing/KivScrSvr.ini")},
+      {"deleting a key is refused", section, "LineNum", nullptr, file},
+      {"deleting a section is refused", section, nullptr, nullptr, file},
+      {"line break in the text", section, "LineNum", "1\n[X]", file},
+      {"line break in the key", section, "Line\rNum", "1", file},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(WritePrivateProfileStringA(c.section, c.key, c.text, c.fileName.c_str()), FALSE)
+        << c.name;
+    EXPECT_EQ(readFile(), before) << c.name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(path("missing")));
+}
+
+TEST_F(ProfileWrite, ConfigFolderThatCannotBeCreatedFails) {
+  writeFile("not a folder", "plain");
+  setenv("ZOF_CONFIG_DIR", path("plain/zof").c_str(), 1);
+  EXPECT_EQ(writeLineNum("10"), FALSE);
+  EXPECT_EQ(readLineNum(), fallback);
+}
+
+TEST_F(ProfileWrite, FullDiskLeavesTheOldFileWhole) {
+  const std::string before = "[A]\nx=1\n[KivScrnSvr]\nLineNum=3\n";
+  writeFile(before);
+  {
+    FileSizeLimit limit(before.size() + 4);
+    EXPECT_EQ(writeLineNum("12345678"), FALSE);
+    EXPECT_EQ(WritePrivateProfileStringA("New", "y", "2", file), FALSE);
+  }
+  EXPECT_EQ(readFile(), before);
+  EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "no temporary file is left behind";
+}
+
+TEST_F(ProfileLocation, BareNameResolvesInTheFirstConfigFolderGiven) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> configDir, xdgConfigHome, home;  // below the test's folder
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ZOF_CONFIG_DIR first", "own/dir", "xdg", "home", "own/dir/KivScrSvr.ini"},
+      {"XDG_CONFIG_HOME next", std::nullopt, "xdg", "home", "xdg/zof/KivScrSvr.ini"},
+      {"empty ZOF_CONFIG_DIR is ignored", "", "xdg", "home", "xdg/zof/KivScrSvr.ini"},
+      {"HOME last", std::nullopt, std::nullopt, "home", "home/.config/zof/KivScrSvr.ini"},
+      {"relative XDG_CONFIG_HOME is ignored", std::nullopt, "relative", "home",
+       "home/.config/zof/KivScrSvr.ini"},
+  };
+  const auto point = [this](const char* variable, const std::optional<std::string>& below,
+                            bool absolute) {
+    if (!below) unsetenv(variable);
+    else if (below->empty() || !absolute) setenv(variable, below->c_str(), 1);
+    else setenv(variable, path(*below).c_str(), 1);
+  };
+  for (const Case& c : cases) {
+    point("ZOF_CONFIG_DIR", c.configDir, true);
+    point("XDG_CONFIG_HOME", c.xdgConfigHome, c.xdgConfigHome != "relative");
+    point("HOME", c.home, true);
+    EXPECT_EQ(writeLineNum("7"), TRUE) << c.name;
+    EXPECT_EQ(readLineNum(), 7) << c.name;
+    EXPECT_EQ(readFile(c.expected), "[KivScrnSvr]\nLineNum=7\n") << c.name;
+    std::filesystem::remove(path(c.expected));
+  }
+  EXPECT_FALSE(std::filesystem::exists("relative")) << "a relative folder is never created";
+}
+
+TEST_F(ProfileLocation, NameWithAFolderIsUsedAsGiven) {
+  setenv("ZOF_CONFIG_DIR", path("unused").c_str(), 1);
+  EXPECT_EQ(writeLineNum("7", path("other.ini").c_str()), TRUE);
+  EXPECT_EQ(readFile("other.ini"), "[KivScrnSvr]\nLineNum=7\n");
+  EXPECT_EQ(readLineNum(path("other.ini").c_str()), 7);
+  EXPECT_FALSE(std::filesystem::exists(path("unused")));
+}
+
+}  // namespace

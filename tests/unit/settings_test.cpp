@@ -1,0 +1,122 @@
+#include "settings/CSaverSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <climits>
+#include <optional>
+#include <string>
+
+#include "tests/unit/config_folder.h"
+
+namespace {
+
+// The fields in declaration order.
+using Values = std::array<int, 9>;
+const Values defaults = {10, 10, 5, 4, 2, 10, 2, 2, 10};
+
+Values valuesOf(const CSaverSettings& s) {
+  return {s.LineNum,   s.LineDist, s.CircleNum,  s.BackType, s.StarSpeed,
+          s.StarNum,   s.FireSpeed, s.GStarSpeed, s.GStarNum};
+}
+
+CSaverSettings withValues(const Values& v) {
+  CSaverSettings s;
+  s.LineNum = v[0], s.LineDist = v[1], s.CircleNum = v[2], s.BackType = v[3];
+  s.StarSpeed = v[4], s.StarNum = v[5], s.FireSpeed = v[6], s.GStarSpeed = v[7];
+  s.GStarNum = v[8];
+  return s;
+}
+
+Values loaded() {
+  CSaverSettings s;
+  EXPECT_TRUE(s.Load());
+  return valuesOf(s);
+}
+
+using Settings = ConfigFolderTest;
+
+TEST_F(Settings, ConstructionGivesTheDefaults) {
+  EXPECT_EQ(valuesOf(CSaverSettings()), defaults);
+}
+
+TEST_F(Settings, LoadChangesOnlyTheKeysTheFileHolds) {
+  struct Case {
+    const char* name;
+    const char* contents;  // nullptr: no file
+    Values expected;
+  };
+  const Case cases[] = {
+      {"no file", nullptr, defaults},
+      {"no section", "[Other]\nLineNum=1\n", defaults},
+      {"some keys", "[KivScrnSvr]\nCircleNum=0\nBackType=7\n", {10, 10, 0, 7, 2, 10, 2, 2, 10}},
+      {"out-of-range values pass unchecked",
+       "[KivScrnSvr]\nLineNum=100000\nStarNum=-3\nFireSpeed=9\nBackType=0\n",
+       {100000, 10, 5, 0, 2, -3, 9, 2, 10}},
+      {"every key, in any order",
+       "[KivScrnSvr]\r\nGStarNum=9\r\nGStarSpeed=8\r\nFireSpeed=7\r\nStarNum=6\r\n"
+       "StarSpeed=5\r\nBackType=4\r\nCircleNum=3\r\nLineDist=2\r\nLineNum=1\r\n",
+       {1, 2, 3, 4, 5, 6, 7, 8, 9}},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove(path());
+    if (c.contents) writeFile(c.contents);
+    EXPECT_EQ(loaded(), c.expected) << c.name;
+    const std::optional<std::string> unchanged =
+        c.contents ? std::optional<std::string>(c.contents) : std::nullopt;
+    EXPECT_EQ(readFile(), unchanged) << c.name << ": Load neither creates nor changes the file";
+  }
+}
+
+TEST_F(Settings, SaveCreatesTheSectionWithTheNineKeysInFieldOrder) {
+  EXPECT_TRUE(CSaverSettings().Save());
+  EXPECT_EQ(readFile(),
+            "[KivScrnSvr]\nLineNum=10\nLineDist=10\nCircleNum=5\nBackType=4\nStarSpeed=2\n"
+            "StarNum=10\nFireSpeed=2\nGStarSpeed=2\nGStarNum=10\n");
+}
+
+TEST_F(Settings, SavedValuesLoadBackUnchanged) {
+  const Values values = {INT_MIN, INT_MAX, 0, -1, 1, 200, 3, 255, -200};
+  EXPECT_TRUE(withValues(values).Save());
+  EXPECT_EQ(loaded(), values);
+}
+
+TEST_F(Settings, SaveRewritesKeysInPlaceAndAddsMissingOnesToTheSection) {
+  writeFile(
+      "; machine settings\r\n[Desktop]\r\nWallpaper=none\r\n\r\n"
+      "[KivScrnSvr]\r\nBackType=1\r\n; speeds\r\nGStarNum=7\r\nlinenum = 99\r\n\r\n"
+      "[Other]\r\nLineNum=5\r\n");
+  EXPECT_TRUE(withValues({1, 2, 3, 4, 5, 6, 7, 8, 9}).Save());
+  EXPECT_EQ(readFile(),
+            "; machine settings\r\n[Desktop]\r\nWallpaper=none\r\n\r\n"
+            "[KivScrnSvr]\r\nBackType=4\r\n; speeds\r\nGStarNum=9\r\nLineNum=1\r\n"
+            "LineDist=2\r\nCircleNum=3\r\nStarSpeed=5\r\nStarNum=6\r\nFireSpeed=7\r\n"
+            "GStarSpeed=8\r\n\r\n"
+            "[Other]\r\nLineNum=5\r\n");
+}
+
+TEST_F(Settings, SaveWithNowhereToWriteFails) {
+  writeFile("not a folder", "plain");
+  setenv("ZOF_CONFIG_DIR", path("plain/zof").c_str(), 1);
+  EXPECT_FALSE(CSaverSettings().Save());
+}
+
+TEST_F(Settings, SaveWritesTheOtherKeysAfterOneFails) {
+  const std::string before =
+      "[KivScrnSvr]\nLineNum=1\nLineDist=1\nCircleNum=1\nBackType=1\nStarSpeed=1\n"
+      "StarNum=1\nFireSpeed=1\nGStarSpeed=1\nGStarNum=1\n";
+  writeFile(before);
+  bool saved = true;
+  {
+    // Room for single digits only: the first key's long value cannot be written, the rest can.
+    FileSizeLimit limit(before.size() + 2);
+    saved = withValues({INT_MIN, 2, 3, 4, 5, 6, 7, 8, 9}).Save();
+  }
+  EXPECT_FALSE(saved);
+  EXPECT_EQ(readFile(),
+            "[KivScrnSvr]\nLineNum=1\nLineDist=2\nCircleNum=3\nBackType=4\nStarSpeed=5\n"
+            "StarNum=6\nFireSpeed=7\nGStarSpeed=8\nGStarNum=9\n");
+  EXPECT_EQ(folderEntries(), std::set<std::string>{"KivScrSvr.ini"});
+}
+
+}  // namespace
