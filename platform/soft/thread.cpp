@@ -49,21 +49,6 @@ void threadBody(ThreadRecord* record, CWinThread* thread) {
 
 }  // namespace
 
-CWinThread::CWinThread(AFX_THREADPROC procedure, LPVOID parameter)
-    : procedure(procedure), parameter(parameter) {}
-
-CWinThread::~CWinThread() {
-  if (m_hThread) CloseHandle(m_hThread);
-}
-
-UINT CWinThread::run(CWinThread* thread) {
-  const UINT result = thread->procedure(thread->parameter);
-  // Read only now: an owner that means to wait on m_hThread clears the flag while the thread
-  // runs, and from then on the object is the owner's to delete.
-  if (thread->m_bAutoDelete) delete thread;
-  return result;
-}
-
 // Priority and stack size are ignored: raising a thread's priority needs privileges on Linux,
 // and the default stack is larger than any the saver asks for.
 CWinThread* AfxBeginThread(AFX_THREADPROC procedure, LPVOID parameter, int /*priority*/,
