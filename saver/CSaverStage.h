@@ -1,0 +1,39 @@
+// Composes every frame: owns the two screen-sized surfaces and every layer of the picture.
+#pragma once
+
+#include <atomic>
+
+#include "platform/win.h"
+#include "saver/COffscreenBuffer.h"
+
+class CSaverSettings;
+
+class CSaverStage {
+ public:
+  // The full screen's size, also in preview mode, and the window the frames go to.
+  CSaverStage(int width, int height, HWND window);
+  virtual ~CSaverStage();
+  CSaverStage(const CSaverStage&) = delete;
+  CSaverStage& operator=(const CSaverStage&) = delete;
+
+  // Once, on the user-interface thread, before the render thread starts.
+  void ApplySettings(const CSaverSettings& settings);
+  // Composes one frame and shows it; only the render thread calls it. Always true.
+  bool RenderFrame();
+
+  // Declared first so that it is destroyed last, after every layer.
+  COffscreenBuffer blankBuffer;
+  int backType = 0;
+  int randomPick = 0;
+  int pickCounter;
+  int width;
+  int height;
+  HWND window;
+  HDC backDC;
+  HBITMAP backBitmap = nullptr;
+  HGDIOBJ backPrevious = nullptr;
+  // The layers come here, in the order they are built, so that they are destroyed in reverse.
+  // The only field both threads use while both run: cleared by the user-interface thread, read
+  // by the render thread before each frame.
+  std::atomic<bool> running;
+};

@@ -1,0 +1,157 @@
+#include "saver/CSaverStage.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+#include "settings/CSaverSettings.h"
+#include "tests/unit/canvas.h"
+#include "tests/unit/saver_fixture.h"
+
+namespace {
+
+using Stage = SaverTest;
+
+constexpr std::uint32_t black = 0x000000;
+constexpr std::uint32_t white = 0xFFFFFF;
+
+std::unique_ptr<CSaverStage> stageWith(int backType, HWND window) {
+  auto stage = std::make_unique<CSaverStage>(screenWidth, screenHeight,
+                                             window);
+  CSaverSettings settings;
+  settings.BackType = backType;
+  stage->ApplySettings(settings);
+  return stage;
+}
+
+// How many values `act` drew from this thread's random source: the values that follow it are
+// found in a fresh sequence from the same seed.
+template <class Act>
+int drawsMadeBy(Act act) {
+  constexpr unsigned seed = 20261222;
+  constexpr int compared = 4;
+  seedRandom(seed);
+  act();
+  std::vector<int> after;
+  for (int i = 0; i < compared; ++i) after.push_back(randomValue());
+  seedRandom(seed);
+  std::vector<int> fresh;
+  for (int i = 0; i < 16 + compared; ++i) fresh.push_back(randomValue());
+  for (int draws = 0; draws < 16; ++draws)
+    if (std::equal(after.begin(), after.end(), fresh.begin() + draws)) return draws;
+  return -1;
+}
+
+TEST_F(Stage, TheFirstFrameIsBlackOverTheWholeWindow) {
+  for (int backType : {1, 2, 3, 4}) {
+    MemoryWindow window(screenWidth, screenHeight);
+    paint(window, WHITENESS);
+    auto stage = stageWith(backType, window);
+    // A new back buffer holds whatever the system gives it; white stands for that here.
+    BitBlt(stage->backDC, 0, 0, screenWidth, screenHeight, nullptr, 0, 0, WHITENESS);
+    EXPECT_TRUE(stage->RenderFrame());
+    EXPECT_EQ(pixelsOtherThan(window, black), 0) << "BackType " << backType;
+  }
+}
+
+TEST_F(Stage, AChosenBackgroundMakesNoRandomDraw) {
+  for (int backType : {1, 2, 3}) {
+    MemoryWindow window(screenWidth, screenHeight);
+    auto stage = stageWith(backType, window);
+    for (int frame = 1; frame <= 3; ++frame) {
+      EXPECT_EQ(drawsMadeBy([&] { stage->RenderFrame(); }), 0)
+          << "BackType " << backType << ", frame " << frame;
+      EXPECT_EQ(stage->pickCounter, 0) << "BackType " << backType << ", frame " << frame;
+    }
+  }
+}
+
+TEST_F(Stage, EveryOtherBackTypePicksOnTheFirstFrameAndHoldsThePickFor501Frames) {
+  struct Case {
+    const char* name;
+    int backType;
+  };
+  const Case cases[] = {
+      {"random, as the dialog sets it", 4},
+      {"0 from an edited file", 0},
+      {"5 from an edited file", 5},
+      {"the lowest number", INT_MIN},
+  };
+  const std::vector<int> pickingFrames = {1, 502, 1003};
+  for (const Case& c : cases) {
+    MemoryWindow window(screenWidth, screenHeight);
+    auto stage = stageWith(c.backType, window);
+    std::vector<int> framesThatDrew;
+    int heldPick = 0;
+    for (int frame = 1; frame <= 1004; ++frame) {
+      const int draws = drawsMadeBy([&] { stage->RenderFrame(); });
+      if (draws != 0) framesThatDrew.push_back(frame);
+      EXPECT_LE(draws, 1) << c.name << ", frame " << frame;
+      if (draws == 1) {
+        EXPECT_GE(stage->randomPick, 1) << c.name;
+        EXPECT_LE(stage->randomPick, 3) << c.name;
+        heldPick = stage->randomPick;
+      }
+      EXPECT_EQ(stage->randomPick, heldPick) << c.name << ", frame " << frame;
+    }
+    EXPECT_EQ(framesThatDrew, pickingFrames) << c.name;
+  }
+}
+
+TEST_F(Stage, AnyWindowShowsTheFrameFromItsTopLeftCornerClipped) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+  };
+  const Case cases[] = {
+      {"full screen", screenWidth, screenHeight},
+      {"preview", 20, 15},
+      {"wider and lower than the screen", screenWidth + 16, 10},
+  };
+  for (const Case& c : cases) {
+    MemoryWindow window(c.width, c.height);
+    paint(window, WHITENESS);
+    auto stage = stageWith(1, window);
+    // With no layers yet a frame is the blank buffer, so a pattern drawn there stands for the
+    // picture: a different colour for every 8 x 8 cell.
+    HDC blank = stage->blankBuffer.memoryDC;
+    for (int top = 0; top < screenHeight; top += 8)
+      for (int left = 0; left < screenWidth; left += 8) {
+        const COLORREF colour = RGB(left * 3, top * 4, 255);
+        withPenAndBrush(blank, 1, colour, colour, [&] { Rectangle(blank, left, top, left + 8, top + 8); });
+      }
+    stage->RenderFrame();
+
+    const PixelView shown = viewWindow(window);
+    const PixelView frame = viewBitmap(stage->backBitmap);
+    int wrong = 0;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x) {
+        const bool inFrame = x < screenWidth && y < screenHeight;
+        wrong += shown.at(x, y) != (inFrame ? frame.at(x, y) : white);
+      }
+    EXPECT_EQ(wrong, 0) << c.name;
+    EXPECT_NE(frame.at(screenWidth - 1, screenHeight - 1), frame.at(0, 0)) << "the pattern is there";
+  }
+}
+
+TEST_F(Stage, OwnsTwoSurfacesAndGivesEveryObjectBack) {
+  for (int backType : {1, 4}) {
+    {
+      MemoryWindow window(20, 15);
+      auto stage = stageWith(backType, window);
+      GdiObjectCounts expected = startCounts;
+      expected.dcs += 2;
+      expected.bitmaps += 2;
+      EXPECT_EQ(countGdiObjects(), expected) << "BackType " << backType;
+      for (int frame = 0; frame < 3; ++frame) stage->RenderFrame();
+      EXPECT_EQ(countGdiObjects(), expected) << "BackType " << backType << ", after frames";
+    }
+    EXPECT_EQ(countGdiObjects(), startCounts) << "BackType " << backType;
+  }
+}
+
+}  // namespace
