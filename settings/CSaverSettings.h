@@ -19,4 +19,11 @@ class CSaverSettings {
   int FireSpeed = 2;
   int GStarSpeed = 2;
   int GStarNum = 10;
+
+  // Each setting's INI key and field, in declaration order: the one list of the nine settings.
+  struct Key {
+    const char* name;
+    int CSaverSettings::*field;
+  };
+  static const Key keys[9];
 };

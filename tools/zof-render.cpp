@@ -46,19 +46,6 @@ const char* const usage =
     "  --gif FILE      write every frame to an animated GIF at 20 frames a second\n"
     "  --bench         print frames=N median_ms=X p95_ms=Y max_ms=Z for RenderFrame\n";
 
-struct Setting {
-  const char* key;
-  int CSaverSettings::*field;
-};
-
-const Setting settingsByKey[] = {
-    {"LineNum", &CSaverSettings::LineNum},     {"LineDist", &CSaverSettings::LineDist},
-    {"CircleNum", &CSaverSettings::CircleNum}, {"BackType", &CSaverSettings::BackType},
-    {"StarSpeed", &CSaverSettings::StarSpeed}, {"StarNum", &CSaverSettings::StarNum},
-    {"FireSpeed", &CSaverSettings::FireSpeed}, {"GStarSpeed", &CSaverSettings::GStarSpeed},
-    {"GStarNum", &CSaverSettings::GStarNum},
-};
-
 struct Override {
   int CSaverSettings::*field;
   int value;
@@ -144,8 +131,8 @@ Options parseArguments(int argc, char** argv) {
       const auto equals = value.find('=');
       const std::string key = value.substr(0, equals);
       const auto setting = std::ranges::find_if(
-          settingsByKey, [&](const Setting& s) { return strcasecmp(s.key, key.c_str()) == 0; });
-      if (equals == std::string::npos || setting == std::end(settingsByKey))
+          CSaverSettings::keys, [&](const CSaverSettings::Key& s) { return strcasecmp(s.name, key.c_str()) == 0; });
+      if (equals == std::string::npos || setting == std::end(CSaverSettings::keys))
         badArguments("--set takes KEY=VALUE with one of the nine setting keys, not '" + value + "'");
       const int number = static_cast<int>(numberArgument(
           "--set " + key, std::string_view(value).substr(equals + 1),
