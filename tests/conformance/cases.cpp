@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "draw/DrawingStep.h"
+
 namespace {
 
 constexpr COLORREF white = RGB(255, 255, 255);
@@ -18,40 +20,13 @@ constexpr COLORREF grey = RGB(128, 128, 128);
 constexpr COLORREF navy = RGB(0, 0, 64);
 constexpr COLORREF earth = RGB(70, 30, 20);
 
-// An object selected for one drawing step; the previous one goes back before it is deleted.
-class Selected {
- public:
-  Selected(HDC dc, HGDIOBJ object) : dc(dc), object(object), previous(SelectObject(dc, object)) {}
-  ~Selected() {
-    SelectObject(dc, previous);
-    DeleteObject(object);
-  }
-  Selected(const Selected&) = delete;
-  Selected& operator=(const Selected&) = delete;
-
- private:
-  HDC dc;
-  HGDIOBJ object;
-  HGDIOBJ previous;
-};
-
-class PenAndBrush {
- public:
-  PenAndBrush(HDC dc, int penWidth, COLORREF penColour, COLORREF brushColour)
-      : pen(dc, CreatePen(PS_SOLID, penWidth, penColour)), brush(dc, CreateSolidBrush(brushColour)) {}
-
- private:
-  Selected pen;
-  Selected brush;
-};
-
 void fillBox(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
   PenAndBrush tools(dc, 1, colour, colour);
   Rectangle(dc, left, top, right, bottom);
 }
 
 void line(HDC dc, int penWidth, COLORREF colour, int fromX, int fromY, int toX, int toY) {
-  Selected pen(dc, CreatePen(PS_SOLID, penWidth, colour));
+  SelectedPen pen(dc, penWidth, colour);
   MoveToEx(dc, fromX, fromY, nullptr);
   LineTo(dc, toX, toY);
 }
@@ -197,7 +172,7 @@ void drawHorizon(HDC dc, int y, int startX) {
   int x = startX;
   for (std::size_t i = 0; i < lengths.size(); ++i) {
     x += lengths[i];
-    Selected pen(dc, CreatePen(PS_SOLID, widths[i], RGB(200, 120, 60)));
+    SelectedPen pen(dc, widths[i], RGB(200, 120, 60));
     LineTo(dc, x, y);
   }
 }
@@ -405,7 +380,7 @@ const ConformanceCase cases[] = {
      }},
     {"line_pen1_chain", 64, 48, navy, true,
      [](HDC dc) {
-       Selected pen(dc, CreatePen(PS_SOLID, 1, yellow));
+       SelectedPen pen(dc, 1, yellow);
        MoveToEx(dc, 4, 4, nullptr);
        LineTo(dc, 40, 4);
        LineTo(dc, 40, 30);

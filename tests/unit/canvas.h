@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "draw/DrawingStep.h"
 #include "platform/soft/gdi_inspect.h"
 #include "platform/win.h"
 
@@ -26,15 +27,8 @@ class Canvas {
   Canvas& operator=(const Canvas&) = delete;
 
   void fill(COLORREF colour) {
-    HPEN pen = CreatePen(PS_SOLID, 1, colour);
-    HBRUSH brush = CreateSolidBrush(colour);
-    HGDIOBJ oldPen = SelectObject(dc, pen);
-    HGDIOBJ oldBrush = SelectObject(dc, brush);
+    PenAndBrush step(dc, 1, colour, colour);
     Rectangle(dc, 0, 0, width, height);
-    SelectObject(dc, oldPen);
-    SelectObject(dc, oldBrush);
-    DeleteObject(pen);
-    DeleteObject(brush);
   }
 
   COLORREF at(int x, int y) const { return GetPixel(dc, x, y); }
@@ -59,13 +53,6 @@ class Canvas {
 // Draws with a pen and brush made for one step, as the saver's layers do.
 template <class Draw>
 void withPenAndBrush(HDC dc, int penWidth, COLORREF pen, COLORREF brush, Draw draw) {
-  HPEN p = CreatePen(PS_SOLID, penWidth, pen);
-  HBRUSH b = CreateSolidBrush(brush);
-  HGDIOBJ oldPen = SelectObject(dc, p);
-  HGDIOBJ oldBrush = SelectObject(dc, b);
+  PenAndBrush step(dc, penWidth, pen, brush);
   draw();
-  SelectObject(dc, oldPen);
-  SelectObject(dc, oldBrush);
-  DeleteObject(p);
-  DeleteObject(b);
 }
