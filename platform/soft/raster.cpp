@@ -65,6 +65,14 @@ RECT inflate(RECT box, int by) {
   return {box.left - by, box.top - by, box.right + by, box.bottom + by};
 }
 
+// The smallest area holding both; an empty area adds nothing.
+RECT unite(const RECT& a, const RECT& b) {
+  if (a.left >= a.right) return b;
+  if (b.left >= b.right) return a;
+  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+          std::max(a.bottom, b.bottom)};
+}
+
 // A one-pixel line by Bresenham's rule, without its end point.
 RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
   const int dx = std::abs(to.x - from.x);
@@ -105,8 +113,7 @@ RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
 // above and left). Its row k covers [x + left, x + right) on row y + k - penWidth / 2.
 Span penDiscRow(int penWidth, int k) {
   const int half = penWidth / 2;
-  const Span s = ellipseSpan({-half, -half, penWidth - half, penWidth - half}, k - half);
-  return s;
+  return ellipseSpan({-half, -half, penWidth - half, penWidth - half}, k - half);
 }
 
 // The x extent, both ends included, of the path from `from` to `to` on row y of a line, or
@@ -132,7 +139,6 @@ bool pathRun(POINT from, POINT to, int y, int& first, int& last) {
   return first <= last;
 }
 
-// A slanted wide line is the band within half the pen's width of the segment, with round ends.
 // The interval of x on row y within `radius` of the segment from p to q: the union of the two
 // round caps and the band along the segment, which is one interval since the shape is convex.
 bool capsuleRow(POINT p, POINT q, double radius, int y, double& left, double& right) {
@@ -177,6 +183,7 @@ bool capsuleRow(POINT p, POINT q, double radius, int y, double& left, double& ri
   return left <= right;
 }
 
+// A slanted wide line is the band within half the pen's width of the segment, with round ends.
 RECT slantedWideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
   const double radius = penWidth / 2.0;
   const int reach = static_cast<int>(std::ceil(radius));
@@ -229,13 +236,7 @@ RECT wideRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
                            {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
   RECT area = nothing;
   for (int i = 0; i < 4; ++i) {
-    const RECT edge = wideLine(surface, corners[i], corners[(i + 1) % 4], paint.penWidth, paint.pen);
-    if (edge.left < edge.right) {
-      area = area.left < area.right
-                 ? RECT{std::min(area.left, edge.left), std::min(area.top, edge.top),
-                        std::max(area.right, edge.right), std::max(area.bottom, edge.bottom)}
-                 : edge;
-    }
+    area = unite(area, wideLine(surface, corners[i], corners[(i + 1) % 4], paint.penWidth, paint.pen));
   }
   return area;
 }
@@ -265,21 +266,24 @@ RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
   const RECT area = clippedArea(surface, outer);
   if (paint.penWidth <= 1) {
     // A thin outline: in each row the edge pixels, widened to meet the edges of the rows above
-    // and below so that the outline stays connected where the curve is flat.
+    // and below so that the outline stays connected where the curve is flat. Each row's span is
+    // computed once and handed on.
+    Span above = ellipseSpan(outer, area.top - 1);
+    Span row = ellipseSpan(outer, area.top);
     for (int y = area.top; y < area.bottom; ++y) {
-      const Span s = ellipseSpan(outer, y);
-      if (s.empty()) continue;
-      const Span above = ellipseSpan(outer, y - 1);
       const Span below = ellipseSpan(outer, y + 1);
-      if (above.empty() || below.empty()) {
-        paintSpan(surface, y, s.left, s.right, paint.pen);
-        continue;
+      if (!row.empty() && (above.empty() || below.empty())) {
+        paintSpan(surface, y, row.left, row.right, paint.pen);
+      } else if (!row.empty()) {
+        const int innerLeft = std::min(std::max({above.left, below.left, row.left + 1}), row.right);
+        const int innerRight =
+            std::max(std::min({above.right, below.right, row.right - 1}), innerLeft);
+        paintSpan(surface, y, row.left, innerLeft, paint.pen);
+        paintSpan(surface, y, innerLeft, innerRight, paint.brush);
+        paintSpan(surface, y, innerRight, row.right, paint.pen);
       }
-      const int innerLeft = std::min(std::max({above.left, below.left, s.left + 1}), s.right);
-      const int innerRight = std::max(std::min({above.right, below.right, s.right - 1}), innerLeft);
-      paintSpan(surface, y, s.left, innerLeft, paint.pen);
-      paintSpan(surface, y, innerLeft, innerRight, paint.brush);
-      paintSpan(surface, y, innerRight, s.right, paint.pen);
+      above = row;
+      row = below;
     }
     return area;
   }
