@@ -3,9 +3,6 @@
 
 #if defined(_WIN32)
 #include <windows.h>
-// The screen-saver host is ours on Windows too (mingw's scrnsave library is empty); it defines
-// the default handling that the saver hands every other message to.
-LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 #else
 #include "platform/soft/win_types.h"
 #include "platform/soft/win_gdi.h"
@@ -13,6 +10,10 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
 #include "platform/soft/win_profile.h"
 #include "platform/soft/win_user.h"
 #endif
+
+// The screen-saver host is ours on both builds (mingw's scrnsave library is empty); each host
+// defines the default handling that the saver hands every other message to.
+LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 #include "platform/random.h"
 #include "platform/thread.h"

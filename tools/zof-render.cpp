@@ -24,10 +24,6 @@
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
 
-// The stage is driven directly, so no message ever reaches the host's default handling; the
-// saver library still names it.
-LRESULT WINAPI DefScreenSaverProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
-
 namespace {
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-// The USER side of the saver window: its messages, the screen size, the host's default handling.
+// The USER side of the saver window: its messages and the screen size.
 #pragma once
 
 #include "platform/soft/win_types.h"
@@ -13,7 +13,3 @@
 // The screen's width or height as setScreenSize left it (1024 x 768 until set); 0 for any other
 // index.
 int GetSystemMetrics(int index);
-
-// The screen-saver host's handling of every message the saver leaves to it. Each host defines
-// its own, so the shared libraries leave it undefined.
-LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
