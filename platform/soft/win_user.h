@@ -13,3 +13,16 @@
 // The screen's width or height as setScreenSize left it (1024 x 768 until set); 0 for any other
 // index.
 int GetSystemMetrics(int index);
+
+// Input and activation messages, which the hosts turn their own events into.
+#define WM_ACTIVATEAPP 0x001C
+#define WM_KEYDOWN 0x0100
+#define WM_SYSKEYDOWN 0x0104
+#define WM_MOUSEMOVE 0x0200
+#define WM_LBUTTONDOWN 0x0201
+#define WM_RBUTTONDOWN 0x0204
+#define WM_MBUTTONDOWN 0x0207
+#define WM_POWERBROADCAST 0x0218
+
+#define MAKELPARAM(low, high) \
+  ((LPARAM)(DWORD)(((WORD)((DWORD_PTR)(low) & 0xFFFF)) | ((DWORD)((WORD)((DWORD_PTR)(high) & 0xFFFF))) << 16))
