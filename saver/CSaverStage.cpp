@@ -1,5 +1,7 @@
 #include "saver/CSaverStage.h"
 
+#include <algorithm>
+
 #include "draw/WindowDC.h"
 #include "settings/CSaverSettings.h"
 
@@ -11,7 +13,12 @@ constexpr int pickHold = 500;
 }  // namespace
 
 CSaverStage::CSaverStage(int width, int height, HWND window)
-    : pickCounter(0), width(width), height(height), window(window), backDC(nullptr) {
+    : pickCounter(0),
+      width(width),
+      height(height),
+      window(window),
+      backDC(nullptr),
+      curtain(width, height) {
   running = true;
   blankBuffer.Create(width, height, 0);
 
@@ -31,7 +38,10 @@ CSaverStage::~CSaverStage() {
 }
 
 void CSaverStage::ApplySettings(const CSaverSettings& settings) {
-  // The curtain takes LineNum and LineDist, the circles CircleNum, here, before BackType.
+  curtain.lineCount = std::min(settings.LineNum, maxCount);
+  curtain.lineSpacing = settings.LineDist;
+  const CPulseCircle circle(width, height);
+  for (int i = 0; i < std::min(settings.CircleNum, maxCount); ++i) circles.push_back(circle);
   backType = settings.BackType;
   // The scenes take StarNum, StarSpeed, FireSpeed, GStarSpeed and GStarNum here.
 }
@@ -43,6 +53,8 @@ bool CSaverStage::RenderFrame() {
     if (pickCounter == 0) randomPick = random(3) + 1;
     pickCounter = pickCounter >= pickHold ? 0 : pickCounter + 1;
   }
+  for (CPulseCircle& circle : circles) circle.Draw(backDC);
+  curtain.Draw(backDC);
 
   WindowDC windowDC(window);
   BitBlt(windowDC, 0, 0, width, height, backDC, 0, 0, SRCCOPY);

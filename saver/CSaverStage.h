@@ -2,7 +2,10 @@
 #pragma once
 
 #include <atomic>
+#include <vector>
 
+#include "overlays/CLineCurtain.h"
+#include "overlays/CPulseCircle.h"
 #include "platform/win.h"
 #include "saver/COffscreenBuffer.h"
 
@@ -10,6 +13,11 @@ class CSaverSettings;
 
 class CSaverStage {
  public:
+  // The most lines, circles or stars a hand-edited settings file can ask for. The dialog allows
+  // at most 255 lines and 200 of the others; far beyond that, a frame would take unbounded time,
+  // so larger counts are taken as this many.
+  static constexpr int maxCount = 10000;
+
   // The full screen's size, also in preview mode, and the window the frames go to.
   CSaverStage(int width, int height, HWND window);
   virtual ~CSaverStage();
@@ -32,7 +40,9 @@ class CSaverStage {
   HDC backDC;
   HBITMAP backBitmap = nullptr;
   HGDIOBJ backPrevious = nullptr;
-  // The layers come here, in the order they are built, so that they are destroyed in reverse.
+  // The layers, in the order they are built, so that they are destroyed in reverse.
+  CLineCurtain curtain;
+  std::vector<CPulseCircle> circles;
   // The only field both threads use while both run: cleared by the user-interface thread, read
   // by the render thread before each frame.
   std::atomic<bool> running;

@@ -53,7 +53,8 @@ bool becomesBlack(HWND window) {
 }
 
 TEST_F(ScreenSaver, CreateStartsFramesOfTheScreenSizeAndDestroyStopsThemCleanly) {
-  writeFile("[KivScrnSvr]\nBackType=2\n");
+  // The overlays stay off, so that the frame is the clear alone.
+  writeFile("[KivScrnSvr]\nBackType=2\nLineNum=0\nCircleNum=0\n");
   // A preview-sized window: the stage still takes the screen's size.
   MemoryWindow window(30, 20);
   paint(window, WHITENESS);

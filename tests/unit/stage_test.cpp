@@ -8,6 +8,7 @@
 
 #include "settings/CSaverSettings.h"
 #include "tests/unit/canvas.h"
+#include "tests/unit/random_draws.h"
 #include "tests/unit/saver_fixture.h"
 
 namespace {
@@ -22,26 +23,11 @@ std::unique_ptr<CSaverStage> stageWith(int backType, HWND window) {
                                              window);
   CSaverSettings settings;
   settings.BackType = backType;
+  // No overlays, so that what the stage itself does shows alone.
+  settings.LineNum = 0;
+  settings.CircleNum = 0;
   stage->ApplySettings(settings);
   return stage;
-}
-
-// How many values `act` drew from this thread's random source: the values that follow it are
-// found in a fresh sequence from the same seed.
-template <class Act>
-int drawsMadeBy(Act act) {
-  constexpr unsigned seed = 20261222;
-  constexpr int compared = 4;
-  seedRandom(seed);
-  act();
-  std::vector<int> after;
-  for (int i = 0; i < compared; ++i) after.push_back(randomValue());
-  seedRandom(seed);
-  std::vector<int> fresh;
-  for (int i = 0; i < 16 + compared; ++i) fresh.push_back(randomValue());
-  for (int draws = 0; draws < 16; ++draws)
-    if (std::equal(after.begin(), after.end(), fresh.begin() + draws)) return draws;
-  return -1;
 }
 
 TEST_F(Stage, TheFirstFrameIsBlackOverTheWholeWindow) {
