@@ -8,6 +8,7 @@
 #include "platform/soft/win_gdi.h"
 #include "platform/soft/win_kernel.h"
 #include "platform/soft/win_profile.h"
+#include "platform/soft/win_resource.h"
 #include "platform/soft/win_user.h"
 #endif
 

@@ -34,6 +34,7 @@ typedef DWORD COLORREF;
 // Handles are opaque values; each kind has its own type, as with Windows' STRICT.
 typedef void* HANDLE;
 typedef HANDLE HGDIOBJ;
+typedef HANDLE HGLOBAL;
 #define ZOF_DECLARE_HANDLE(name) \
   struct name##__ {              \
     int unused;                  \
@@ -46,6 +47,7 @@ ZOF_DECLARE_HANDLE(HPEN);
 ZOF_DECLARE_HANDLE(HBRUSH);
 ZOF_DECLARE_HANDLE(HPALETTE);
 ZOF_DECLARE_HANDLE(HINSTANCE);
+ZOF_DECLARE_HANDLE(HRSRC);
 #undef ZOF_DECLARE_HANDLE
 
 struct POINT {
