@@ -95,8 +95,16 @@ Target targetOf(const DeviceContext& dc) {
   return bitmap ? Target{&bitmap->surface, nullptr} : Target{};
 }
 
-void changeSelection(HGDIOBJ object, int by) {
-  if (GdiSlot* slot = findGdiSlot(object)) slot->selections += by;
+void hold(HGDIOBJ object) {
+  if (GdiSlot* slot = findGdiSlot(object)) slot->selections++;
+}
+
+// Drops one context's hold; an object deleted while held goes with the last hold, as on Windows.
+void letGo(HGDIOBJ object) {
+  GdiSlot* slot = findGdiSlot(object);
+  if (!slot) return;
+  if (slot->selections > 0) slot->selections--;
+  if (slot->selections == 0 && slot->deletePending) freeGdiSlot(object);
 }
 
 ShapePaint paintOf(const DeviceContext& dc, const Surface& surface) {
@@ -151,9 +159,10 @@ BOOL DeleteDC(HDC dc) {
   if (Bitmap* bitmap = findBitmap(context->bitmap); bitmap && bitmap->selectedInto == dc) {
     bitmap->selectedInto = nullptr;
   }
-  changeSelection(context->pen, -1);
-  changeSelection(context->brush, -1);
-  changeSelection(context->palette, -1);
+  letGo(context->bitmap);
+  letGo(context->pen);
+  letGo(context->brush);
+  letGo(context->palette);
   freeGdiSlot(dc);
   return TRUE;
 }
@@ -216,13 +225,13 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
       if (!slot->stock) bitmap->selectedInto = dc;
       previous = context->bitmap;
       context->bitmap = static_cast<HBITMAP>(object);
-      return previous;
+      break;
     }
     default:  // palettes go through SelectPalette; contexts cannot be selected
       return nullptr;
   }
-  changeSelection(previous, -1);
   slot->selections++;
+  letGo(previous);
   return previous;
 }
 
@@ -230,9 +239,12 @@ BOOL DeleteObject(HGDIOBJ object) {
   GdiSlot* slot = findGdiSlot(object);
   if (!slot || slot->kind == GdiKind::dc) return FALSE;
   if (slot->stock) return TRUE;
-  // Deleting what a context still holds would leave the context drawing with a dangling handle.
-  if (slot->selections > 0) return FALSE;
-  if (slot->kind == GdiKind::bitmap && slot->bitmap->selectedInto) return FALSE;
+  // As on Windows, a pen, brush or bitmap that a context still holds stays until it is
+  // deselected, so the context never draws with a dangling handle; a palette goes at once.
+  if (slot->selections > 0 && slot->kind != GdiKind::palette) {
+    slot->deletePending = true;
+    return TRUE;
+  }
   freeGdiSlot(object);
   return TRUE;
 }
@@ -386,8 +398,8 @@ HPALETTE SelectPalette(HDC dc, HPALETTE palette, BOOL) {
   DeviceContext* context = findDc(dc);
   if (!context || !findPalette(palette)) return nullptr;
   HPALETTE previous = std::exchange(context->palette, palette);
-  changeSelection(previous, -1);
-  changeSelection(palette, +1);
+  hold(palette);
+  letGo(previous);
   return previous;
 }
 

@@ -64,6 +64,7 @@ HGDIOBJ allocateGdiSlot(GdiKind kind, bool stock, GdiSlot*& slot) {
   slot->kind = kind;
   slot->stock = stock;
   slot->selections = 0;
+  slot->deletePending = false;
   return makeHandle(index, slot->generation);
 }
 

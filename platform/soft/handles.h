@@ -47,7 +47,8 @@ struct GdiSlot {
   unsigned generation = 0;
   GdiKind kind = GdiKind::none;
   bool stock = false;    // stock objects are never deleted and never counted
-  int selections = 0;    // contexts that hold this pen, brush or palette
+  int selections = 0;    // contexts that hold this object
+  bool deletePending = false;  // deleted while held: it goes when the last context lets go
   Pen pen;
   Brush brush;
   std::unique_ptr<Bitmap> bitmap;

@@ -58,14 +58,33 @@ TEST(GdiObjects, SelectReturnsThePreviousObjectOfEachKind) {
   DeleteObject(second);
 }
 
-TEST(GdiObjects, WhatAContextHoldsCannotBeDeleted) {
-  Canvas canvas(4, 4);
+TEST(GdiObjects, WhatAContextHoldsIsDeletedWhenTheContextLetsGo) {
+  const GdiObjectCounts before = countGdiObjects();
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP bitmap = CreateCompatibleBitmap(screen, 4, 4);
+  ReleaseDC(nullptr, screen);
   HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 1, 1));
-  HGDIOBJ old = SelectObject(canvas.dc, pen);
-  EXPECT_FALSE(DeleteObject(pen));
-  EXPECT_FALSE(DeleteObject(canvas.bitmap));
-  SelectObject(canvas.dc, old);
+  LOGPALETTE logical = {0x300, 1, {{1, 2, 3, 0}}};
+  HPALETTE palette = CreatePalette(&logical);
+  HGDIOBJ oldPen = SelectObject(dc, pen);
+  SelectObject(dc, bitmap);
+  SelectPalette(dc, palette, FALSE);
+
+  // Deleted while held: pens and bitmaps stay until let go; a palette goes at once.
   EXPECT_TRUE(DeleteObject(pen));
+  EXPECT_TRUE(DeleteObject(bitmap));
+  EXPECT_TRUE(DeleteObject(palette));
+  EXPECT_EQ(countGdiObjects().pens, before.pens + 1);
+  EXPECT_EQ(countGdiObjects().bitmaps, before.bitmaps + 1);
+  EXPECT_EQ(countGdiObjects().palettes, before.palettes);
+  EXPECT_EQ(GetPixel(dc, 0, 0), RGB(0, 0, 0)) << "the context still draws into its bitmap";
+
+  SelectObject(dc, oldPen);
+  EXPECT_EQ(countGdiObjects().pens, before.pens);
+  EXPECT_FALSE(DeleteObject(pen)) << "already gone";
+  DeleteDC(dc);
+  EXPECT_EQ(countGdiObjects(), before);
 }
 
 TEST(GdiObjects, ABitmapSitsInOneContextAtATime) {
