@@ -15,6 +15,9 @@
 // The screen-saver host is ours on both builds (mingw's scrnsave library is empty); each host
 // defines the default handling that the saver hands every other message to.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's module, recorded by the host at start, for loading its own resources. On Linux
+// it stays null, which names the one resource image the program carries.
+extern HINSTANCE hMainInstance;
 
 #include "platform/random.h"
 #include "platform/thread.h"

@@ -14,6 +14,13 @@
 // index.
 int GetSystemMetrics(int index);
 
+#define MB_OK 0x00000000u
+#define IDOK 1
+
+// Until the dialog manager shows message boxes, the text goes to standard error, so that no
+// message is lost; answers IDOK.
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
 // Input and activation messages, which the hosts turn their own events into.
 #define WM_ACTIVATEAPP 0x001C
 #define WM_KEYDOWN 0x0100
