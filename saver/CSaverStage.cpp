@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw/WindowDC.h"
+#include "scenes/Twinkle.h"
 #include "settings/CSaverSettings.h"
 
 namespace {
@@ -18,7 +19,11 @@ CSaverStage::CSaverStage(int width, int height, HWND window)
       height(height),
       window(window),
       backDC(nullptr),
-      curtain(width, height) {
+      curtain(width, height),
+      walker(width, height, window),
+      earth(width, height, window),
+      shore(width, height, window),
+      space(width, height, window) {
   running = true;
   blankBuffer.Create(width, height, 0);
 
@@ -43,17 +48,34 @@ void CSaverStage::ApplySettings(const CSaverSettings& settings) {
   const CPulseCircle circle(width, height);
   for (int i = 0; i < std::min(settings.CircleNum, maxCount); ++i) circles.push_back(circle);
   backType = settings.BackType;
-  // The scenes take StarNum, StarSpeed, FireSpeed, GStarSpeed and GStarNum here.
+  space.starCount = std::min(settings.StarNum, maxCount);
+  space.stars.resize(std::max(space.starCount, 0));
+  space.twinkleSpeed = twinkleSpeedFor(settings.StarSpeed);
+  // FireSpeed 1 flickers every frame, not every 10.
+  shore.bonfire.framePeriod = settings.FireSpeed == 1 ? 1 : settings.FireSpeed == 2 ? 10 : 20;
+  earth.twinkleSpeed = twinkleSpeedFor(settings.GStarSpeed);
+  earth.starCount = std::min(settings.GStarNum, maxCount);
+  earth.stars.resize(std::max(earth.starCount, 0));
 }
 
 bool CSaverStage::RenderFrame() {
   BitBlt(backDC, 0, 0, width, height, blankBuffer.memoryDC, 0, 0, SRCCOPY);
 
+  int shown = backType;
   if (backType < 1 || backType > 3) {
     if (pickCounter == 0) randomPick = random(3) + 1;
+    shown = randomPick;
     pickCounter = pickCounter >= pickHold ? 0 : pickCounter + 1;
   }
+  // Only the background drawn advances; the other two stand still until shown again.
+  switch (shown) {
+    case 1: shore.Draw(backDC); break;
+    case 2: space.Draw(backDC); break;
+    case 3: earth.Draw(backDC); break;
+  }
+  // Later layers cover earlier ones: circles in order, the chick, the curtain on top.
   for (CPulseCircle& circle : circles) circle.Draw(backDC);
+  walker.Draw(backDC);
   curtain.Draw(backDC);
 
   WindowDC windowDC(window);

@@ -6,8 +6,12 @@
 
 #include "overlays/CLineCurtain.h"
 #include "overlays/CPulseCircle.h"
+#include "overlays/CWalker.h"
 #include "platform/win.h"
 #include "saver/COffscreenBuffer.h"
+#include "scenes/CEarthScene.h"
+#include "scenes/CShoreScene.h"
+#include "scenes/CSpaceScene.h"
 
 class CSaverSettings;
 
@@ -43,6 +47,10 @@ class CSaverStage {
   // The layers, in the order they are built, so that they are destroyed in reverse.
   CLineCurtain curtain;
   std::vector<CPulseCircle> circles;
+  CWalker walker;
+  CEarthScene earth;  // draws its horizon from the building thread's random source
+  CShoreScene shore;
+  CSpaceScene space;
   // The only field both threads use while both run: cleared by the user-interface thread, read
   // by the render thread before each frame.
   std::atomic<bool> running;

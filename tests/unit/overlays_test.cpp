@@ -217,7 +217,7 @@ TEST_F(OverlaysInStage, CircleCountsBuildThatManyCirclesWithinTheBound) {
     const char* name;
     int circleNum;
     std::size_t circles;
-    int firstFrameDraws;
+    int circleDraws;  // in the first frame, before the chick's two
   };
   const Case cases[] = {
       {"none", 0, 0, 0},
@@ -230,8 +230,8 @@ TEST_F(OverlaysInStage, CircleCountsBuildThatManyCirclesWithinTheBound) {
     MemoryWindow window(screenWidth, screenHeight);
     auto stage = stageWith(window, 10, c.circleNum);
     EXPECT_EQ(stage->circles.size(), c.circles) << c.name;
-    if (c.firstFrameDraws >= 0) {
-      EXPECT_EQ(drawsMadeBy([&] { stage->RenderFrame(); }, 40), c.firstFrameDraws) << c.name;
+    if (c.circleDraws >= 0) {
+      EXPECT_EQ(drawsMadeBy([&] { stage->RenderFrame(); }, 40), c.circleDraws + 2) << c.name;
     }
   }
 }

@@ -53,8 +53,8 @@ bool becomesBlack(HWND window) {
 }
 
 TEST_F(ScreenSaver, CreateStartsFramesOfTheScreenSizeAndDestroyStopsThemCleanly) {
-  // The overlays stay off, so that the frame is the clear alone.
-  writeFile("[KivScrnSvr]\nBackType=2\nLineNum=0\nCircleNum=0\n");
+  // Space without stars, circles or lines: every frame is black (this program has no pictures).
+  writeFile("[KivScrnSvr]\nBackType=2\nLineNum=0\nCircleNum=0\nStarNum=0\n");
   // A preview-sized window: the stage still takes the screen's size.
   MemoryWindow window(30, 20);
   paint(window, WHITENESS);

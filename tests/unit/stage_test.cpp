@@ -15,22 +15,24 @@ namespace {
 
 using Stage = SaverTest;
 
-constexpr std::uint32_t black = 0x000000;
 constexpr std::uint32_t white = 0xFFFFFF;
+constexpr int walkerDraws = 2;  // every frame: the chick's pose and its step
 
 std::unique_ptr<CSaverStage> stageWith(int backType, HWND window) {
   auto stage = std::make_unique<CSaverStage>(screenWidth, screenHeight,
                                              window);
   CSaverSettings settings;
   settings.BackType = backType;
-  // No overlays, so that what the stage itself does shows alone.
+  // No stars, circles or lines, so that the only draws besides the stage's own are the chick's.
   settings.LineNum = 0;
   settings.CircleNum = 0;
+  settings.StarNum = 0;
+  settings.GStarNum = 0;
   stage->ApplySettings(settings);
   return stage;
 }
 
-TEST_F(Stage, TheFirstFrameIsBlackOverTheWholeWindow) {
+TEST_F(Stage, TheFirstFrameCoversTheWholeWindow) {
   for (int backType : {1, 2, 3, 4}) {
     MemoryWindow window(screenWidth, screenHeight);
     paint(window, WHITENESS);
@@ -38,7 +40,7 @@ TEST_F(Stage, TheFirstFrameIsBlackOverTheWholeWindow) {
     // A new back buffer holds whatever the system gives it; white stands for that here.
     BitBlt(stage->backDC, 0, 0, screenWidth, screenHeight, nullptr, 0, 0, WHITENESS);
     EXPECT_TRUE(stage->RenderFrame());
-    EXPECT_EQ(pixelsOtherThan(window, black), 0) << "BackType " << backType;
+    EXPECT_EQ(pixelsOtherThan(window, white), screenWidth * screenHeight) << "BackType " << backType;
   }
 }
 
@@ -47,7 +49,7 @@ TEST_F(Stage, AChosenBackgroundMakesNoRandomDraw) {
     MemoryWindow window(screenWidth, screenHeight);
     auto stage = stageWith(backType, window);
     for (int frame = 1; frame <= 3; ++frame) {
-      EXPECT_EQ(drawsMadeBy([&] { stage->RenderFrame(); }), 0)
+      EXPECT_EQ(drawsMadeBy([&] { stage->RenderFrame(); }), walkerDraws)
           << "BackType " << backType << ", frame " << frame;
       EXPECT_EQ(stage->pickCounter, 0) << "BackType " << backType << ", frame " << frame;
     }
@@ -72,7 +74,7 @@ TEST_F(Stage, EveryOtherBackTypePicksOnTheFirstFrameAndHoldsThePickFor501Frames)
     std::vector<int> framesThatDrew;
     int heldPick = 0;
     for (int frame = 1; frame <= 1004; ++frame) {
-      const int draws = drawsMadeBy([&] { stage->RenderFrame(); });
+      const int draws = drawsMadeBy([&] { stage->RenderFrame(); }) - walkerDraws;
       if (draws != 0) framesThatDrew.push_back(frame);
       EXPECT_LE(draws, 1) << c.name << ", frame " << frame;
       if (draws == 1) {
@@ -101,14 +103,6 @@ TEST_F(Stage, AnyWindowShowsTheFrameFromItsTopLeftCornerClipped) {
     MemoryWindow window(c.width, c.height);
     paint(window, WHITENESS);
     auto stage = stageWith(1, window);
-    // With no layers yet a frame is the blank buffer, so a pattern drawn there stands for the
-    // picture: a different colour for every 8 x 8 cell.
-    HDC blank = stage->blankBuffer.memoryDC;
-    for (int top = 0; top < screenHeight; top += 8)
-      for (int left = 0; left < screenWidth; left += 8) {
-        const COLORREF colour = RGB(left * 3, top * 4, 255);
-        withPenAndBrush(blank, 1, colour, colour, [&] { Rectangle(blank, left, top, left + 8, top + 8); });
-      }
     stage->RenderFrame();
 
     const PixelView shown = viewWindow(window);
@@ -120,7 +114,7 @@ TEST_F(Stage, AnyWindowShowsTheFrameFromItsTopLeftCornerClipped) {
         wrong += shown.at(x, y) != (inFrame ? frame.at(x, y) : white);
       }
     EXPECT_EQ(wrong, 0) << c.name;
-    EXPECT_NE(frame.at(screenWidth - 1, screenHeight - 1), frame.at(0, 0)) << "the pattern is there";
+    EXPECT_NE(frame.at(screenWidth - 1, screenHeight - 1), frame.at(0, 0)) << "a picture, not a fill";
   }
 }
 
