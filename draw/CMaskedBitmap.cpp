@@ -10,6 +10,26 @@ namespace {
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF white = RGB(255, 255, 255);
 
+// Whether `size` bytes hold a picture the loader handles: an uncompressed bottom-up DIB with the
+// 40-byte header, 1, 4, 8 or 24 bits per pixel, and the colour table and rows its header claims.
+// A resource that fails is treated as missing rather than read past its end.
+bool holdsPicture(const BITMAPINFOHEADER* header, DWORD size) {
+  if (size < sizeof(BITMAPINFOHEADER)) return false;
+  const BITMAPINFOHEADER& h = *header;
+  const int bits = h.biBitCount;
+  if (h.biSize != sizeof(BITMAPINFOHEADER) || h.biPlanes != 1 || h.biCompression != BI_RGB ||
+      (bits != 1 && bits != 4 && bits != 8 && bits != 24)) {
+    return false;
+  }
+  constexpr long long largest = 1 << 16;
+  if (h.biWidth <= 0 || h.biHeight <= 0 || h.biWidth > largest || h.biHeight > largest) return false;
+  const long long fullTable = bits == 24 ? 0 : 1LL << bits;
+  if (h.biClrUsed > static_cast<DWORD>(fullTable)) return false;
+  const long long colours = h.biClrUsed ? h.biClrUsed : fullTable;
+  const long long rowBytes = (static_cast<long long>(h.biWidth) * bits + 31) / 32 * 4;
+  return static_cast<long long>(size) >= 40 + 4 * colours + rowBytes * h.biHeight;
+}
+
 }  // namespace
 
 bool CMaskedBitmap::LoadDib(int resource) {
@@ -18,7 +38,9 @@ bool CMaskedBitmap::LoadDib(int resource) {
   if (!found) return false;
   HGLOBAL loaded = LoadResource(hMainInstance, found);
   if (!loaded) return false;
-  dib = static_cast<const BITMAPINFOHEADER*>(LockResource(loaded));
+  const auto* header = static_cast<const BITMAPINFOHEADER*>(LockResource(loaded));
+  if (!header || !holdsPicture(header, SizeofResource(hMainInstance, found))) return false;
+  dib = header;
   width = dib->biWidth;
   height = dib->biHeight;
   if (dib->biClrUsed != 0) {

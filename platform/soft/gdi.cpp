@@ -43,6 +43,11 @@ const StockObjects& stock() {
   return objects;
 }
 
+GdiFaults& faults() {
+  static GdiFaults injected;
+  return injected;
+}
+
 // Larger bitmaps than this are refused, as a real display driver refuses them, rather than
 // letting one absurd size exhaust memory.
 constexpr long long maxBitmapPixels = 1LL << 28;
@@ -372,6 +377,7 @@ BOOL BitBlt(HDC targetDc, int x, int y, int cx, int cy, HDC sourceDc, int source
 int SetDIBitsToDevice(HDC dc, int x, int y, DWORD cx, DWORD cy, int sourceX, int sourceY,
                       UINT startScan, UINT scanLines, const void* bits, const BITMAPINFO* info,
                       UINT colourUse) {
+  if (faults().setDIBitsToDevice) return 0;
   DeviceContext* context = findDc(dc);
   if (!context) return 0;
   const Target target = targetOf(*context);
@@ -386,7 +392,10 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD cx, DWORD cy, int sourceX, int
   return lines;
 }
 
+void setGdiFaults(const GdiFaults& injected) { faults() = injected; }
+
 HPALETTE CreatePalette(const LOGPALETTE* palette) {
+  if (faults().createPalette) return nullptr;
   if (!palette || palette->palVersion != 0x300 || palette->palNumEntries == 0) return nullptr;
   return static_cast<HPALETTE>(createGdiObject(GdiKind::palette, false, [&](GdiSlot& s) {
     s.palette = std::make_unique<Palette>();

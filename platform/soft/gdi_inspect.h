@@ -36,3 +36,11 @@ PixelView viewWindow(HWND window);
 
 // The size of the screen that GetDesktopWindow stands for (1024 x 768 until set).
 void setScreenSize(int width, int height);
+
+// Calls that fail on purpose, so that tests can follow the saver's failure paths; all work
+// until set.
+struct GdiFaults {
+  bool createPalette = false;
+  bool setDIBitsToDevice = false;
+};
+void setGdiFaults(const GdiFaults& faults);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "platform/soft/user_inspect.h"
 #include "tests/unit/canvas.h"
 #include "tests/unit/saver_fixture.h"
 
@@ -112,4 +114,52 @@ TEST_F(MaskedBitmap, ASecondLoadReleasesTheFirstAndDestructionReleasesAll) {
     EXPECT_EQ(countGdiObjects(), loaded);
   }
   EXPECT_EQ(countGdiObjects(), before);
+}
+
+TEST_F(MaskedBitmap, APaletteThatCannotBeMadeIsReportedAndTheLoadGoesOn) {
+  MemoryWindow window(screenWidth, screenHeight);
+  takeShownMessageBoxes();
+  setGdiFaults({.createPalette = true});
+  CMaskedBitmap bitmap(window);
+  const bool loaded = bitmap.Load(sprite4, white);
+  setGdiFaults({});
+  EXPECT_TRUE(loaded);
+  const std::vector<ShownMessageBox> shown = takeShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].owner, window.handle);
+  EXPECT_EQ(shown[0].text, "CreatePalette Error");
+  EXPECT_EQ(shown[0].caption, "Error");
+  EXPECT_EQ(shown[0].type, MB_OK);
+  Canvas canvas(10, 8, scene);
+  EXPECT_TRUE(bitmap.Draw(0, 0, canvas.dc)) << "converted without a palette";
+  EXPECT_EQ(canvas.at(2, 0), R);
+}
+
+TEST_F(MaskedBitmap, PixelsThatCannotBeCopiedFailTheLoadAndTheDraw) {
+  MemoryWindow window(screenWidth, screenHeight);
+  const GdiObjectCounts before = countGdiObjects();
+  {
+    setGdiFaults({.setDIBitsToDevice = true});
+    CMaskedBitmap bitmap(window);
+    EXPECT_FALSE(bitmap.Load(sprite4, white));
+    setGdiFaults({});
+    // The surfaces exist but hold no picture: drawing goes through and shows no red.
+    Canvas canvas(10, 8, scene);
+    bitmap.Draw(0, 0, canvas.dc);
+    EXPECT_NE(canvas.at(2, 0), R);
+  }
+  EXPECT_EQ(countGdiObjects(), before);
+}
+
+TEST_F(MaskedBitmap, AResourceThatDoesNotHoldItsPictureLoadsAsMissing) {
+  MemoryWindow window(screenWidth, screenHeight);
+  const GdiObjectCounts before = countGdiObjects();
+  // 203: a header that claims more rows than the resource holds; 204: run-length encoded.
+  for (int resource : {203, 204}) {
+    ASSERT_NE(FindResourceA(nullptr, MAKEINTRESOURCEA(resource), RT_BITMAP), nullptr) << resource;
+    CMaskedBitmap bitmap(window);
+    EXPECT_FALSE(bitmap.Load(resource, white)) << resource;
+    EXPECT_EQ(bitmap.Width(), 0) << resource;
+    EXPECT_EQ(countGdiObjects(), before) << resource;
+  }
 }

@@ -1,0 +1,17 @@
+// What tests may see of the software USER layer: the message boxes it was asked to show.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/soft/win_types.h"
+
+struct ShownMessageBox {
+  HWND owner;
+  std::string text;
+  std::string caption;
+  UINT type;
+};
+
+// The message boxes shown since the last call, oldest first.
+std::vector<ShownMessageBox> takeShownMessageBoxes();
