@@ -1,0 +1,264 @@
+#!/usr/bin/env bash
+# zof on an X server, as a user, a control panel and xscreensaver meet it: the full-screen window
+# and what closes it, the exit codes of commands it cannot carry out, one saver at a time, the
+# preview inside another program's window, and drawing into a window named by
+# XSCREENSAVER_WINDOW. Runs on two Xvfb servers, with MIT-SHM and without it, so that both ways
+# of presenting frames are shown.
+#   zof-x11-test.sh ZOF PARENT_WINDOW
+set -uo pipefail
+zof=$1
+parent_window=$2
+
+for tool in xvfb-run xdotool xwininfo xdpyinfo import convert ipcs; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing; ./dev test installs xvfb, xdotool, x11-utils and imagemagick" >&2
+    exit 1
+  fi
+done
+
+screen_geometry=1024x768
+# A white root (-wr): every frame of the saver is dark, so a drawn window shows against it.
+server="-screen 0 ${screen_geometry}x24 -wr"
+
+if [ -z "${ZOF_TEST_SERVER:-}" ]; then
+  status=0
+  ZOF_TEST_SERVER=shared xvfb-run -a -s "$server" "$0" "$@" || status=1
+  ZOF_TEST_SERVER=plain xvfb-run -a -s "$server -extension MIT-SHM" "$0" "$@" || status=1
+  exit $status
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zof-x11.XXXXXX")
+export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
+failures=0
+started=()
+fail() { echo "FAIL [$ZOF_TEST_SERVER]: $*" >&2; failures=$((failures + 1)); }
+note() { echo "[$ZOF_TEST_SERVER] $*"; }
+finish() {
+  local pid
+  for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  if [ "$failures" -eq 0 ]; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
+}
+trap finish EXIT
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# Runs the command every 50 ms until it succeeds or `seconds` have passed.
+within() {
+  local seconds=$1
+  shift
+  local until=$(($(now_ms) + seconds * 1000))
+  until "$@"; do
+    [ "$(now_ms)" -lt "$until" ] || return 1
+    sleep 0.05
+  done
+}
+
+running() { kill -0 "$1" 2>/dev/null; }
+stopped() { ! running "$1"; }
+
+# Waits up to 5 s for `pid` to end; its exit code goes to `code`, or "none" if it did not end.
+code=none
+await_exit() {
+  if within 5 stopped "$1"; then
+    wait "$1"
+    code=$?
+  else
+    code=none
+  fi
+}
+
+shot_count=0
+# Takes a screenshot of the root window; its path goes to `shot`.
+shot=
+screenshot() {
+  shot_count=$((shot_count + 1))
+  shot=$work/$shot_count-$1.png
+  import -window root "$shot" 2>/dev/null
+}
+
+# Mean brightness (0 to 1) of `geometry` in the image.
+mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info: 2>/dev/null; }
+is_dark() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.5) }'; }
+is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99) }'; }
+# The screen or a part of it turns dark (the saver draws) or white (the desktop or the parent).
+becomes() {
+  local look=$1 geometry=$2 name=$3
+  within 5 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
+}
+
+# The shared memory segments that the process made, which are there as long as one side uses them.
+segments_of() { ipcs -m -p | awk -v pid="$1" '$3 == pid' | wc -l; }
+
+saver_windows() { xwininfo -root -children | grep -c '"Zof"'; }
+has_saver_windows() { [ "$(saver_windows)" -eq "$1" ]; }
+
+start_zof() {
+  "$zof" "$@" 2>>"$work/zof.stderr" &
+  zof_pid=$!
+  started+=("$zof_pid")
+}
+
+# Starts a full-screen saver and waits until it covers the screen.
+start_full_screen() {
+  start_zof /s
+  if ! within 5 has_saver_windows 1; then
+    fail "no Zof window appeared: $(xwininfo -root -children | grep -v '^ *$' | tail -n 5)"
+    return 1
+  fi
+  local geometry
+  geometry=$(xwininfo -root -children | awk '/"Zof"/ { print $(NF - 1) }')
+  [ "$geometry" = "$screen_geometry+0+0" ] || fail "the Zof window is $geometry, not $screen_geometry+0+0"
+  becomes dark "$screen_geometry+0+0" full-screen ||
+    fail "the screen did not turn dark (mean $(mean_of "$shot" "$screen_geometry+0+0")): $shot"
+}
+
+start_parent() {
+  "$parent_window" >"$work/parent.out" &
+  parent_pid=$!
+  started+=("$parent_pid")
+  parent_id=
+  within 5 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
+  [ -n "$parent_id" ] || fail "parent-window printed no id"
+}
+parent_area=200x150+40+30
+
+# Ends a saver through the input `action`, and checks that it exits 0 promptly.
+close_with() {
+  local what=$1
+  shift
+  local before
+  before=$(now_ms)
+  "$@"
+  await_exit "$zof_pid"
+  if [ "$code" = 0 ]; then
+    note "$what: exited 0, $(($(now_ms) - before)) ms after the input"
+  else
+    fail "$what: exit code $code, not 0"
+    kill -9 "$zof_pid" 2>/dev/null
+  fi
+}
+
+expect_server_extension() {
+  local has=no extensions
+  extensions=$(xdpyinfo -queryExtensions)
+  grep -q 'MIT-SHM' <<<"$extensions" && has=yes
+  [ "$has" = "$1" ] || fail "the server's MIT-SHM is '$has', not '$1' as this run needs"
+}
+
+full_screen_closes_on_a_move_of_more_than_four_pixels() {
+  screenshot desktop
+  is_white "$shot" "$screen_geometry+0+0" || fail "the desktop is not white before the saver: $shot"
+  start_full_screen || return
+  local segments
+  segments=$(segments_of "$zof_pid")
+  [ "$segments" = "$1" ] || fail "zof shares $segments memory segments with the server, not $1"
+  xdotool mousemove_relative -- 2 2
+  sleep 0.5
+  running "$zof_pid" || fail "a move of 2 + 2 pixels closed the saver"
+  close_with "a move of one more pixel (5 in all)" xdotool mousemove_relative -- 1 0
+  has_saver_windows 0 || fail "a Zof window is left after the saver ended"
+  [ "$(segments_of "$zof_pid")" = 0 ] || fail "the shared memory outlived zof"
+}
+
+full_screen_closes_on_keys_and_buttons() {
+  local closers=("key a" "click 1" "click 2" "click 3") closer
+  for closer in "${closers[@]}"; do
+    start_full_screen || return
+    # shellcheck disable=SC2086  # each closer is a list of words
+    close_with "xdotool $closer" xdotool $closer
+  done
+}
+
+commands_that_cannot_run() {
+  local cases=(
+    "255 /p 0"
+    "255 /p 1"
+    "255 /a"
+    "255 /a 5"
+    "255 /x"
+    "0 /c"
+    "0 /c:5"
+    "0"
+  )
+  local c expected arguments
+  for c in "${cases[@]}"; do
+    expected=${c%% *}
+    arguments=${c#"$expected"}
+    # shellcheck disable=SC2086
+    timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
+    [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
+  done
+  XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
+  code=$?
+  [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
+}
+
+second_full_screen_saver_raises_the_first() {
+  start_full_screen || return
+  local first=$zof_pid
+  start_parent || return
+  becomes white "$parent_area" parent-over-saver || fail "the parent window did not show over the saver: $shot"
+  timeout 5 "$zof" /s 2>>"$work/zof.stderr"
+  code=$?
+  [ "$code" = 0 ] || fail "the second zof /s exited with $code, not 0"
+  becomes dark "$parent_area" first-raised || fail "the first saver was not raised over the window: $shot"
+  has_saver_windows 1 || fail "$(saver_windows) Zof windows, not one"
+  running "$first" || fail "the first saver ended"
+  kill -USR1 "$parent_pid"
+  zof_pid=$first
+  close_with "the first saver, by a key" xdotool key a
+}
+
+preview_lives_in_its_parent_until_the_parent_ends() {
+  start_parent || return
+  becomes white "$parent_area" parent || fail "the parent window did not show: $shot"
+  start_zof /p "$parent_id"
+  if ! within 5 eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
+    fail "no 200x150 Zof child in the parent: $(xwininfo -children -id "$parent_id")"
+  fi
+  becomes dark "$parent_area" preview || fail "the preview did not draw (mean $(mean_of "$shot" "$parent_area")): $shot"
+  has_saver_windows 0 || fail "the preview made a top-level window"
+  xdotool mousemove 100 100 click 1 key a mousemove_relative -- 30 30
+  sleep 0.5
+  running "$zof_pid" || fail "input closed the preview"
+  close_with "the preview, by the end of its parent" kill -USR1 "$parent_pid"
+  timeout 5 "$zof" /p "$parent_id" 2>/dev/null
+  code=$?
+  [ "$code" = 255 ] || fail "zof /p with the id of a destroyed window exited with $code, not 255"
+}
+
+xscreensaver_window_is_drawn_into_until_a_signal() {
+  local signal
+  for signal in TERM INT; do
+    start_parent || return
+    XSCREENSAVER_WINDOW=$(printf '0x%x' "$parent_id") start_zof /s
+    becomes dark "$parent_area" "in-window-$signal" || fail "nothing was drawn into XSCREENSAVER_WINDOW: $shot"
+    has_saver_windows 0 || fail "with XSCREENSAVER_WINDOW zof made a window of its own"
+    close_with "drawing into XSCREENSAVER_WINDOW, by SIG$signal" kill -"$signal" "$zof_pid"
+    xwininfo -id "$parent_id" >/dev/null 2>&1 || fail "the window lent by XSCREENSAVER_WINDOW is gone"
+    kill -USR1 "$parent_pid"
+    wait "$parent_pid"
+  done
+}
+
+if [ "$ZOF_TEST_SERVER" = shared ]; then
+  expect_server_extension yes
+  full_screen_closes_on_a_move_of_more_than_four_pixels 1
+  full_screen_closes_on_keys_and_buttons
+  commands_that_cannot_run
+  second_full_screen_saver_raises_the_first
+  preview_lives_in_its_parent_until_the_parent_ends
+  xscreensaver_window_is_drawn_into_until_a_signal
+else
+  expect_server_extension no
+  full_screen_closes_on_a_move_of_more_than_four_pixels 0
+  preview_lives_in_its_parent_until_the_parent_ends
+fi
+
+if [ -s "$work/zof.stderr" ]; then
+  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+fi
+[ "$failures" -eq 0 ] && note "all cases passed"
+exit $((failures > 0))
