@@ -1,6 +1,7 @@
 // The line curtain and the pulsing circles, alone and in the stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "overlays/CLineCurtain.h"
 #include "overlays/CPulseCircle.h"
+#include "overlays/CWalker.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
 #include "tests/unit/canvas.h"
@@ -242,4 +244,126 @@ TEST_F(OverlaysInStage, LineCountsPassAsTheyAreUpToTheBound) {
     MemoryWindow window(screenWidth, screenHeight);
     EXPECT_EQ(stageWith(window, lineNum, 0)->curtain.lineCount, lineCount) << lineNum;
   }
+}
+
+namespace {
+
+// The test program's stand-ins for the chick's poses: 4 x 6, one colour each.
+constexpr int poseWidth = 4;
+constexpr int poseHalfHeight = 3;
+const COLORREF poseColours[4] = {RGB(250, 240, 10), RGB(240, 230, 20), RGB(230, 220, 30),
+                                 RGB(220, 210, 40)};
+
+// A seed whose first draw, taken modulo 4, picks `pose`.
+unsigned seedPicking(int pose) {
+  for (unsigned seed = 1;; ++seed) {
+    seedRandom(seed);
+    if (randomValue() % 4 == pose) return seed;
+  }
+}
+
+using Walker = SaverTest;
+
+}  // namespace
+
+TEST_F(Walker, StartsLeftOfTheScreenAndStepsByThePosesIndex) {
+  MemoryWindow window(screenWidth, screenHeight);
+  for (int pose = 0; pose < 4; ++pose) {
+    CWalker walker(screenWidth, screenHeight, window);
+    EXPECT_EQ(walker.x, -poseWidth);
+    EXPECT_EQ(walker.y, screenHeight / 2);
+    walker.x = 10;
+    Canvas canvas(screenWidth, screenHeight, RGB(0, 0, 0));
+    seedRandom(seedPicking(pose));
+    walker.Draw(canvas.dc);
+    EXPECT_EQ(walker.x, 10 + pose) << "pose " << pose;
+    EXPECT_EQ(canvas.at(10, screenHeight / 2), poseColours[pose]) << "drawn before it moves";
+    EXPECT_LE(std::abs(walker.y - screenHeight / 2), 2);
+  }
+}
+
+TEST_F(Walker, MakesTwoDrawsAFrameAndStaysWithinHalfItsHeightOfTheScreen) {
+  MemoryWindow window(screenWidth, 12);
+  CWalker walker(screenWidth, 12, window);
+  Canvas canvas(screenWidth, 12);
+  for (int frame = 0; frame < 3; ++frame) {
+    EXPECT_EQ(drawsMadeBy([&] { walker.Draw(canvas.dc); }), 2) << "frame " << frame;
+  }
+  seedRandom(5);
+  int lowest = 0, highest = 0;
+  for (int frame = 0; frame < 2000; ++frame) {
+    walker.Draw(canvas.dc);
+    ASSERT_GE(walker.y, -poseHalfHeight);
+    ASSERT_LE(walker.y, 12 - poseHalfHeight);
+    lowest = std::min(lowest, walker.y);
+    highest = std::max(highest, walker.y);
+  }
+  EXPECT_EQ(lowest, -poseHalfHeight) << "the random walk reaches the top clamp";
+  EXPECT_EQ(highest, 12 - poseHalfHeight) << "and the bottom one";
+}
+
+TEST_F(Walker, ReturnsToTheLeftOnlyOncePastTheRightEdgeKeepingItsHeight) {
+  MemoryWindow window(screenWidth, screenHeight);
+  CWalker walker(screenWidth, screenHeight, window);
+  Canvas canvas(screenWidth, screenHeight);
+  walker.x = screenWidth;
+  seedRandom(seedPicking(0));
+  walker.Draw(canvas.dc);
+  EXPECT_EQ(walker.x, screenWidth) << "at the edge, not yet past it";
+  walker.y = 7;
+  seedRandom(seedPicking(1));
+  walker.Draw(canvas.dc);
+  EXPECT_EQ(walker.x, -poseWidth);
+  EXPECT_GE(walker.y, 5);
+  EXPECT_LE(walker.y, 9);
+}
+
+TEST_F(Walker, PosesThatFailedToLoadHaveNoSize) {
+  MemoryWindow window(screenWidth, screenHeight);
+  const ResourceImage program = registerResourceImage({});
+  CWalker walker(screenWidth, screenHeight, window);
+  registerResourceImage(program);
+  EXPECT_EQ(walker.x, 0);
+  Canvas canvas(screenWidth, screenHeight);
+  for (int frame = 0; frame < 500; ++frame) {
+    walker.Draw(canvas.dc);
+    ASSERT_GE(walker.y, 0);
+    ASSERT_LE(walker.y, screenHeight);
+    if (walker.x > screenWidth) FAIL() << "x passed the edge without returning";
+  }
+}
+
+TEST_F(OverlaysInStage, LaterLayersCoverEarlierOnes) {
+  // The curtain over the chick over a circle over the shore.
+  MemoryWindow window(screenWidth, screenHeight);
+  CSaverSettings settings;
+  settings.BackType = 1;
+  settings.CircleNum = 1;
+  settings.LineNum = 1;
+  auto stage = std::make_unique<CSaverStage>(screenWidth, screenHeight, window);
+  stage->ApplySettings(settings);
+  stage->RenderFrame();  // the circle's first cycle starts here
+  CPulseCircle& circle = stage->circles[0];
+  circle.centerX = 20;
+  circle.centerY = 20;
+  circle.steps = 5;
+  circle.radiusStep = 3;
+  circle.counter = 5;  // the first disc at full size, 15 pixels
+  circle.firstOutline = circle.firstFill = RGB(9, 99, 9);
+  stage->walker.x = 18;
+  stage->walker.y = 18;
+  stage->curtain.position = 20;
+  stage->RenderFrame();
+
+  const PixelView frame = viewWindow(window);
+  auto at = [&](int x, int y) {
+    const std::uint32_t p = frame.at(x, y);  // 0x00RRGGBB
+    return RGB(p >> 16, (p >> 8) & 0xFF, p & 0xFF);
+  };
+  const COLORREF pose = at(19, 19);
+  EXPECT_NE(std::find(std::begin(poseColours), std::end(poseColours), pose), std::end(poseColours));
+  EXPECT_EQ(at(19, 20), RGB(150, 255, 255)) << "the curtain's line over the chick";
+  EXPECT_EQ(at(26, 20), RGB(150, 255, 255)) << "and over the circle";
+  EXPECT_EQ(at(26, 17), RGB(9, 99, 9)) << "the circle over the shore";
+  EXPECT_EQ(at(20, 19), pose) << "the chick over the circle";
 }

@@ -34,7 +34,7 @@ TEST(Resources, AreFoundByNumberOrNameAndTypeAsOnWindows) {
       {"a type of its own", MAKEINTRESOURCEA(7), "pictures", "seven"},
       {"missing number", MAKEINTRESOURCEA(102), MAKEINTRESOURCEA(10), "missing"},
       {"missing name", "ID_OTHER", MAKEINTRESOURCEA(10), "missing"},
-      {"right name, wrong type", MAKEINTRESOURCEA(101), RT_BITMAP, "missing"},
+      {"right name, wrong type", MAKEINTRESOURCEA(7), RT_BITMAP, "missing"},
       {"a name is not a number", "101", MAKEINTRESOURCEA(10), "missing"},
   };
   for (const Case& c : cases) EXPECT_EQ(dataOf(c.resource, c.type), c.data) << c.name;

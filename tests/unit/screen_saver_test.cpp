@@ -31,7 +31,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
 
 namespace {
 
-constexpr std::uint32_t black = 0x000000;
+constexpr std::uint32_t white = 0xFFFFFF;
 
 class ScreenSaver : public SaverTest {
  protected:
@@ -41,20 +41,20 @@ class ScreenSaver : public SaverTest {
   }
 };
 
-// The render thread's first frame turns the white window black. The wait is a deadline for a
-// broken thread, not a measure of speed.
-bool becomesBlack(HWND window) {
+// The render thread's first frame covers the white window. The wait is a deadline for a broken
+// thread, not a measure of speed.
+bool framesReach(HWND window) {
+  const PixelView view = viewWindow(window);
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   while (std::chrono::steady_clock::now() < deadline) {
-    if (pixelsOtherThan(window, black) == 0) return true;
+    if (pixelsOtherThan(window, white) == view.width * view.height) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   return false;
 }
 
 TEST_F(ScreenSaver, CreateStartsFramesOfTheScreenSizeAndDestroyStopsThemCleanly) {
-  // Space without stars, circles or lines: every frame is black (this program has no pictures).
-  writeFile("[KivScrnSvr]\nBackType=2\nLineNum=0\nCircleNum=0\nStarNum=0\n");
+  writeFile("[KivScrnSvr]\nBackType=2\n");
   // A preview-sized window: the stage still takes the screen's size.
   MemoryWindow window(30, 20);
   paint(window, WHITENESS);
@@ -66,7 +66,7 @@ TEST_F(ScreenSaver, CreateStartsFramesOfTheScreenSizeAndDestroyStopsThemCleanly)
   EXPECT_EQ(stage->height, screenHeight);
   EXPECT_EQ(stage->window, window.handle);
   EXPECT_EQ(stage->backType, 2) << "the settings come from the INI file";
-  EXPECT_TRUE(becomesBlack(window));
+  EXPECT_TRUE(framesReach(window));
 
   EXPECT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1);
   EXPECT_EQ(stage, nullptr);

@@ -118,14 +118,18 @@ TEST_F(Stage, AnyWindowShowsTheFrameFromItsTopLeftCornerClipped) {
   }
 }
 
-TEST_F(Stage, OwnsTwoSurfacesAndGivesEveryObjectBack) {
+TEST_F(Stage, OwnsTwoSurfacesAndItsPicturesAndGivesEveryObjectBack) {
+  // The test program has stand-ins for the bonfire's three frames, the chick's four poses and
+  // the wall; each loaded picture holds two contexts, two bitmaps and a palette.
+  constexpr int pictures = 8;
   for (int backType : {1, 4}) {
     {
       MemoryWindow window(20, 15);
       auto stage = stageWith(backType, window);
       GdiObjectCounts expected = startCounts;
-      expected.dcs += 2;
-      expected.bitmaps += 2;
+      expected.dcs += 2 + 2 * pictures;
+      expected.bitmaps += 2 + 2 * pictures;
+      expected.palettes += pictures;
       EXPECT_EQ(countGdiObjects(), expected) << "BackType " << backType;
       for (int frame = 0; frame < 3; ++frame) stage->RenderFrame();
       EXPECT_EQ(countGdiObjects(), expected) << "BackType " << backType << ", after frames";
