@@ -140,3 +140,25 @@ TEST_F(ScreenSaver, ScreenMetricsFollowTheSoftScreenSize) {
 }
 
 }  // namespace
+
+namespace {
+
+using SaverCycle = SaverTest;
+
+}  // namespace
+
+// The whole life of a saver window, over and over: build the stage, start the render thread,
+// clear the flag, wait, destroy. Run under the thread sanitizer too.
+TEST_F(SaverCycle, StartsAndStopsAHundredTimesCleanly) {
+  writeFile("[KivScrnSvr]\nCircleNum=20\nStarNum=50\n");
+  MemoryWindow window(screenWidth, screenHeight);
+  for (int cycle = 0; cycle < 100; ++cycle) {
+    ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1) << "cycle " << cycle;
+    ASSERT_NE(renderThread, nullptr) << "cycle " << cycle;
+    if (cycle % 10 == 0) Sleep(60);  // now and then let frames run before the stop
+    ASSERT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1) << "cycle " << cycle;
+    ASSERT_EQ(stage, nullptr);
+    ASSERT_EQ(renderThread, nullptr);
+  }
+  EXPECT_EQ(countGdiObjects(), startCounts);
+}
