@@ -1,16 +1,14 @@
-// zof-render: renders the saver's frames without a display, to PNG files, an animated GIF, or
-// frame times. The stage draws into a window in memory of the given size, which stands for the
-// whole screen.
-#include <gif_lib.h>
-#include <png.h>
-#include <stdlib.h>
-#include <strings.h>
-
+// zof-render: renders the saver's frames without a display, to image files, an animated GIF, or
+// frame times. The stage draws on a window that nobody sees, of the given size, which stands for
+// the whole screen; what that window is and how frames are written differ by build
+// (RenderTarget.h).
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <limits>
@@ -19,10 +17,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/soft/gdi_inspect.h"
 #include "platform/win.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
+#include "tools/RenderTarget.h"
 
 namespace {
 
@@ -37,7 +35,7 @@ const char* const usage =
     "  --ini FILE      settings from FILE instead of the saver's KivScrSvr.ini\n"
     "  --set KEY=VALUE override one setting: LineNum, LineDist, CircleNum, BackType, StarSpeed,\n"
     "                  StarNum, FireSpeed, GStarSpeed, GStarNum\n"
-    "  --out DIR       write DIR/frame-00000.png, ... for every K-th frame\n"
+    "  --out DIR       write DIR/frame-00000.png (.bmp on Windows), ... for every K-th frame\n"
     "  --every K       with --out, keep frames 0, K, 2K, ... (default 1)\n"
     "  --gif FILE      write every frame to an animated GIF at 20 frames a second\n"
     "  --bench         print frames=N median_ms=X p95_ms=Y max_ms=Z for RenderFrame\n";
@@ -65,9 +63,10 @@ struct Options {
   std::exit(2);
 }
 
-[[noreturn]] void fail(const std::string& message) {
-  std::fprintf(stderr, "zof-render: %s\n", message.c_str());
-  std::exit(1);
+bool sameIgnoringCase(std::string_view a, std::string_view b) {
+  return std::ranges::equal(a, b, [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 // The whole text as a decimal number within [low, high].
@@ -122,12 +121,13 @@ Options parseArguments(int argc, char** argv) {
       options.seed = static_cast<unsigned>(
           numberArgument(option, value, 0, std::numeric_limits<std::uint32_t>::max()));
     } else if (option == "--ini") {
+      if (iniUnavailable) badArguments(iniUnavailable);
       options.ini = value;
     } else if (option == "--set") {
       const auto equals = value.find('=');
       const std::string key = value.substr(0, equals);
       const auto setting = std::ranges::find_if(
-          CSaverSettings::keys, [&](const CSaverSettings::Key& s) { return strcasecmp(s.name, key.c_str()) == 0; });
+          CSaverSettings::keys, [&](const CSaverSettings::Key& s) { return sameIgnoringCase(s.name, key); });
       if (equals == std::string::npos || setting == std::end(CSaverSettings::keys))
         badArguments("--set takes KEY=VALUE with one of the nine setting keys, not '" + value + "'");
       const int number = static_cast<int>(numberArgument(
@@ -139,135 +139,23 @@ Options parseArguments(int argc, char** argv) {
     } else if (option == "--every") {
       options.every = static_cast<long>(numberArgument(option, value, 1, 100000000));
     } else if (option == "--gif") {
+      if (gifUnavailable) badArguments(gifUnavailable);
       options.gif = value;
     }
   }
   return options;
 }
 
-// The profile functions find the file by its name, KivScrSvr.ini, in the configuration folder.
-// A file of that name is read where it is; any other is read from a copy of that name in a
-// temporary folder, removed right after.
 CSaverSettings loadSettings(const std::optional<std::string>& ini) {
   CSaverSettings settings;
   if (!ini) {
     settings.Load();
     return settings;
   }
-  const fs::path file = fs::absolute(*ini);
-  if (!fs::is_regular_file(file)) badArguments("--ini: no such file: " + *ini);
-  if (file.filename() == "KivScrSvr.ini") {
-    setenv("ZOF_CONFIG_DIR", file.parent_path().c_str(), 1);
-    settings.Load();
-    return settings;
-  }
-  std::string folder = (fs::temp_directory_path() / "zof-render-XXXXXX").string();
-  if (!mkdtemp(folder.data())) fail("cannot make a temporary folder for --ini");
-  std::error_code error;
-  fs::copy_file(file, fs::path(folder) / "KivScrSvr.ini", error);
-  if (error) fail("cannot copy " + *ini + ": " + error.message());
-  setenv("ZOF_CONFIG_DIR", folder.c_str(), 1);
-  settings.Load();
-  fs::remove_all(folder, error);
+  if (!fs::is_regular_file(fs::absolute(*ini))) badArguments("--ini: no such file: " + *ini);
+  loadSettingsFile(*ini, settings);
   return settings;
 }
-
-void writePng(const fs::path& file, const PixelView& view, std::vector<png_byte>& rgb) {
-  rgb.resize(static_cast<std::size_t>(view.width) * view.height * 3);
-  png_byte* byte = rgb.data();
-  for (int y = 0; y < view.height; ++y) {
-    for (int x = 0; x < view.width; ++x) {
-      const std::uint32_t pixel = view.at(x, y);
-      *byte++ = static_cast<png_byte>(pixel >> 16);
-      *byte++ = static_cast<png_byte>(pixel >> 8);
-      *byte++ = static_cast<png_byte>(pixel);
-    }
-  }
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  image.width = static_cast<png_uint_32>(view.width);
-  image.height = static_cast<png_uint_32>(view.height);
-  image.format = PNG_FORMAT_RGB;
-  if (!png_image_write_to_file(&image, file.c_str(), 0, rgb.data(), 0, nullptr))
-    fail("cannot write " + file.string() + ": " + image.message);
-}
-
-// GIF frames use one fixed palette, a cube of 6 red, 7 green and 6 blue levels (252 colours):
-// no per-frame quantising, and black, which most of every frame is, stays exact. Green gets the
-// extra level because the eye tells greens apart best.
-constexpr int redLevels = 6;
-constexpr int greenLevels = 7;
-constexpr int blueLevels = 6;
-
-int nearestLevel(int value, int levels) { return (value * (levels - 1) + 127) / 255; }
-
-GifByteType cubeIndex(std::uint32_t pixel) {
-  const int r = nearestLevel((pixel >> 16) & 0xFF, redLevels);
-  const int g = nearestLevel((pixel >> 8) & 0xFF, greenLevels);
-  const int b = nearestLevel(pixel & 0xFF, blueLevels);
-  return static_cast<GifByteType>((r * greenLevels + g) * blueLevels + b);
-}
-
-class GifWriter {
- public:
-  GifWriter(const std::string& file, int width, int height) : name(file), row(width) {
-    int error = 0;
-    gif = EGifOpenFileName(file.c_str(), false, &error);
-    if (!gif) fail("cannot write " + file + ": " + GifErrorString(error));
-    std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
-    for (int r = 0; r < redLevels; ++r)
-      for (int g = 0; g < greenLevels; ++g)
-        for (int b = 0; b < blueLevels; ++b)
-          colours[(r * greenLevels + g) * blueLevels + b] = {
-              static_cast<GifByteType>(r * 255 / (redLevels - 1)),
-              static_cast<GifByteType>(g * 255 / (greenLevels - 1)),
-              static_cast<GifByteType>(b * 255 / (blueLevels - 1))};
-    ColorMapObject* map = GifMakeMapObject(256, colours.data());
-    // Frame delays and looping need GIF89a.
-    EGifSetGifVersion(gif, true);
-    check(EGifPutScreenDesc(gif, width, height, 8, 0, map));
-    GifFreeMapObject(map);
-    // Loop for ever, as the saver does.
-    static const GifByteType netscape[] = "NETSCAPE2.0";
-    static const GifByteType loop[] = {1, 0, 0};
-    check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
-    check(EGifPutExtensionBlock(gif, 11, netscape));
-    check(EGifPutExtensionBlock(gif, 3, loop));
-    check(EGifPutExtensionTrailer(gif));
-  }
-  ~GifWriter() {
-    int error = 0;
-    if (EGifCloseFile(gif, &error) != GIF_OK)
-      fail("cannot write " + name + ": " + GifErrorString(error));
-  }
-  GifWriter(const GifWriter&) = delete;
-  GifWriter& operator=(const GifWriter&) = delete;
-
-  void add(const PixelView& view) {
-    // 5/100 s per frame: the saver's 20 frames a second.
-    GraphicsControlBlock control{};
-    control.DisposalMode = DISPOSAL_UNSPECIFIED;
-    control.DelayTime = 5;
-    control.TransparentColor = NO_TRANSPARENT_COLOR;
-    GifByteType extension[4];
-    const size_t length = EGifGCBToExtension(&control, extension);
-    check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), extension));
-    check(EGifPutImageDesc(gif, 0, 0, view.width, view.height, false, nullptr));
-    for (int y = 0; y < view.height; ++y) {
-      for (int x = 0; x < view.width; ++x) row[x] = cubeIndex(view.at(x, y));
-      check(EGifPutLine(gif, row.data(), view.width));
-    }
-  }
-
- private:
-  void check(int result) {
-    if (result != GIF_OK) fail("cannot write " + name + ": " + GifErrorString(gif->Error));
-  }
-
-  std::string name;
-  GifFileType* gif = nullptr;
-  std::vector<GifByteType> row;
-};
 
 // Nearest rank: the smallest time that at least `fraction` of the frames do not exceed.
 double percentile(const std::vector<double>& sorted, double fraction) {
@@ -276,6 +164,11 @@ double percentile(const std::vector<double>& sorted, double fraction) {
 }
 
 }  // namespace
+
+void fail(const std::string& message) {
+  std::fprintf(stderr, "zof-render: %s\n", message.c_str());
+  std::exit(1);
+}
 
 int main(int argc, char** argv) {
   const Options options = parseArguments(argc, argv);
@@ -290,8 +183,7 @@ int main(int argc, char** argv) {
   }
 
   const unsigned seed = options.seed.value_or(static_cast<unsigned>(std::time(nullptr)));
-  setScreenSize(options.width, options.height);
-  const HWND window = createMemoryWindow(options.width, options.height);
+  const HWND window = openRenderWindow(options.width, options.height);
   // The saver seeds its user-interface thread before building the stage and its render thread
   // before the first frame; here one thread does both, with the same seed.
   seedRandom(seed);
@@ -304,7 +196,7 @@ int main(int argc, char** argv) {
     if (options.gif) gif.emplace(*options.gif, options.width, options.height);
     std::vector<double> milliseconds;
     milliseconds.reserve(static_cast<std::size_t>(options.frames));
-    std::vector<png_byte> rgb;
+    FrameReader reader(stage);
     char name[32];
 
     for (long frame = 0; frame < options.frames; ++frame) {
@@ -313,12 +205,13 @@ int main(int argc, char** argv) {
       const auto end = std::chrono::steady_clock::now();
       milliseconds.push_back(std::chrono::duration<double, std::milli>(end - start).count());
 
-      const PixelView view = viewWindow(window);
+      if (!options.out && !gif) continue;
+      const FramePixels& pixels = reader.read();
       if (options.out && frame % options.every == 0) {
-        std::snprintf(name, sizeof name, "frame-%05ld.png", frame);
-        writePng(fs::path(*options.out) / name, view, rgb);
+        std::snprintf(name, sizeof name, "frame-%05ld.%s", frame, frameExtension);
+        writeFrame((fs::path(*options.out) / name).string(), pixels);
       }
-      if (gif) gif->add(view);
+      if (gif) gif->add(pixels);
     }
 
     if (options.bench) {
@@ -328,6 +221,6 @@ int main(int argc, char** argv) {
                   milliseconds.back());
     }
   }
-  destroyMemoryWindow(window);
+  closeRenderWindow(window);
   return 0;
 }

@@ -1,0 +1,80 @@
+// Stands in for the Display control panel in the preview tests: a frame at (50, 50) holding a
+// 200 x 150 child at (100, 100) on the screen, in a colour no frame starts with. The child's
+// handle goes to stdout in decimal; after the seconds given (default 10) the program reports the
+// windows inside the child, destroys the frame with everything in it, and says "destroyed".
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+constexpr UINT_PTR lifeTimer = 1;
+HWND previewArea = nullptr;
+
+// One line per window that another program put into the preview area, as the test reads it.
+void reportChildren() {
+  for (HWND child = GetWindow(previewArea, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char className[64] = "";
+    GetClassNameA(child, className, sizeof className);
+    RECT rect{};
+    GetWindowRect(child, &rect);
+    MapWindowPoints(nullptr, previewArea, reinterpret_cast<POINT*>(&rect), 2);
+    DWORD process = 0;
+    GetWindowThreadProcessId(child, &process);
+    std::printf("child class=%s rect=%ld,%ld,%ld,%ld visible=%d process=%s\n", className,
+                rect.left, rect.top, rect.right, rect.bottom, IsWindowVisible(child) ? 1 : 0,
+                process == GetCurrentProcessId() ? "own" : "other");
+  }
+  std::fflush(stdout);
+}
+
+LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == lifeTimer) {
+        KillTimer(window, lifeTimer);
+        reportChildren();
+        DestroyWindow(window);
+      }
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      return DefWindowProcA(window, message, wParam, lParam);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  HINSTANCE instance = GetModuleHandleA(nullptr);
+  WNDCLASSA windowClass{};
+  windowClass.lpfnWndProc = frameProcedure;
+  windowClass.hInstance = instance;
+  windowClass.hbrBackground = CreateSolidBrush(RGB(255, 0, 255));
+  windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  windowClass.lpszClassName = "ZofPreviewParent";
+  if (!RegisterClassA(&windowClass)) return 1;
+  // As in the control panel, the window handed to the saver is a child of a top-level window.
+  HWND frame = CreateWindowExA(0, windowClass.lpszClassName, "preview parent",
+                               WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 300, 250, nullptr,
+                               nullptr, instance, nullptr);
+  if (!frame) return 1;
+  previewArea = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50,
+                                200, 150, frame, nullptr, instance, nullptr);
+  if (!previewArea) return 1;
+  SetTimer(frame, lifeTimer, static_cast<UINT>(seconds) * 1000, nullptr);
+  std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(previewArea)));
+  std::fflush(stdout);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  std::printf("destroyed\n");
+  std::fflush(stdout);
+  return 0;
+}
