@@ -8,7 +8,7 @@ file(WRITE ${OUTPUT} "// Generated from ${INPUT}; do not edit.
 
 namespace {
 
-const unsigned char image[] = {
+alignas(4) const unsigned char image[] = {
 ${bytes}
 };
 

@@ -63,14 +63,19 @@ bool readId(const unsigned char* bytes, std::size_t& at, std::size_t end, Id& id
   }
 }
 
-// Entries that do not fit in the image end the reading: what came before them is kept.
+// Entries that do not fit in the image end the reading: what came before them is kept. So does
+// a header not padded to four bytes, as every writer of the format pads it: its data would start
+// misaligned, and callers read a bitmap's header in place.
 void parse(Image& im) {
   im.parsed = true;
   std::size_t at = 0;
   while (at + 8 <= im.size) {
     const std::uint32_t dataSize = read32(im.bytes + at);
     const std::uint32_t headerSize = read32(im.bytes + at + 4);
-    if (headerSize < 16 || headerSize > im.size - at || dataSize > im.size - at - headerSize) return;
+    if (headerSize < 16 || headerSize % 4 != 0 || headerSize > im.size - at ||
+        dataSize > im.size - at - headerSize) {
+      return;
+    }
     std::size_t field = at + 8;
     const std::size_t headerEnd = at + headerSize;
     Entry entry{};

@@ -27,7 +27,8 @@ HGLOBAL LoadResource(HMODULE module, HRSRC resource);
 LPVOID LockResource(HGLOBAL loaded);
 DWORD SizeofResource(HMODULE module, HRSRC resource);
 
-// A compiled .res file in memory.
+// A compiled .res file in memory, starting on a four-byte boundary so that every resource's data
+// does, as the format pads each entry to four bytes.
 struct ResourceImage {
   const unsigned char* bytes = nullptr;
   std::size_t size = 0;

@@ -56,3 +56,17 @@ TEST(Resources, AnEntryThatOverrunsTheImageIsNotRead) {
   registerResourceImage(program);
   EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCEA(101), MAKEINTRESOURCEA(10)), nullptr);
 }
+
+TEST(Resources, AHeaderNotPaddedToFourBytesEndsTheReading) {
+  // The second entry's 34-byte header would start its data, a bitmap, two bytes off alignment.
+  alignas(4) static const unsigned char image[] = {
+      0, 0, 0, 0, 32, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0,  // the empty first entry
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      4, 0, 0, 0, 34, 0, 0, 0, 0xFF, 0xFF, 2, 0, 0xFF, 0xFF, 101, 0,  // RT_BITMAP 101
+      0, 0, 0, 0, 0x30, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      40, 0, 0, 0};
+  const ResourceImage program = registerResourceImage({image, sizeof image});
+  EXPECT_EQ(FindResourceA(nullptr, MAKEINTRESOURCEA(101), RT_BITMAP), nullptr);
+  registerResourceImage(program);
+  EXPECT_NE(FindResourceA(nullptr, MAKEINTRESOURCEA(101), RT_BITMAP), nullptr);
+}
