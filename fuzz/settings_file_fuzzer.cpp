@@ -1,0 +1,77 @@
+// Any bytes as KivScrSvr.ini: the settings load from it, and one key written into it reads back
+// as written while the other eight keep the values they had.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/win.h"
+#include "settings/CSaverSettings.h"
+
+namespace {
+
+// One folder for the whole run, in memory where there is a tmpfs, since every input is written
+// and rewritten with an fsync.
+class ConfigFolder {
+ public:
+  ConfigFolder() {
+    const char* base = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    std::string pattern = std::string(base) + "/zof-fuzz-XXXXXX";
+    if (!mkdtemp(pattern.data())) std::abort();
+    folder = pattern;
+    setenv("ZOF_CONFIG_DIR", folder.c_str(), 1);
+  }
+  ~ConfigFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+  std::string file() const { return folder + "/KivScrSvr.ini"; }
+
+ private:
+  std::string folder;
+};
+
+int valuesDiffer(const CSaverSettings& a, const CSaverSettings& b, int CSaverSettings::*skipped) {
+  for (const CSaverSettings::Key& key : CSaverSettings::keys) {
+    if (key.field != skipped && a.*key.field != b.*key.field) return 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const ConfigFolder folder;
+  {
+    std::ofstream out(folder.file(), std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    if (!out) std::abort();
+  }
+  CSaverSettings before;
+  if (!before.Load()) std::abort();
+
+  // A value taken from the file itself, so that every sign and size of number gets written.
+  const int written = static_cast<int>(0u - static_cast<unsigned>(before.GStarNum) * 7u);
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", written);
+  if (!WritePrivateProfileStringA("KivScrnSvr", "LineNum", text, "KivScrSvr.ini")) {
+    std::fprintf(stderr, "writing LineNum=%s failed\n", text);
+    std::abort();
+  }
+  CSaverSettings after;
+  after.Load();
+  if (after.LineNum != written) {
+    std::fprintf(stderr, "LineNum=%s reads back as %d\n", text, after.LineNum);
+    std::abort();
+  }
+  if (valuesDiffer(before, after, &CSaverSettings::LineNum)) {
+    std::fprintf(stderr, "writing LineNum changed another key\n");
+    std::abort();
+  }
+  return 0;
+}
