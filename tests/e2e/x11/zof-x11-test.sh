@@ -17,7 +17,7 @@ for tool in xvfb-run xdotool xwininfo xdpyinfo import convert ipcs; do
 done
 
 screen_geometry=1024x768
-# A white root (-wr): every frame of the saver is dark, so a drawn window shows against it.
+# A white root (-wr): no frame of the saver is near white, so a drawn window shows against it.
 server="-screen 0 ${screen_geometry}x24 -wr"
 
 if [ -z "${ZOF_TEST_SERVER:-}" ]; then
@@ -78,9 +78,9 @@ screenshot() {
 
 # Mean brightness (0 to 1) of `geometry` in the image.
 mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info: 2>/dev/null; }
-is_dark() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.5) }'; }
+is_drawn() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.9) }'; }
 is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99) }'; }
-# The screen or a part of it turns dark (the saver draws) or white (the desktop or the parent).
+# The screen or a part of it is drawn by the saver, or white (the desktop or the parent).
 becomes() {
   local look=$1 geometry=$2 name=$3
   within 5 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
@@ -108,8 +108,8 @@ start_full_screen() {
   local geometry
   geometry=$(xwininfo -root -children | awk '/"Zof"/ { print $(NF - 1) }')
   [ "$geometry" = "$screen_geometry+0+0" ] || fail "the Zof window is $geometry, not $screen_geometry+0+0"
-  becomes dark "$screen_geometry+0+0" full-screen ||
-    fail "the screen did not turn dark (mean $(mean_of "$shot" "$screen_geometry+0+0")): $shot"
+  becomes drawn "$screen_geometry+0+0" full-screen ||
+    fail "the screen was not drawn (mean $(mean_of "$shot" "$screen_geometry+0+0")): $shot"
 }
 
 start_parent() {
@@ -203,7 +203,7 @@ second_full_screen_saver_raises_the_first() {
   timeout 5 "$zof" /s 2>>"$work/zof.stderr"
   code=$?
   [ "$code" = 0 ] || fail "the second zof /s exited with $code, not 0"
-  becomes dark "$parent_area" first-raised || fail "the first saver was not raised over the window: $shot"
+  becomes drawn "$parent_area" first-raised || fail "the first saver was not raised over the window: $shot"
   has_saver_windows 1 || fail "$(saver_windows) Zof windows, not one"
   running "$first" || fail "the first saver ended"
   kill -USR1 "$parent_pid"
@@ -218,7 +218,7 @@ preview_lives_in_its_parent_until_the_parent_ends() {
   if ! within 5 eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
     fail "no 200x150 Zof child in the parent: $(xwininfo -children -id "$parent_id")"
   fi
-  becomes dark "$parent_area" preview || fail "the preview did not draw (mean $(mean_of "$shot" "$parent_area")): $shot"
+  becomes drawn "$parent_area" preview || fail "the preview did not draw (mean $(mean_of "$shot" "$parent_area")): $shot"
   has_saver_windows 0 || fail "the preview made a top-level window"
   xdotool mousemove 100 100 click 1 key a mousemove_relative -- 30 30
   sleep 0.5
@@ -234,7 +234,7 @@ xscreensaver_window_is_drawn_into_until_a_signal() {
   for signal in TERM INT; do
     start_parent || return
     XSCREENSAVER_WINDOW=$(printf '0x%x' "$parent_id") start_zof /s
-    becomes dark "$parent_area" "in-window-$signal" || fail "nothing was drawn into XSCREENSAVER_WINDOW: $shot"
+    becomes drawn "$parent_area" "in-window-$signal" || fail "nothing was drawn into XSCREENSAVER_WINDOW: $shot"
     has_saver_windows 0 || fail "with XSCREENSAVER_WINDOW zof made a window of its own"
     close_with "drawing into XSCREENSAVER_WINDOW, by SIG$signal" kill -"$signal" "$zof_pid"
     xwininfo -id "$parent_id" >/dev/null 2>&1 || fail "the window lent by XSCREENSAVER_WINDOW is gone"
