@@ -20,6 +20,7 @@
 #include "platform/win.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
+#include "tools/ContactSheet.h"
 #include "tools/RenderTarget.h"
 
 namespace {
@@ -29,6 +30,7 @@ namespace fs = std::filesystem;
 const char* const usage =
     "usage: zof-render [--size WxH] [--frames N] [--seed S] [--ini FILE] [--set KEY=VALUE]...\n"
     "                  [--out DIR] [--every K] [--gif FILE] [--bench]\n"
+    "       zof-render --pictures FILE\n"
     "  --size WxH      screen size in pixels (default 1024x768)\n"
     "  --frames N      frames to render (default 100)\n"
     "  --seed S        seed of the random source (default the current time)\n"
@@ -38,7 +40,8 @@ const char* const usage =
     "  --out DIR       write DIR/frame-00000.png (.bmp on Windows), ... for every K-th frame\n"
     "  --every K       with --out, keep frames 0, K, 2K, ... (default 1)\n"
     "  --gif FILE      write every frame to an animated GIF at 20 frames a second\n"
-    "  --bench         print frames=N median_ms=X p95_ms=Y max_ms=Z for RenderFrame\n";
+    "  --bench         print frames=N median_ms=X p95_ms=Y max_ms=Z for RenderFrame\n"
+    "  --pictures FILE write the program's ten pictures, as the saver draws them, to FILE\n";
 
 struct Override {
   int CSaverSettings::*field;
@@ -56,6 +59,7 @@ struct Options {
   long every = 1;
   std::optional<std::string> gif;
   bool bench = false;
+  std::optional<std::string> pictures;
 };
 
 [[noreturn]] void badArguments(const std::string& message) {
@@ -105,7 +109,8 @@ Options parseArguments(int argc, char** argv) {
       continue;
     }
     static const std::string_view valued[] = {"--size", "--frames", "--seed", "--ini",
-                                               "--set",  "--out",    "--every", "--gif"};
+                                               "--set",  "--out",    "--every", "--gif",
+                                               "--pictures"};
     if (std::ranges::find(valued, option) == std::end(valued))
       badArguments("unknown argument: " + option);
     if (i + 1 >= argc) badArguments(option + " needs a value");
@@ -141,6 +146,8 @@ Options parseArguments(int argc, char** argv) {
     } else if (option == "--gif") {
       if (gifUnavailable) badArguments(gifUnavailable);
       options.gif = value;
+    } else if (option == "--pictures") {
+      options.pictures = value;
     }
   }
   return options;
@@ -173,6 +180,10 @@ void fail(const std::string& message) {
 int main(int argc, char** argv) {
   const Options options = parseArguments(argc, argv);
 
+  if (options.pictures) {
+    writeContactSheet(*options.pictures);
+    return 0;
+  }
   CSaverSettings settings = loadSettings(options.ini);
   for (const Override& o : options.overrides) settings.*o.field = o.value;
 

@@ -1,0 +1,162 @@
+// Dialog 2003 as the program carries it: the compiled template of res/zof.rc, read from the
+// embedded resources, holds every control with its id, class, styles, text and place.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "platform/soft/dialog_template.h"
+#include "platform/win.h"
+#include "res/resource.h"
+
+namespace {
+
+const unsigned char* dialogBytes(DWORD& size) {
+  HRSRC found = FindResourceA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), RT_DIALOG);
+  if (!found) return nullptr;
+  size = SizeofResource(nullptr, found);
+  return static_cast<const unsigned char*>(LockResource(LoadResource(nullptr, found)));
+}
+
+DWORD read32(const unsigned char* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24;
+}
+
+// The control styles, with the values of the Windows documentation.
+constexpr DWORD child = 0x40000000, visible = 0x10000000, border = 0x00800000;
+constexpr DWORD group = 0x00020000, tabStop = 0x00010000, staticEdge = 0x00020000;
+constexpr DWORD numberEdit = child | visible | border | tabStop | 0x2000 | 0x0080 | 0x0002;
+constexpr DWORD firstRadio = child | visible | group | 0x9;
+constexpr DWORD radio = child | visible | 0x9;
+constexpr DWORD defaultButton = child | visible | tabStop | 0x1;
+constexpr DWORD button = child | visible | tabStop | 0x0;
+constexpr DWORD text = child | visible | group | 0x0;
+constexpr DWORD icon = child | visible | 0x3;
+constexpr DWORD label = child | visible | group | 0x0 | 0x200;
+constexpr DWORD groupBox = child | visible | 0x7;
+
+struct Expected {
+  int id;
+  const char* className;
+  DWORD style;
+  DWORD extendedStyle;
+  const char* text;
+  short x, y, width, height;
+};
+
+const Expected controls[38] = {
+    {1000, "EDIT", numberEdit, 0, "", 71, 33, 40, 12},
+    {1001, "EDIT", numberEdit, 0, "", 71, 51, 40, 12},
+    {1003, "EDIT", numberEdit, 0, "", 186, 33, 40, 12},
+    {1012, "BUTTON", firstRadio, 0, "海", 17, 116, 23, 10},
+    {1013, "BUTTON", radio, 0, "宇宙", 46, 116, 30, 10},
+    {1015, "BUTTON", radio, 0, "大地", 80, 116, 30, 10},
+    {1014, "BUTTON", radio, 0, "ランダム", 138, 116, 41, 10},
+    {1006, "BUTTON", firstRadio, 0, "1 (速)", 71, 149, 33, 10},
+    {1007, "BUTTON", radio, 0, "2", 71, 160, 19, 10},
+    {1008, "BUTTON", radio, 0, "3 (遅)", 71, 172, 33, 10},
+    {1016, "BUTTON", firstRadio, 0, "1 (速)", 71, 208, 33, 10},
+    {1017, "BUTTON", radio, 0, "2", 71, 220, 19, 10},
+    {1018, "BUTTON", radio, 0, "3 (遅)", 71, 232, 33, 10},
+    {1005, "EDIT", numberEdit, 0, "", 71, 248, 40, 12},
+    {1009, "BUTTON", firstRadio, 0, "1 (速)", 186, 149, 33, 10},
+    {1010, "BUTTON", radio, 0, "2", 186, 161, 19, 10},
+    {1011, "BUTTON", radio, 0, "3 (遅)", 186, 173, 33, 10},
+    {1004, "EDIT", numberEdit, 0, "", 186, 189, 40, 12},
+    {1, "BUTTON", defaultButton, staticEdge, "OK", 126, 282, 50, 14},
+    {2, "BUTTON", button, staticEdge, "ｷｬﾝｾﾙ", 188, 282, 50, 14},
+    {-1, "STATIC", text, 0, "screen saver Ver.3.1", 152, 235, 60, 8},
+    {-1, "STATIC", icon, 0, "ID_APP", 126, 233, 20, 20},
+    {-1, "STATIC", label, 0, "線の数", 21, 33, 22, 12},
+    {-1, "BUTTON", groupBox, 0, "線", 11, 19, 108, 56},
+    {-1, "STATIC", label, 0, "線の間隔", 21, 51, 28, 12},
+    {-1, "BUTTON", groupBox, 0, "円", 126, 19, 107, 56},
+    {-1, "STATIC", label, 0, "円の数", 137, 33, 22, 12},
+    {-1, "BUTTON", groupBox, 0, "幾何学模様", 7, 7, 231, 74},
+    {-1, "BUTTON", groupBox, 0, "背景", 7, 88, 231, 185},
+    {-1, "BUTTON", groupBox, 0, "海", 11, 137, 108, 55},
+    {-1, "STATIC", label, 0, "炎の点滅速度", 21, 160, 42, 8},
+    {-1, "BUTTON", groupBox, 0, "宇宙", 126, 137, 107, 72},
+    {-1, "STATIC", label, 0, "星の点滅速度", 137, 161, 42, 8},
+    {-1, "STATIC", label, 0, "星の数", 137, 189, 22, 12},
+    {-1, "BUTTON", groupBox, 0, "種類", 11, 102, 222, 31},
+    {-1, "BUTTON", groupBox, 0, "大地", 11, 196, 107, 72},
+    {-1, "STATIC", label, 0, "星の点滅速度", 22, 220, 42, 8},
+    {-1, "STATIC", label, 0, "星の数", 22, 248, 22, 12},
+};
+
+TEST(DialogTemplate, HeaderIsThatOfAnExtendedModalDialogWithoutMenuOrClass) {
+  DWORD size = 0;
+  const unsigned char* bytes = dialogBytes(size);
+  ASSERT_NE(bytes, nullptr) << "no dialog 2003 in the resources";
+  ASSERT_GE(size, 26u);
+  // dlgVer 1 and signature 0xFFFF mark DLGTEMPLATEEX; then help id, extended style and style.
+  EXPECT_EQ(bytes[0] | bytes[1] << 8, 1);
+  EXPECT_EQ(bytes[2] | bytes[3] << 8, 0xFFFF);
+  EXPECT_EQ(read32(bytes + 8), 0u) << "extended style";
+  EXPECT_EQ(read32(bytes + 12), 0x80C800C0u) << "WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT";
+  EXPECT_EQ(bytes[16] | bytes[17] << 8, 38) << "controls";
+  // x, y, cx, cy, then a menu field and a class field that are empty strings.
+  const unsigned char place[8] = {0, 0, 0, 0, 245, 0, 0x2F, 0x01};
+  EXPECT_EQ(std::memcmp(bytes + 18, place, 8), 0) << "(0, 0), 245 x 303";
+  const unsigned char noMenuNoClass[4] = {0, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(bytes + 26, noMenuNoClass, 4), 0);
+  // The caption follows as UTF-16.
+  const char16_t caption[] = u"Screen saver";
+  ASSERT_GE(size, 30 + sizeof caption);
+  EXPECT_EQ(std::memcmp(bytes + 30, caption, sizeof caption), 0);
+
+  const auto dialog = parseDialogTemplate(bytes, size);
+  ASSERT_TRUE(dialog);
+  EXPECT_EQ(dialog->caption, "Screen saver");
+  EXPECT_EQ(dialog->menu, "");
+  EXPECT_EQ(dialog->className, "");
+  EXPECT_EQ(dialog->pointSize, 9);
+  EXPECT_EQ(dialog->weight, 0);
+  EXPECT_EQ(dialog->italic, 0);
+  EXPECT_EQ(dialog->charset, 1) << "DEFAULT_CHARSET";
+  EXPECT_EQ(dialog->typeface, "ＭＳ Ｐゴシック");
+  // The face is UTF-16 in the resource: full-width letters and katakana, not CP932 bytes.
+  const char16_t face[] = u"ＭＳ Ｐゴシック";
+  const std::size_t faceAt = 30 + sizeof caption + 6;
+  ASSERT_GE(size, faceAt + sizeof face);
+  EXPECT_EQ(std::memcmp(bytes + faceAt, face, sizeof face), 0);
+}
+
+TEST(DialogTemplate, HoldsTheThirtyEightControlsInTabOrder) {
+  DWORD size = 0;
+  const unsigned char* bytes = dialogBytes(size);
+  ASSERT_NE(bytes, nullptr);
+  const auto dialog = parseDialogTemplate(bytes, size);
+  ASSERT_TRUE(dialog);
+  ASSERT_EQ(dialog->controls.size(), 38u);
+  for (std::size_t i = 0; i < 38; ++i) {
+    const Expected& want = controls[i];
+    const DialogTemplateControl& got = dialog->controls[i];
+    SCOPED_TRACE("control #" + std::to_string(i + 1) + " (id " + std::to_string(want.id) + ")");
+    EXPECT_EQ(got.id, want.id);
+    EXPECT_EQ(got.className, want.className);
+    EXPECT_EQ(got.style, want.style);
+    EXPECT_EQ(got.extendedStyle, want.extendedStyle);
+    EXPECT_EQ(got.text, want.text);
+    EXPECT_EQ(got.x, want.x);
+    EXPECT_EQ(got.y, want.y);
+    EXPECT_EQ(got.width, want.width);
+    EXPECT_EQ(got.height, want.height);
+    EXPECT_EQ(got.helpId, 0u);
+  }
+}
+
+TEST(DialogTemplate, TruncatedBytesAreRefusedAtEveryLength) {
+  DWORD size = 0;
+  const unsigned char* bytes = dialogBytes(size);
+  ASSERT_NE(bytes, nullptr);
+  // The last control's text ends a few bytes before the resource does (creation data, padding).
+  std::size_t shortest = size;
+  while (shortest > 0 && parseDialogTemplate(bytes, shortest - 1)) --shortest;
+  EXPECT_GT(shortest, size - 8);
+  for (std::size_t length = 0; length < shortest; ++length)
+    EXPECT_FALSE(parseDialogTemplate(bytes, length)) << length << " bytes";
+}
+
+}  // namespace
