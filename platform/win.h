@@ -19,5 +19,6 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
 // it stays null, which names the one resource image the program carries.
 extern HINSTANCE hMainInstance;
 
+#include "platform/message.h"
 #include "platform/random.h"
 #include "platform/thread.h"

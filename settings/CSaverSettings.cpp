@@ -44,3 +44,114 @@ bool CSaverSettings::Save() {
   }
   return allWritten;
 }
+
+namespace {
+
+// The controls of dialog 2003.
+enum : int {
+  lineNumEdit = 1000,
+  lineDistEdit = 1001,
+  circleNumEdit = 1003,
+  starNumEdit = 1004,
+  gStarNumEdit = 1005,
+  fireSpeedButtons = 1006,   // 1006, 1007, 1008: fast, middle, slow
+  starSpeedButtons = 1009,   // 1009, 1010, 1011
+  shoreButton = 1012,
+  spaceButton = 1013,
+  randomButton = 1014,
+  earthButton = 1015,
+  gStarSpeedButtons = 1016,  // 1016, 1017, 1018
+};
+
+// The texts are code page 932, as the ANSI functions of a Japanese Windows take them; the
+// message box shows them through showMessageInCodePage, so they read right on any system.
+const UINT japaneseCodePage = 932;
+// "Error:%sは%d-%dの間で指定して下さい"
+const char* const rangeMessage =
+    "Error:%s\x82\xcd%d-%d\x82\xcc\x8a\xd4\x82\xc5\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2";
+const char* const rangeCaption = "Caution";
+// "線の数"
+const char* const lineNumLabel = "\x90\xfc\x82\xcc\x90\x94";
+// "線の間隔"
+const char* const lineDistLabel = "\x90\xfc\x82\xcc\x8a\xd4\x8a" "u";
+// "円の数"
+const char* const circleNumLabel = "\x89~\x82\xcc\x90\x94";
+// "星の数", for both star counts
+const char* const starNumLabel = "\x90\xaf\x82\xcc\x90\x94";
+
+void select(HWND dialog, int button) {
+  SendMessageA(GetDlgItem(dialog, button), BM_SETCHECK, BST_CHECKED, 0);
+}
+
+bool selected(HWND dialog, int button) {
+  return SendMessageA(GetDlgItem(dialog, button), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// The button of a speed group for 1 and 2; every other value shows as the slowest.
+int speedButton(int first, int speed) { return first + (speed == 1 ? 0 : speed == 2 ? 1 : 2); }
+
+int speedRead(HWND dialog, int first) {
+  if (selected(dialog, first)) return 1;
+  if (selected(dialog, first + 1)) return 2;
+  return 3;
+}
+
+int number(HWND dialog, int edit) {
+  // Whether the text was a number is not asked: anything else reads 0 and meets the range test.
+  return static_cast<int>(GetDlgItemInt(dialog, edit, nullptr, TRUE));
+}
+
+}  // namespace
+
+bool CSaverSettings::WriteToDialog(HWND dialog) {
+  SetDlgItemInt(dialog, lineNumEdit, static_cast<UINT>(LineNum), TRUE);
+  SetDlgItemInt(dialog, lineDistEdit, static_cast<UINT>(LineDist), TRUE);
+  SetDlgItemInt(dialog, circleNumEdit, static_cast<UINT>(CircleNum), TRUE);
+  select(dialog, BackType == 1   ? shoreButton
+                 : BackType == 2 ? spaceButton
+                 : BackType == 3 ? earthButton
+                                 : randomButton);
+  select(dialog, speedButton(starSpeedButtons, StarSpeed));
+  SetDlgItemInt(dialog, starNumEdit, static_cast<UINT>(StarNum), TRUE);
+  select(dialog, speedButton(fireSpeedButtons, FireSpeed));
+  select(dialog, speedButton(gStarSpeedButtons, GStarSpeed));
+  SetDlgItemInt(dialog, gStarNumEdit, static_cast<UINT>(GStarNum), TRUE);
+  return true;
+}
+
+bool CSaverSettings::ReadFromDialog(HWND dialog) {
+  bool valid = true;
+  // Each number is tested as soon as it is read, so the messages come in the controls' order.
+  const auto check = [&valid](int value, const char* label, int low, int high) {
+    if (CheckRange(value, low, high)) return;
+    ShowRangeError(label, low, high);
+    valid = false;
+  };
+  LineNum = number(dialog, lineNumEdit);
+  check(LineNum, lineNumLabel, 0, 255);
+  LineDist = number(dialog, lineDistEdit);
+  check(LineDist, lineDistLabel, 1, 255);
+  CircleNum = number(dialog, circleNumEdit);
+  check(CircleNum, circleNumLabel, 0, 200);
+  // The random button itself is not read: it and a group with nothing selected both mean 4.
+  BackType = selected(dialog, shoreButton)   ? 1
+             : selected(dialog, spaceButton) ? 2
+             : selected(dialog, earthButton) ? 3
+                                             : 4;
+  StarSpeed = speedRead(dialog, starSpeedButtons);
+  StarNum = number(dialog, starNumEdit);
+  check(StarNum, starNumLabel, 0, 200);
+  FireSpeed = speedRead(dialog, fireSpeedButtons);
+  GStarSpeed = speedRead(dialog, gStarSpeedButtons);
+  GStarNum = number(dialog, gStarNumEdit);
+  check(GStarNum, starNumLabel, 0, 200);
+  return valid;
+}
+
+bool CSaverSettings::CheckRange(int value, int low, int high) { return low <= value && value <= high; }
+
+void CSaverSettings::ShowRangeError(const char* label, int low, int high) {
+  char text[128];  // the format's 38 bytes, a label of at most 8 and two numbers
+  std::snprintf(text, sizeof text, rangeMessage, label, low, high);
+  showMessageInCodePage(nullptr, japaneseCodePage, text, rangeCaption, MB_OK);
+}

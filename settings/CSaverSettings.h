@@ -1,5 +1,8 @@
-// The nine values that shape the animation, and their home in KivScrSvr.ini.
+// The nine values that shape the animation, their home in KivScrSvr.ini and their controls in
+// dialog 2003.
 #pragma once
+
+#include "platform/win.h"
 
 class CSaverSettings {
  public:
@@ -9,6 +12,16 @@ class CSaverSettings {
   bool Load();
   // Writes all nine keys; false when any write failed, though every one is still attempted.
   bool Save();
+
+  // Sets every control of the dialog from the values; always true.
+  bool WriteToDialog(HWND dialog);
+  // Reads every control into the values, showing one message for each number out of range;
+  // true only when all five are within range.
+  bool ReadFromDialog(HWND dialog);
+  // Whether low <= value <= high.
+  static bool CheckRange(int value, int low, int high);
+  // The range message for the field labelled `label` (code page 932), modal, without owner.
+  static void ShowRangeError(const char* label, int low, int high);
 
   int LineNum = 10;
   int LineDist = 10;

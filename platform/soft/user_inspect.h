@@ -8,9 +8,11 @@
 
 struct ShownMessageBox {
   HWND owner;
-  std::string text;
+  std::string text;     // the bytes the program passed, in its code page
   std::string caption;
   UINT type;
+  std::string shownText;  // UTF-8, as the box shows them
+  std::string shownCaption;
 };
 
 // The message boxes shown since the last call, oldest first.

@@ -16,10 +16,44 @@ int GetSystemMetrics(int index);
 
 #define MB_OK 0x00000000u
 #define IDOK 1
+#define IDCANCEL 2
 
-// Until the dialog manager shows message boxes, the text goes to standard error, so that no
-// message is lost; answers IDOK.
+// Linux's ANSI code page is UTF-8, so the text is shown as it is, through the view that the
+// program installed (platform/soft/views.h), else on standard error; answers IDOK.
 int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+
+// Dialogs, built from the DLGTEMPLATEEX resources by the dialog manager of platform/soft.
+#define WM_CLOSE 0x0010
+#define WM_INITDIALOG 0x0110
+#define WM_COMMAND 0x0111
+#define BM_GETCHECK 0x00F0
+#define BM_SETCHECK 0x00F1
+#define BST_UNCHECKED 0
+#define BST_CHECKED 1
+#define BN_CLICKED 0
+
+#define LOWORD(value) ((WORD)(((DWORD_PTR)(value)) & 0xFFFF))
+#define HIWORD(value) ((WORD)((((DWORD_PTR)(value)) >> 16) & 0xFFFF))
+#define MAKEWPARAM(low, high) ((WPARAM)(DWORD)(((WORD)(low)) | ((DWORD)((WORD)(high))) << 16))
+
+typedef INT_PTR(CALLBACK* DLGPROC)(HWND, UINT, WPARAM, LPARAM);
+
+// Builds the dialog from its template, sends WM_INITDIALOG with `parameter`, and hands it to the
+// installed view until EndDialog; EndDialog's result, or -1 when the template is missing or
+// broken or no view is installed.
+INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLGPROC procedure,
+                        LPARAM parameter);
+BOOL EndDialog(HWND dialog, INT_PTR result);
+// The first control with that id, or null.
+HWND GetDlgItem(HWND dialog, int id);
+// The text as a decimal number: blanks before it and after it are skipped, a minus sign is taken
+// when `isSigned`. Anything else, and a number outside the 32 bits (INT_MIN to INT_MAX signed,
+// 0 to UINT_MAX unsigned), reads 0 with *translated FALSE, as Windows documents it: a too large
+// number is no number at all, never a wrapped or clamped one.
+UINT GetDlgItemInt(HWND dialog, int id, BOOL* translated, BOOL isSigned);
+BOOL SetDlgItemInt(HWND dialog, int id, UINT value, BOOL isSigned);
+// BM_GETCHECK and BM_SETCHECK to a control; every message to a dialog goes to its procedure.
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Input and activation messages, which the hosts turn their own events into.
 #define WM_ACTIVATEAPP 0x001C

@@ -5,9 +5,6 @@
 
 int runConfiguration(HWND owner) {
   if (!RegisterDialogClasses(hMainInstance)) return 0;
-  // Without the template there is nothing to show, and nothing to configure yet.
-  if (!FindResourceA(hMainInstance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), RT_DIALOG))
-    return 0;
   DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), owner,
                   ScreenSaverConfigureDialog, 0);
   return 0;

@@ -267,9 +267,6 @@ exit_cases=(
   "password change|/a|255"
   "password change with a window|/a 123|255"
   "an unknown letter|/x|255"
-  "configuration|/c|0"
-  "configuration owned by a window that does not exist|/c:12345|0"
-  "no arguments||0"
 )
 for entry in "${exit_cases[@]}"; do
   IFS='|' read -r name arguments expected <<<"$entry"
@@ -282,6 +279,55 @@ for entry in "${exit_cases[@]}"; do
   else
     fail "still running after 20 s"
     stop_saver
+  fi
+done
+
+# --- The configuration modes show dialog 2003 until it is closed; the settings file lives in the
+# prefix's Windows directory.
+settings_file=$WINEPREFIX/drive_c/windows/KivScrSvr.ini
+dialog_window() { xdotool search --name '^Screen saver$' 2>/dev/null | head -n 1; }
+wait_for_dialog() {
+  local deadline=$(($(now_ms) + 20000))
+  dialog=
+  until dialog=$(dialog_window) && [ -n "$dialog" ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+  sleep 0.5  # the controls are drawn after the window appears
+}
+dialog_cases=(
+  # name                                                | arguments | keys           | file afterwards
+  "configuration, Escape|/c|Escape|none"
+  "configuration owned by a window that does not exist, Escape|/c:12345|Escape|none"
+  "no arguments, Escape||Escape|none"
+  "configuration, a line count typed and Enter|/c|End BackSpace BackSpace 4 2 Return|LineNum=42"
+)
+for entry in "${dialog_cases[@]}"; do
+  IFS='|' read -r name arguments keys after <<<"$entry"
+  current_case="$name"
+  rm -f "$settings_file"
+  # shellcheck disable=SC2086  # the arguments are a list of words
+  start_saver $arguments
+  if ! wait_for_dialog; then
+    fail "no window titled 'Screen saver' within 20 s"
+    stop_saver
+    continue
+  fi
+  [ -f "$output/dialog.png" ] || import -window "$dialog" "$output/dialog.png"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  # shellcheck disable=SC2086  # the keys are a list of words
+  xdotool key --delay 100 $keys
+  if wait_for_exit "$saver_pid" 10; then
+    note "closed by '$keys', status $exit_status"
+    [ "$exit_status" -eq 0 ] || fail "status $exit_status, not 0"
+  else
+    fail "the dialog is still open 10 s after '$keys'"
+    stop_saver
+  fi
+  if [ "$after" = none ]; then
+    [ ! -f "$settings_file" ] || fail "the dialog wrote $settings_file"
+  elif ! tr -d '\r' <"$settings_file" 2>/dev/null | grep -qx "$after"; then
+    fail "$settings_file does not hold $after: $(cat "$settings_file" 2>/dev/null)"
   fi
 done
 

@@ -1,0 +1,273 @@
+// Dialog 2003 on the software dialog manager, driven as a user would: what it shows when it
+// opens, what OK, Enter, Cancel, Escape and the close button do to the settings file, and the
+// range messages, byte for byte.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/soft/dialog_driver.h"
+#include "platform/soft/user_inspect.h"
+#include "platform/win.h"
+#include "res/resource.h"
+#include "settings/CSaverSettings.h"
+#include "settings/ScreenSaverConfigureDialog.h"
+#include "tests/unit/config_folder.h"
+
+namespace {
+
+// The labels and the message in code page 932, as the program passes them to the message box.
+const std::string lineNumLabel = "\x90\xfc\x82\xcc\x90\x94";           // 線の数
+const std::string lineDistLabel = "\x90\xfc\x82\xcc\x8a\xd4\x8a" "u";  // 線の間隔
+const std::string circleNumLabel = "\x89~\x82\xcc\x90\x94";            // 円の数
+const std::string starNumLabel = "\x90\xaf\x82\xcc\x90\x94";           // 星の数
+
+// "Error:%sは%d-%dの間で指定して下さい", filled in.
+std::string rangeMessage(const std::string& label, int low, int high) {
+  return "Error:" + label + "\x82\xcd" + std::to_string(low) + "-" + std::to_string(high) +
+         "\x82\xcc\x8a\xd4\x82\xc5\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2";
+}
+
+using Values = std::vector<int>;  // the nine fields in declaration order
+
+Values valuesOf(const CSaverSettings& s) {
+  return {s.LineNum, s.LineDist, s.CircleNum, s.BackType, s.StarSpeed,
+          s.StarNum, s.FireSpeed, s.GStarSpeed, s.GStarNum};
+}
+
+// The radio buttons of dialog 2003.
+const int radios[] = {1012, 1013, 1015, 1014, 1006, 1007, 1008, 1016, 1017, 1018, 1009, 1010, 1011};
+
+using Input = std::function<void(DialogDriver&)>;
+
+Input typing(std::map<int, std::string> texts, Input then) {
+  return [texts, then](DialogDriver& dialog) {
+    for (const auto& [id, text] : texts) EXPECT_TRUE(dialog.replaceText(id, text)) << id;
+    then(dialog);
+  };
+}
+const Input pressOk = [](DialogDriver& dialog) { dialog.click(IDOK); };
+const Input pressEnter = [](DialogDriver& dialog) { dialog.pressEnter(); };
+
+struct Shown {
+  std::map<int, std::string> texts;
+  std::vector<int> checked;  // every radio button that is selected
+};
+
+const Shown defaultsShown = {
+    {{1000, "10"}, {1001, "10"}, {1003, "5"}, {1004, "10"}, {1005, "10"}},
+    {1014, 1007, 1017, 1010}};
+
+struct Case {
+  const char* name;
+  std::optional<std::string> file;  // the settings file before the dialog opens; none if absent
+  std::optional<Shown> shown;       // what the dialog shows when it opens, where it matters
+  Input input;
+  std::vector<std::string> messages;  // code page 932
+  bool staysOpen;
+  std::optional<Values> written;  // the values the file holds afterwards; none: file untouched
+};
+
+const std::string validFile =
+    "[KivScrnSvr]\nLineNum=20\nLineDist=3\nCircleNum=7\nBackType=2\nStarSpeed=1\nStarNum=50\n"
+    "FireSpeed=3\nGStarSpeed=2\nGStarNum=60\n";
+
+const Case cases[] = {
+    {"first start without a file shows the defaults", std::nullopt, defaultsShown, pressOk, {},
+     false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
+    {"the file's values are shown", validFile,
+     Shown{{{1000, "20"}, {1001, "3"}, {1003, "7"}, {1004, "50"}, {1005, "60"}},
+           {1013, 1008, 1017, 1009}},
+     pressEnter, {}, false, Values{20, 3, 7, 2, 1, 50, 3, 2, 60}},
+    {"lower bounds are accepted", std::nullopt, std::nullopt,
+     typing({{1000, "0"}, {1001, "1"}, {1003, "0"}, {1004, "0"}, {1005, "0"}}, pressOk), {}, false,
+     Values{0, 1, 0, 4, 2, 0, 2, 2, 0}},
+    {"upper bounds are accepted", std::nullopt, std::nullopt,
+     typing({{1000, "255"}, {1001, "255"}, {1003, "200"}, {1004, "200"}, {1005, "200"}}, pressOk),
+     {}, false, Values{255, 255, 200, 4, 2, 200, 2, 2, 200}},
+    {"LineNum 256 is refused", validFile, std::nullopt, typing({{1000, "256"}}, pressOk),
+     {rangeMessage(lineNumLabel, 0, 255)}, true, std::nullopt},
+    {"LineDist 256 is refused", validFile, std::nullopt, typing({{1001, "256"}}, pressOk),
+     {rangeMessage(lineDistLabel, 1, 255)}, true, std::nullopt},
+    {"CircleNum 201 is refused", validFile, std::nullopt, typing({{1003, "201"}}, pressOk),
+     {rangeMessage(circleNumLabel, 0, 200)}, true, std::nullopt},
+    {"StarNum 201 is refused", validFile, std::nullopt, typing({{1004, "201"}}, pressOk),
+     {rangeMessage(starNumLabel, 0, 200)}, true, std::nullopt},
+    {"GStarNum 201 is refused", validFile, std::nullopt, typing({{1005, "201"}}, pressOk),
+     {rangeMessage(starNumLabel, 0, 200)}, true, std::nullopt},
+    {"an empty LineDist reads 0 and is refused", validFile, std::nullopt,
+     typing({{1001, ""}}, pressOk), {rangeMessage(lineDistLabel, 1, 255)}, true, std::nullopt},
+    {"the other empty edits read 0 and pass", validFile, std::nullopt,
+     typing({{1000, ""}, {1003, ""}, {1004, ""}, {1005, ""}}, pressOk), {}, false,
+     Values{0, 3, 0, 2, 1, 0, 3, 2, 0}},
+    {"three fields out of range give three messages in reading order", validFile, std::nullopt,
+     typing({{1000, "300"}, {1003, "300"}, {1005, "300"}}, pressOk),
+     {rangeMessage(lineNumLabel, 0, 255), rangeMessage(circleNumLabel, 0, 200),
+      rangeMessage(starNumLabel, 0, 200)},
+     true, std::nullopt},
+    {"BackType 7 shows random and OK writes 4", "[KivScrnSvr]\nBackType=7\n",
+     Shown{{}, {1014, 1007, 1017, 1010}}, pressOk, {}, false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
+    {"FireSpeed 9 shows the slowest button and OK writes 3", "[KivScrnSvr]\nFireSpeed=9\n",
+     Shown{{}, {1014, 1008, 1017, 1010}}, pressOk, {}, false, Values{10, 10, 5, 4, 2, 10, 3, 2, 10}},
+    {"Cancel leaves the file alone even with invalid input", validFile, std::nullopt,
+     typing({{1000, "300"}, {1001, ""}}, [](DialogDriver& d) { d.click(IDCANCEL); }), {}, false,
+     std::nullopt},
+    {"Escape leaves the file alone even with invalid input", validFile, std::nullopt,
+     typing({{1000, "300"}}, [](DialogDriver& d) { d.pressEscape(); }), {}, false, std::nullopt},
+    {"the close button leaves the file alone even with invalid input", validFile, std::nullopt,
+     typing({{1003, "999"}}, [](DialogDriver& d) { d.pressCloseButton(); }), {}, false,
+     std::nullopt},
+    {"Cancel without a file creates none", std::nullopt, std::nullopt,
+     [](DialogDriver& d) { d.click(IDCANCEL); }, {}, false, std::nullopt},
+    {"OK with valid input writes the nine keys", std::nullopt, std::nullopt,
+     typing({{1000, "20"}, {1001, "3"}, {1003, "7"}, {1004, "50"}, {1005, "60"}},
+            [](DialogDriver& d) {
+              for (const int button : {1013, 1009, 1008, 1016}) d.click(button);
+              d.click(IDOK);
+            }),
+     {}, false, Values{20, 3, 7, 2, 1, 50, 3, 1, 60}},
+    {"a radio click clears only its own group", std::nullopt, std::nullopt,
+     [](DialogDriver& d) {
+       d.click(1015);
+       d.click(1012);  // the last click of a group wins
+       d.click(1006);
+       d.click(IDOK);
+     },
+     {}, false, Values{10, 10, 5, 1, 2, 10, 1, 2, 10}},
+};
+
+class Dialog2003 : public ConfigFolderTest {
+ protected:
+  void TearDown() override {
+    setDialogView(nullptr);
+    ConfigFolderTest::TearDown();
+  }
+};
+
+TEST_F(Dialog2003, EachCase) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path());
+    if (c.file) writeFile(*c.file);
+    takeShownMessageBoxes();
+    bool openedAfterInput = false;
+    setDialogView([&](DialogDriver& dialog) {
+      if (c.shown) {
+        for (const auto& [id, text] : c.shown->texts) EXPECT_EQ(dialog.control(id).text, text) << id;
+        std::vector<int> checked;
+        for (const int id : radios)
+          if (dialog.control(id).check == BST_CHECKED) checked.push_back(id);
+        std::vector<int> expected = c.shown->checked;
+        std::sort(checked.begin(), checked.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(checked, expected);
+      }
+      c.input(dialog);
+      openedAfterInput = dialog.isOpen();
+      if (!openedAfterInput) return;
+      dialog.click(IDCANCEL);
+    });
+    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
+                                           nullptr, ScreenSaverConfigureDialog, 0);
+    EXPECT_EQ(openedAfterInput, c.staysOpen);
+    EXPECT_EQ(result, c.written ? IDOK : IDCANCEL);
+    std::vector<std::string> messages;
+    for (const ShownMessageBox& box : takeShownMessageBoxes()) {
+      messages.push_back(box.text);
+      EXPECT_EQ(box.caption, "Caution");
+      EXPECT_EQ(box.type, MB_OK);
+      EXPECT_EQ(box.owner, nullptr);
+    }
+    EXPECT_EQ(messages, c.messages);
+    if (c.written) {
+      CSaverSettings loaded;
+      loaded.Load();
+      EXPECT_EQ(valuesOf(loaded), *c.written);
+      const std::string written = readFile().value_or("");
+      for (const CSaverSettings::Key& key : CSaverSettings::keys)
+        EXPECT_NE(written.find(std::string(key.name) + "="), std::string::npos) << key.name;
+    } else {
+      EXPECT_EQ(readFile(), c.file);
+    }
+  }
+}
+
+TEST_F(Dialog2003, TheRangeMessageReadsAsJapaneseWhateverTheCodePage) {
+  CSaverSettings::ShowRangeError(lineDistLabel.c_str(), 1, 255);
+  const std::vector<ShownMessageBox> shown = takeShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].text, rangeMessage(lineDistLabel, 1, 255));
+  EXPECT_EQ(shown[0].shownText, "Error:線の間隔は1-255の間で指定して下さい");
+  EXPECT_EQ(shown[0].shownCaption, "Caution");
+}
+
+TEST_F(Dialog2003, NumberEditsTakeDigitsOnly) {
+  setDialogView([](DialogDriver& dialog) {
+    EXPECT_FALSE(dialog.replaceText(1000, "1a-2 "));
+    EXPECT_EQ(dialog.control(1000).text, "12");
+    EXPECT_TRUE(dialog.replaceText(1000, "0042"));
+    EXPECT_EQ(dialog.control(1000).text, "0042");
+    dialog.pressEnter();
+  });
+  DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
+                  ScreenSaverConfigureDialog, 0);
+  CSaverSettings loaded;
+  loaded.Load();
+  EXPECT_EQ(loaded.LineNum, 42);
+}
+
+// A procedure that only keeps the dialog open, for reading numbers the way ReadFromDialog does.
+INT_PTR CALLBACK keepOpen(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+TEST_F(Dialog2003, GetDlgItemIntReadsThirtyTwoBitsAndNothingElse) {
+  struct NumberCase {
+    const char* name;
+    std::string text;
+    BOOL isSigned;
+    UINT value;
+    BOOL translated;
+  };
+  const NumberCase numbers[] = {
+      {"empty", "", TRUE, 0, FALSE},
+      {"zero", "0", TRUE, 0, TRUE},
+      {"leading zeros", "007", TRUE, 7, TRUE},
+      {"the largest signed", "2147483647", TRUE, INT_MAX, TRUE},
+      {"one past the largest signed reads 0", "2147483648", TRUE, 0, FALSE},
+      {"eleven digits read 0", "99999999999", TRUE, 0, FALSE},
+      {"one past the largest signed, unsigned", "2147483648", FALSE, 2147483648u, TRUE},
+      {"the largest unsigned", "4294967295", FALSE, UINT_MAX, TRUE},
+      {"one past the largest unsigned reads 0", "4294967296", FALSE, 0, FALSE},
+  };
+  setDialogView([&](DialogDriver& dialog) {
+    for (const NumberCase& n : numbers) {
+      SCOPED_TRACE(n.name);
+      ASSERT_TRUE(dialog.replaceText(1000, n.text));
+      BOOL translated = 2;
+      EXPECT_EQ(GetDlgItemInt(dialog.handle(), 1000, &translated, n.isSigned), n.value);
+      EXPECT_EQ(translated, n.translated);
+    }
+    // Negative numbers reach an edit only through SetDlgItemInt, as from an edited file.
+    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), 1000, static_cast<UINT>(-5), TRUE));
+    EXPECT_EQ(dialog.control(1000).text, "-5");
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), 1000, nullptr, TRUE)), -5);
+    EXPECT_EQ(GetDlgItemInt(dialog.handle(), 1000, nullptr, FALSE), 0u);
+    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), 1000, static_cast<UINT>(INT_MIN), TRUE));
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), 1000, nullptr, TRUE)), INT_MIN);
+    EXPECT_EQ(GetDlgItem(dialog.handle(), 4242), nullptr);
+    EndDialog(dialog.handle(), 7);
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr, keepOpen, 0), 7);
+}
+
+TEST_F(Dialog2003, WithoutAViewOrATemplateNoDialogOpens) {
+  setDialogView(nullptr);
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr, keepOpen, 0), -1);
+  setDialogView([](DialogDriver&) { ADD_FAILURE() << "no dialog 9999 exists"; });
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(9999), nullptr, keepOpen, 0), -1);
+}
+
+}  // namespace
