@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# Frame times of our software GDI beside Wine's, a mature software rasterizer: zof-render and
+# zof-render.exe under Wine, run back to back with the same seed, size and settings, each over
+# one whole cycle of the shore's waves (which spans the slowest twinkle too). Prints one table:
+# the medians and 95th percentiles of RenderFrame and the ratio of the medians, ours over
+# Wine's. A measurement on a shared machine, not a test: it fails only when a program does.
+#   compare-with-wine.sh <zof-render> <zof-render.exe> [--sizes WxH,WxH...] [--frames N]
+set -uo pipefail
+
+fail_setup() {
+  echo "compare-with-wine.sh: $*" >&2
+  exit 1
+}
+
+[ $# -ge 2 ] || fail_setup "usage: compare-with-wine.sh <zof-render> <zof-render.exe> [--sizes WxH,...] [--frames N]"
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+if [ -z "${ZOF_WINE_INSIDE_XVFB:-}" ]; then
+  [ -x "$1" ] || fail_setup "no Linux zof-render at $1"
+  [ -f "$2" ] || fail_setup "no zof-render.exe at $2: build the Windows target first (./dev build)"
+  [ -x "$wine" ] || fail_setup "Wine is missing: $wine does not exist (apt-get install wine64)"
+  [ -x "$wineserver" ] || fail_setup "Wine is incomplete: no $wineserver (apt-get install wine64)"
+  for tool in xvfb-run Xvfb xauth timeout; do
+    command -v "$tool" >/dev/null 2>&1 || fail_setup "$tool is missing (apt-get install xvfb xauth coreutils)"
+  done
+  export ZOF_WINE_INSIDE_XVFB=1
+  # Any window, even the hidden one the renderer draws on, needs Wine's X11 driver. The screen
+  # is as large as the largest size measured.
+  exec xvfb-run -a -s "-screen 0 3840x2160x24" "$0" "$@"
+fi
+
+linux_render=$1
+windows_render=$(cd "$(dirname "$2")" && pwd)/$(basename "$2")
+shift 2
+sizes=1024x768,1920x1080,3840x2160
+frames=103
+while [ $# -gt 0 ]; do
+  case $1 in
+    --sizes) sizes=$2; shift 2 ;;
+    --frames) frames=$2; shift 2 ;;
+    *) fail_setup "unknown argument: $1" ;;
+  esac
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zof-bench.XXXXXX")
+export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Neither program may read a settings file of the user's: Linux reads this empty folder, and the
+# new prefix's Windows directory holds no KivScrSvr.ini.
+export ZOF_CONFIG_DIR=$work/config
+mkdir -p "$ZOF_CONFIG_DIR"
+cleanup() {
+  "$wineserver" -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+if ! "$wine" wineboot -i >"$work/wineboot.log" 2>&1; then
+  cat "$work/wineboot.log" >&2
+  fail_setup "wineboot -i failed"
+fi
+
+seed=1
+scenes=("shore|--set BackType=1" "space|--set BackType=2" "earth|--set BackType=3"
+  "random|--set BackType=4")
+settings=("default|" "max|--set LineNum=255 --set CircleNum=200 --set StarNum=200 --set GStarNum=200")
+
+# "frames=N median_ms=X p95_ms=Y max_ms=Z" to "X Y".
+timesOf() { sed -n 's/.*median_ms=\([0-9.]*\) p95_ms=\([0-9.]*\).*/\1 \2/p' <<<"$1"; }
+
+failures=0
+printf '%-8s %-10s %-8s %10s %10s %10s %10s %10s\n' scene size settings ours_ms ours_p95 wine_ms \
+  wine_p95 ours/wine
+for size in ${sizes//,/ }; do
+  for setting in "${settings[@]}"; do
+    IFS='|' read -r setting_name setting_arguments <<<"$setting"
+    for scene in "${scenes[@]}"; do
+      IFS='|' read -r scene_name scene_arguments <<<"$scene"
+      arguments="--size $size --frames $frames --seed $seed $scene_arguments $setting_arguments --bench"
+      # shellcheck disable=SC2086  # the arguments are lists of words
+      ours=$(timeout 600 "$linux_render" $arguments 2>&1)
+      ours_status=$?
+      # shellcheck disable=SC2086
+      theirs=$(timeout 600 "$wine" "$windows_render" $arguments 2>&1 | tr -d '\r')
+      theirs_status=${PIPESTATUS[0]}
+      read -r ours_median ours_p95 <<<"$(timesOf "$ours")"
+      read -r wine_median wine_p95 <<<"$(timesOf "$theirs")"
+      if [ "$ours_status" -ne 0 ] || [ -z "${ours_median:-}" ] || [ "$theirs_status" -ne 0 ] ||
+        [ -z "${wine_median:-}" ]; then
+        echo "FAILED [$scene_name $size $setting_name]: zof-render: $ours; zof-render.exe: $theirs" >&2
+        failures=$((failures + 1))
+        continue
+      fi
+      ratio=$(awk -v a="$ours_median" -v b="$wine_median" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
+      printf '%-8s %-10s %-8s %10s %10s %10s %10s %10s\n' "$scene_name" "$size" "$setting_name" \
+        "$ours_median" "$ours_p95" "$wine_median" "$wine_p95" "$ratio"
+    done
+  done
+done
+exit $((failures > 0))
