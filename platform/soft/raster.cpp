@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <type_traits>
 
 // Callers clip rows; `paintSpan` clips columns; everything below works on visible spans only.
 
@@ -27,13 +28,34 @@ struct Span {
   bool empty() const { return left >= right; }
 };
 
-// Largest k >= 0 with d * k * k <= n, for n >= 0 and d > 0.
-long long floorRootOfQuotient(__int128 n, __int128 d) {
-  auto k = static_cast<long long>(std::sqrt(static_cast<long double>(n) / static_cast<long double>(d)));
+// Largest k >= 0 with d * k * k <= n, for n >= 0 and d > 0. The estimate is within one of the
+// answer, and the corrections make it exact. Wide is __int128 for any box, long long for the
+// boxes of any screen (see ellipseSpan), where the 128-bit arithmetic and the long double
+// conversions would cost more than the rest of a row.
+template <class Wide>
+long long floorRootOfQuotient(Wide n, Wide d) {
+  using Real = std::conditional_t<std::is_same_v<Wide, long long>, double, long double>;
+  auto k = static_cast<long long>(std::sqrt(static_cast<Real>(n) / static_cast<Real>(d)));
   while (k > 0 && d * k * k > n) --k;
   while (d * (k + 1) * (k + 1) <= n) ++k;
   return k;
 }
+
+// The half-width, in doubled coordinates, of the row at doubled distance yy from the centre;
+// negative when the row holds no pixel.
+template <class Wide>
+long long ellipseReach(long long a, long long b, long long yy) {
+  const Wide a2 = static_cast<Wide>(a) * a;
+  const Wide b2 = static_cast<Wide>(b) * b;
+  long long reach = -1;
+  if (yy <= b) reach = floorRootOfQuotient<Wide>(a2 * (b2 - static_cast<Wide>(yy) * yy), b2) + 1;
+  const long long y1 = yy - 1;
+  if (y1 <= b) reach = std::max(reach, floorRootOfQuotient<Wide>(a2 * (b2 - static_cast<Wide>(y1) * y1), b2));
+  return reach;
+}
+
+// Below this, (A + 2)² (B + 2)², and with it every product ellipseReach forms, fits in 64 bits.
+constexpr long long smallEllipseProduct = 1LL << 30;
 
 // The single point generator for ellipses, shared by fill and outline so that the two cannot
 // disagree at the edge. In doubled coordinates about the centre of the box's pixels, with
@@ -49,12 +71,9 @@ Span ellipseSpan(const RECT& box, int y) {
   const long long a = width - 1;
   const long long b = height - 1;
   const long long yy = std::llabs(2LL * (y - box.top) - b);
-  const __int128 a2 = static_cast<__int128>(a) * a;
-  const __int128 b2 = static_cast<__int128>(b) * b;
-  long long reach = -1;
-  if (yy <= b) reach = floorRootOfQuotient(a2 * (b2 - static_cast<__int128>(yy) * yy), b2) + 1;
-  const long long y1 = yy - 1;
-  if (y1 <= b) reach = std::max(reach, floorRootOfQuotient(a2 * (b2 - static_cast<__int128>(y1) * y1), b2));
+  const bool small = a < smallEllipseProduct && b < smallEllipseProduct &&
+                     (a + 2) * (b + 2) < smallEllipseProduct;
+  long long reach = small ? ellipseReach<long long>(a, b, yy) : ellipseReach<__int128>(a, b, yy);
   reach = std::min(reach, a);
   if ((reach - a) % 2 != 0) --reach;  // X has the parity of A
   if (reach < 0) return {};
