@@ -4,8 +4,10 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
+#include "draw/CMaskedBitmap.h"
 #include "draw/DrawingStep.h"
 
 namespace {
@@ -218,6 +220,14 @@ void colourToMonochromeAndBack(HDC dc) {
   BitBlt(dc, 34, 28, spriteWidth, spriteHeight, mask.dc, 0, 0, SRCPAINT);
 }
 
+// The program's own pictures through CMaskedBitmap, from the resources both programs carry,
+// drawn partly off the surface.
+void drawPicture(HDC dc, int resource, std::initializer_list<POINT> places) {
+  CMaskedBitmap picture(GetDesktopWindow());
+  picture.Load(resource, white);
+  for (const POINT& p : places) picture.Draw(p.x, p.y, dc);
+}
+
 void maskedSprites(HDC dc) {
   paintBars(dc, 64, 48);
   Surface image(dc, colourBitmap(dc, spriteWidth, spriteHeight));
@@ -424,6 +434,17 @@ const ConformanceCase cases[] = {
     {"blt_srcand_srcpaint", 64, 48, navy, true, andAndOr},
     {"blt_colour_to_mono_and_back", 64, 48, navy, true, colourToMonochromeAndBack},
     {"blt_masked_sprite", 64, 48, navy, true, maskedSprites},
+    {"picture_chick_4_bits", 64, 48, navy, true,
+     [](HDC dc) {
+       for (int pose = 0; pose < 4; ++pose) {
+         drawPicture(dc, 104 + pose, {{-10 + 24 * pose, -5 + 12 * pose}});
+       }
+     }},
+    {"picture_planet_and_visitor_8_bits", 320, 300, navy, true,
+     [](HDC dc) {
+       drawPicture(dc, 112, {{-60, -40}, {150, 120}});
+       drawPicture(dc, 113, {{20, 10}});
+     }},
     {"blt_partly_outside_source", 64, 48, navy, true, copyPartlyOutsideSource},
     {"blt_partly_outside_target", 64, 48, navy, true, copyPartlyOutsideTarget},
 
