@@ -71,12 +71,12 @@ HBITMAP newBitmap(int width, int height, int bitsPerPixel) {
 HDC newDc(HWND window) {
   const StockObjects& objects = stock();
   return static_cast<HDC>(createGdiObject(GdiKind::dc, false, [&](GdiSlot& s) {
-    s.dc = std::make_unique<DeviceContext>();
-    s.dc->window = window;
-    s.dc->bitmap = objects.defaultBitmap;
-    s.dc->pen = objects.blackPen;
-    s.dc->brush = objects.whiteBrush;
-    s.dc->palette = objects.defaultPalette;
+    s.dc = DeviceContext{};
+    s.dc.window = window;
+    s.dc.bitmap = objects.defaultBitmap;
+    s.dc.pen = objects.blackPen;
+    s.dc.brush = objects.whiteBrush;
+    s.dc.palette = objects.defaultPalette;
   }));
 }
 

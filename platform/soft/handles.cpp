@@ -85,7 +85,7 @@ void freeGdiSlot(HGDIOBJ handle) {
   if (!slot) return;
   slot->kind = GdiKind::none;
   slot->bitmap.reset();
-  slot->dc.reset();
+  slot->dc = DeviceContext{};
   slot->palette.reset();
   t.freeSlots.push_back(static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(handle) & 0xFFFFFFFFu) - 1u);
 }

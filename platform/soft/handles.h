@@ -52,7 +52,7 @@ struct GdiSlot {
   Pen pen;
   Brush brush;
   std::unique_ptr<Bitmap> bitmap;
-  std::unique_ptr<DeviceContext> dc;
+  DeviceContext dc;  // in the slot, so that a window's context per frame touches no heap
   std::unique_ptr<Palette> palette;
 };
 
@@ -79,7 +79,7 @@ HGDIOBJ createGdiObject(GdiKind kind, bool stock, Fill fill) {
 // Typed look-ups: null for a handle that is stale or of another kind.
 inline DeviceContext* findDc(HDC dc) {
   GdiSlot* slot = findGdiSlot(dc, GdiKind::dc);
-  return slot ? slot->dc.get() : nullptr;
+  return slot ? &slot->dc : nullptr;
 }
 inline Bitmap* findBitmap(HBITMAP bitmap) {
   GdiSlot* slot = findGdiSlot(bitmap, GdiKind::bitmap);

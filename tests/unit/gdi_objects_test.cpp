@@ -1,27 +1,8 @@
 // Objects of the software GDI: selection, deletion rules, stale handles and live counts.
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "tests/unit/canvas.h"
-
-namespace {
-
-// Counts heap allocations made by this thread while `counting` is set.
-thread_local bool counting = false;
-thread_local int allocations = 0;
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (counting) ++allocations;
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/unit/heap_count.h"
 
 TEST(GdiObjects, CountsReturnToZeroAfterEveryObjectIsDeleted) {
   const GdiObjectCounts before = countGdiObjects();
@@ -142,16 +123,18 @@ TEST(GdiObjects, BitmapsFollowTheFormatOfTheirContext) {
 TEST(GdiObjects, APerStepPenAndBrushNeverTouchTheHeap) {
   Canvas canvas(16, 16);
   withPenAndBrush(canvas.dc, 3, RGB(1, 2, 3), RGB(4, 5, 6), [] {});  // warm the table up
-  allocations = 0;
-  counting = true;
-  for (int i = 0; i < 100; ++i) {
-    withPenAndBrush(canvas.dc, 3, RGB(i, 2, 3), RGB(4, 5, 6), [&] {
-      Ellipse(canvas.dc, -20, -20, 30, 30);
-      Rectangle(canvas.dc, 2, 2, 9, 9);
-      MoveToEx(canvas.dc, 0, 8, nullptr);
-      LineTo(canvas.dc, 15, 8);
-    });
+  int allocations;
+  {
+    HeapCount heap;
+    for (int i = 0; i < 100; ++i) {
+      withPenAndBrush(canvas.dc, 3, RGB(i, 2, 3), RGB(4, 5, 6), [&] {
+        Ellipse(canvas.dc, -20, -20, 30, 30);
+        Rectangle(canvas.dc, 2, 2, 9, 9);
+        MoveToEx(canvas.dc, 0, 8, nullptr);
+        LineTo(canvas.dc, 15, 8);
+      });
+    }
+    allocations = heap.allocations();
   }
-  counting = false;
   EXPECT_EQ(allocations, 0);
 }

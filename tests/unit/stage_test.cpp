@@ -8,6 +8,7 @@
 
 #include "settings/CSaverSettings.h"
 #include "tests/unit/canvas.h"
+#include "tests/unit/heap_count.h"
 #include "tests/unit/random_draws.h"
 #include "tests/unit/saver_fixture.h"
 
@@ -139,3 +140,25 @@ TEST_F(Stage, OwnsTwoSurfacesAndItsPicturesAndGivesEveryObjectBack) {
 }
 
 }  // namespace
+
+// A long run: every layer drawing, frame after frame, takes no memory and keeps no object.
+TEST_F(Stage, FramesAllocateNothingAndKeepNoObject) {
+  MemoryWindow window(screenWidth, screenHeight);
+  CSaverSettings settings;  // the defaults: random background, circles, stars and lines
+  settings.CircleNum = 20;
+  auto stage = std::make_unique<CSaverStage>(screenWidth, screenHeight, window);
+  stage->ApplySettings(settings);
+  for (int frame = 0; frame < 10; ++frame) stage->RenderFrame();
+  const GdiObjectCounts afterTen = countGdiObjects();
+  int allocations;
+  {
+    HeapCount heap;
+    for (int frame = 10; frame < 1010; ++frame) stage->RenderFrame();
+    allocations = heap.allocations();
+  }
+  EXPECT_EQ(allocations, 0) << "over 1,000 frames";
+  for (int frame = 1010; frame < 10000; ++frame) stage->RenderFrame();
+  EXPECT_EQ(countGdiObjects(), afterTen) << "after 10,000 frames";
+  stage.reset();
+  EXPECT_EQ(countGdiObjects(), startCounts);
+}
