@@ -9,13 +9,25 @@
 #include "platform/host/CommandLine.h"
 #include "platform/host/x11/XHost.h"
 #include "platform/host/x11/XRules.h"
+#include "platform/soft/gtk_views.h"
+#include "platform/win.h"
+#include "res/resource.h"
+#include "saver/ScreenSaver.h"
+#include "settings/ScreenSaverConfigureDialog.h"
 
 namespace {
 
 constexpr int failedStart = -1;
 
-int configure(const SaverCommand&) {
-  std::fprintf(stderr, "zof: the configuration dialog is not built yet\n");
+// As the Windows host does, with one difference: the window after "/c:" is an X window, which
+// no HWND of ours names, so the dialog is made transient for it by its view instead of being
+// owned by it; without one the dialog has no owner.
+int configure(const SaverCommand& command) {
+  const unsigned long owner = command.mode == SaverMode::configure ? command.window : 0;
+  if (!installGtkViews(owner)) return failedStart;
+  if (!RegisterDialogClasses(hMainInstance)) return 0;
+  DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
+                  ScreenSaverConfigureDialog, 0);
   return 0;
 }
 

@@ -3,7 +3,7 @@
 # and what closes it, the exit codes of commands it cannot carry out, one saver at a time, the
 # preview inside another program's window, and drawing into a window named by
 # XSCREENSAVER_WINDOW. Runs on two Xvfb servers, with MIT-SHM and without it, so that both ways
-# of presenting frames are shown.
+# of presenting frames are shown. The dialog of the configuration modes has zof-dialog-test.sh.
 #   zof-x11-test.sh ZOF PARENT_WINDOW
 set -uo pipefail
 zof=$1
@@ -176,9 +176,6 @@ commands_that_cannot_run() {
     "255 /a"
     "255 /a 5"
     "255 /x"
-    "0 /c"
-    "0 /c:5"
-    "0"
   )
   local c expected arguments
   for c in "${cases[@]}"; do
@@ -190,6 +187,11 @@ commands_that_cannot_run() {
     [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
     [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
   done
+  # The dialog needs a display as much as the saver does.
+  DISPLAY= timeout 5 "$zof" /c 2>"$work/refused.stderr"
+  code=$?
+  [ "$code" = 255 ] || fail "zof /c without a display exited with $code, not 255"
+  [ -s "$work/refused.stderr" ] || fail "zof /c without a display said nothing on stderr"
   XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
   code=$?
   [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
