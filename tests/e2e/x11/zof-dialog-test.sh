@@ -17,7 +17,9 @@ done
 
 if [ -z "${ZOF_DIALOG_INSIDE_XVFB:-}" ]; then
   export ZOF_DIALOG_INSIDE_XVFB=1
-  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  # Without -noreset the server resets whenever its last client leaves, as it does between two
+  # cases here, and refuses the connections that come in meanwhile.
+  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
 fi
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/zof-dialog.XXXXXX")
