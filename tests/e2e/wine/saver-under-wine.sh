@@ -331,6 +331,45 @@ for entry in "${dialog_cases[@]}"; do
   fi
 done
 
+# An out-of-range line count brings up the range message; the dialog stays open and writes
+# nothing, and Escape then closes it.
+current_case="configuration, a line count out of range"
+rm -f "$settings_file"
+start_saver /c
+if wait_for_dialog; then
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key --delay 100 End BackSpace BackSpace 3 0 0 Return
+  deadline=$(($(now_ms) + 10000))
+  until message=$(xdotool search --name '^Caution$' 2>/dev/null | head -n 1) && [ -n "$message" ]; do
+    [ "$(now_ms)" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  if [ -z "$message" ]; then
+    fail "no message box titled 'Caution' within 10 s of OK with 300 lines"
+  else
+    import -window root "$output/range-message.png" 2>/dev/null
+    note "the range message appeared"
+    [ ! -f "$settings_file" ] || fail "the dialog wrote $settings_file with 300 lines"
+    xdotool windowfocus --sync "$message" 2>/dev/null
+    xdotool key Return
+    sleep 0.5
+    [ -n "$(dialog_window)" ] || fail "the dialog closed after the range message"
+    dialog=$(dialog_window)
+    xdotool windowfocus --sync "$dialog" 2>/dev/null
+    xdotool key Escape
+  fi
+  if wait_for_exit "$saver_pid" 10; then
+    [ "$exit_status" -eq 0 ] || fail "status $exit_status, not 0"
+  else
+    fail "the dialog is still open 10 s after Escape"
+    stop_saver
+  fi
+  [ ! -f "$settings_file" ] || fail "the dialog wrote $settings_file"
+else
+  fail "no window titled 'Screen saver' within 20 s"
+  stop_saver
+fi
+
 if [ "$failures" -eq 0 ]; then
   echo "Zof.scr under Wine: all cases passed"
 else
