@@ -43,23 +43,9 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-bench.XXXXXX")
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# Neither program may read a settings file of the user's: Linux reads this empty folder, and the
-# new prefix's Windows directory holds no KivScrSvr.ini.
-export ZOF_CONFIG_DIR=$work/config
-mkdir -p "$ZOF_CONFIG_DIR"
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-if ! "$wine" wineboot -i >"$work/wineboot.log" 2>&1; then
-  cat "$work/wineboot.log" >&2
-  fail_setup "wineboot -i failed"
-fi
+# shellcheck source=../tests/e2e/wine/fresh-prefix.sh
+. "$(dirname "$0")/../tests/e2e/wine/fresh-prefix.sh"
+start_fresh_prefix zof-bench
 
 seed=1
 scenes=("shore|--set BackType=1" "space|--set BackType=2" "earth|--set BackType=3"

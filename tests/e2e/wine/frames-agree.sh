@@ -39,23 +39,9 @@ mkdir -p "$4"
 output=$(cd "$4" && pwd)
 rm -rf "${output:?}"/*
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-frames.XXXXXX")
-export WINEPREFIX=$work/prefix WINEARCH=win64 WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-# Neither build may read a settings file of the user's: Linux reads this empty folder, and the
-# new prefix's Windows directory holds no KivScrSvr.ini.
-export ZOF_CONFIG_DIR=$work/config
-mkdir -p "$ZOF_CONFIG_DIR"
-cleanup() {
-  "$wineserver" -k >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-if ! "$wine" wineboot -i >"$work/wineboot.log" 2>&1; then
-  cat "$work/wineboot.log" >&2
-  fail_setup "wineboot -i failed"
-fi
+# shellcheck source=fresh-prefix.sh
+. "$(dirname "$0")/fresh-prefix.sh"
+start_fresh_prefix zof-frames
 
 width=320
 height=240
