@@ -68,7 +68,7 @@ int paintDib(Surface& target, int x, int y, int cx, int cy, int sourceX, int sou
     if (ty < 0 || ty >= target.height() || scan < firstScan || scan >= lastScan) continue;
     const long long stored = layout.bottomUp ? scan - firstScan : layout.height - 1 - scan;
     const unsigned char* row = data + stored * layout.rowBytes;
-    Pixel* out = target.row(ty);
+    Pixel* out = target.rowToWrite(ty, left, right);
     for (int tx = left; tx < right; ++tx) {
       const int sx = tx - x + sourceX;
       if (layout.bitCount <= 8) {

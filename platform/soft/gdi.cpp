@@ -367,10 +367,9 @@ BOOL BitBlt(HDC targetDc, int x, int y, int cx, int cy, HDC sourceDc, int source
   colours.targetBackground = pixelFromColour(context->backgroundColour);
   colours.targetText = pixelFromColour(context->textColour);
   if (sourceContext) colours.sourceBackground = pixelFromColour(sourceContext->backgroundColour);
-  transferArea(*target.surface, area.left, area.top, source.surface,
-               area.left + sourceX - x, area.top + sourceY - y, area.right - area.left,
-               area.bottom - area.top, op, colours);
-  target.changed(area);
+  target.changed(transferArea(*target.surface, area.left, area.top, source.surface,
+                              area.left + sourceX - x, area.top + sourceY - y,
+                              area.right - area.left, area.bottom - area.top, op, colours));
   return TRUE;
 }
 
@@ -422,5 +421,5 @@ PixelView viewBitmap(HBITMAP bitmap) {
   Bitmap* b = findBitmap(bitmap);
   if (!b) return {};
   const Surface& s = b->surface;
-  return {s.row(0), s.width(), s.height(), s.stride(), s.bitsPerPixel()};
+  return {s.pixels(), s.width(), s.height(), s.stride(), s.bitsPerPixel()};
 }

@@ -113,7 +113,7 @@ RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
   const int steps = std::max(dx, dy);
   int error = (dx > dy ? dx : -dy) / 2;
   for (int i = 0; i < steps; ++i) {
-    if (x >= 0 && y >= 0 && x < surface.width() && y < surface.height()) surface.row(y)[x] = pen;
+    if (x >= 0 && y >= 0 && x < surface.width() && y < surface.height()) surface.rowToWrite(y, x, x + 1)[x] = pen;
     const int e = error;
     if (e > -dx) {
       error -= dy;

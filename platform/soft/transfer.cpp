@@ -35,7 +35,7 @@ void combineRows(Surface& target, int x, int y, const Surface& source, int sourc
   const bool leftward = &target == &source && y == sourceY && x > sourceX;
   for (int j = 0; j < cy; ++j) {
     const int row = upward ? cy - 1 - j : j;
-    Pixel* d = target.row(y + row) + x;
+    Pixel* d = target.rowToWrite(y + row, x, x + cx) + x;
     const Pixel* s = source.row(sourceY + row) + sourceX;
     if (leftward) {
       for (int i = cx - 1; i >= 0; --i) d[i] = Op::apply(d[i], convert(s[i]));
@@ -61,33 +61,45 @@ void combine(Surface& target, int x, int y, const Surface& source, int sourceX, 
 
 }  // namespace
 
-void transferArea(Surface& target, int x, int y, const Surface* source, int sourceX, int sourceY,
+RECT transferArea(Surface& target, int x, int y, const Surface* source, int sourceX, int sourceY,
                   int cx, int cy, RasterOp op, const TransferColours& colours) {
+  const RECT area = {x, y, x + cx, y + cy};
+  const bool whole = x == 0 && y == 0 && cx == target.width() && cy == target.height();
   switch (op) {
     case RasterOp::black:
     case RasterOp::white: {
       const Pixel fill = op == RasterOp::black ? blackPixel : whitePixel;
+      if (whole) {
+        target.fill(fill);
+        return area;
+      }
       for (int j = 0; j < cy; ++j) fillSpan(target, y + j, x, x + cx, fill);
-      return;
+      return area;
     }
     case RasterOp::copy:
       if (target.monochrome() == source->monochrome()) {
+        // The clear and the copy of each frame to the window: whole surfaces of one size.
+        if (whole && source != &target && sourceX == 0 && sourceY == 0 &&
+            source->width() == cx && source->height() == cy) {
+          return target.copyFrom(*source);
+        }
         // memmove keeps overlapping rows of one surface intact; only the row order matters.
         const bool upward = &target == source && y > sourceY;
         for (int j = 0; j < cy; ++j) {
           const int row = upward ? cy - 1 - j : j;
-          std::memmove(target.row(y + row) + x, source->row(sourceY + row) + sourceX,
-                       sizeof(Pixel) * cx);
+          std::memmove(target.rowToWrite(y + row, x, x + cx) + x,
+                       source->row(sourceY + row) + sourceX, sizeof(Pixel) * cx);
         }
-        return;
+        return area;
       }
       combine<CopyOp>(target, x, y, *source, sourceX, sourceY, cx, cy, colours);
-      return;
+      return area;
     case RasterOp::andSource:
       combine<AndOp>(target, x, y, *source, sourceX, sourceY, cx, cy, colours);
-      return;
+      return area;
     case RasterOp::orSource:
       combine<OrOp>(target, x, y, *source, sourceX, sourceY, cx, cy, colours);
-      return;
+      return area;
   }
+  return area;
 }

@@ -78,6 +78,7 @@ HWND GetDesktopWindow() { return desktopWindow().handle(); }
 HWND createMemoryWindow(int width, int height) {
   auto* window = new SoftWindow;
   window->surface.allocate(width, height, 32);
+  window->surface.keepMemoryWritten();
   return window->handle();
 }
 
@@ -87,5 +88,5 @@ PixelView viewWindow(HWND window) {
   SoftWindow* w = SoftWindow::find(window);
   if (!w) return {};
   const Surface& s = w->surface;
-  return {s.row(0), s.width(), s.height(), s.stride(), s.bitsPerPixel()};
+  return {s.pixels(), s.width(), s.height(), s.stride(), s.bitsPerPixel()};
 }

@@ -162,3 +162,29 @@ TEST_F(Stage, FramesAllocateNothingAndKeepNoObject) {
   stage.reset();
   EXPECT_EQ(countGdiObjects(), startCounts);
 }
+
+// The window is given only the cells of each frame that differ from what it shows, so after
+// every frame of every background it must hold exactly the back buffer's pixels.
+TEST_F(Stage, TheWindowHoldsEveryFrameWhole) {
+  constexpr int width = 200;  // cells of 16 pixels, the last one cut short
+  constexpr int height = 120;
+  setScreenSize(width, height);
+  for (int backType : {1, 2, 3, 4}) {
+    MemoryWindow window(width, height);
+    CSaverSettings settings;
+    settings.BackType = backType;
+    settings.CircleNum = 20;
+    settings.FireSpeed = 1;
+    auto stage = std::make_unique<CSaverStage>(width, height, window);
+    stage->ApplySettings(settings);
+    for (int frame = 0; frame < 300; ++frame) {
+      stage->RenderFrame();
+      const PixelView shown = viewWindow(window);
+      const PixelView back = viewBitmap(stage->backBitmap);
+      int differing = 0;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) differing += shown.at(x, y) != back.at(x, y);
+      ASSERT_EQ(differing, 0) << "BackType " << backType << ", frame " << frame;
+    }
+  }
+}

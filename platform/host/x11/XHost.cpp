@@ -121,6 +121,8 @@ int runSaver(Display* display, const Placement& placement) {
         windowGone = true;
         return true;
       }
+      // Frames put on the screen only what changed, so an exposed window needs one whole frame.
+      if (event.type == Expose) saver->exposed();
       if (const auto message = messageForEvent(event)) {
         ScreenSaverProc(handle, message->message, message->wParam, message->lParam);
         if (saver->closeRequested) return true;

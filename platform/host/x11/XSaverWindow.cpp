@@ -149,8 +149,10 @@ XSaverWindow::~XSaverWindow() {
   XCloseDisplay(display);
 }
 
-void XSaverWindow::drawn(const RECT& area) {
+void XSaverWindow::drawn(const RECT& changed) {
   std::lock_guard lock(presenting);
+  const RECT whole = {0, 0, surface.width(), surface.height()};
+  const RECT area = showWhole.exchange(false) ? whole : changed;
   const int x = area.left;
   const int y = area.top;
   const auto width = static_cast<unsigned>(area.right - area.left);

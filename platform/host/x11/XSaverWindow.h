@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +27,9 @@ class XSaverWindow : public SoftWindow {
   // Runs on the render thread while the host waits for events; the connection is this object's
   // alone, so the host's blocking wait never holds a frame up.
   void drawn(const RECT& area) override;
+  // The server lost what it showed of the window: the next frame puts all of it back, not only
+  // what changed. Called on the host's thread.
+  void exposed() { showWhole = true; }
 
   bool sharedMemory() const { return shared; }
 
@@ -39,6 +43,7 @@ class XSaverWindow : public SoftWindow {
   bool createPlainImage(Visual* visual, int depth, int width, int height);
 
   std::mutex presenting;
+  std::atomic<bool> showWhole{false};
   Display* display;
   Window window;
   GC gc = nullptr;
