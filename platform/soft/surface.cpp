@@ -106,13 +106,6 @@ void Surface::breakCells(int y, Cells which) {
   solid_[y] &= ~which;
 }
 
-Surface::Cells Surface::cellsOfColour(int y, int first, int last, Pixel pixel) const {
-  const Pixel* colours = coloursOf(y);
-  Cells same = 0;
-  for (int cell = first; cell <= last; ++cell) same |= Cells{colours[cell] == pixel} << cell;
-  return same & solid_[y];
-}
-
 void Surface::fillCells(int y, int left, int right, Pixel pixel) {
   const int first = left >> cellShift_;
   const int last = (right - 1) >> cellShift_;
@@ -120,18 +113,21 @@ void Surface::fillCells(int y, int left, int right, Pixel pixel) {
   const int wholeLast = right == cellRight(last) ? last : last - 1;
   const Cells whole =
       wholeFirst <= wholeLast ? cellsOf(cellLeft(wholeFirst), cellRight(wholeLast)) : 0;
-  // A cell that already is this colour all over stays as it is.
-  const Cells same = cellsOfColour(y, first, last, pixel);
-  // Cells the span covers in part are written; the rest become solid, written later if ever.
-  forEachCell(cellsOf(left, right) & ~whole & ~same, [&](int cell) {
-    breakCells(y, Cells{1} << cell);
+  // The cells at the ends that the span covers in part, at most two, are written, unless they
+  // already are this colour all over.
+  forEachCell(cellsOf(left, right) & ~whole, [&](int cell) {
+    const Cells bit = Cells{1} << cell;
+    if ((solid_[y] & bit) && coloursOf(y)[cell] == pixel) return;
+    breakCells(y, bit);
     std::fill(pixelsOf(y) + std::max(left, cellLeft(cell)),
               pixelsOf(y) + std::min(right, cellRight(cell)), pixel);
   });
-  if (whole) std::fill(coloursOf(y) + wholeFirst, coloursOf(y) + wholeLast + 1, pixel);
+  // The rest become solid, to be written if ever they are read or drawn over in part.
+  if (!whole) return;
+  std::fill(coloursOf(y) + wholeFirst, coloursOf(y) + wholeLast + 1, pixel);
   solid_[y] |= whole;
-  unwritten_[y] |= whole & ~same;
-  if (writeAtOnce_ && unwritten_[y]) writeOut(y, unwritten_[y]);
+  unwritten_[y] |= whole;
+  if (writeAtOnce_) writeOut(y, whole);
 }
 
 void Surface::fill(Pixel pixel) {

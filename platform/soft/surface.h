@@ -99,7 +99,6 @@ class Surface {
   void keepCells(int width, int height);
   void writeOut(int y, Cells which) const;
   void breakCells(int y, Cells which);
-  Cells cellsOfColour(int y, int first, int last, Pixel pixel) const;
   void fillCells(int y, int left, int right, Pixel pixel);
 
   struct Free {
