@@ -17,6 +17,7 @@ struct DialogTemplateControl {
   // Upper case, whether the template names the class or gives its predefined number.
   std::string className;
   std::string text;  // UTF-8; a text given as a resource number reads "#<number>"
+  bool operator==(const DialogTemplateControl&) const = default;
 };
 
 struct DialogTemplate {
@@ -34,6 +35,7 @@ struct DialogTemplate {
   BYTE charset = 0;
   std::string typeface;  // UTF-8
   std::vector<DialogTemplateControl> controls;
+  bool operator==(const DialogTemplate&) const = default;
 };
 
 // Null for bytes that are no extended template or end before its last control does.

@@ -1,4 +1,5 @@
 #include "platform/soft/win_profile.h"
+#include "platform/soft/profile_inspect.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -232,6 +233,11 @@ bool writeAll(int fd, std::string_view bytes) {
 
 std::atomic<unsigned> temporaryFileCount = 0;
 
+ProfileFaults& faults() {
+  static ProfileFaults injected;
+  return injected;
+}
+
 // Writes the whole new file beside the old one and renames it into place, so that a crash or a
 // full disk leaves either the old file or the new one, never a part. The new file keeps the old
 // one's permissions.
@@ -242,12 +248,14 @@ bool replaceFile(const std::string& path, std::string_view bytes, const FileCont
   const std::string temporary = folder + "/." + name + "." + std::to_string(getpid()) + "." +
                                 std::to_string(temporaryFileCount++) + ".tmp";
   // 0666 lets the umask decide a new file's permissions, as for any file the user creates.
-  const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  const int fd = faults().createTemporary
+                     ? -1
+                     : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
   bool written = (old.status != FileContents::read || fchmod(fd, old.mode) == 0) &&
-                 writeAll(fd, bytes) && fsync(fd) == 0;
+                 writeAll(fd, bytes) && !faults().syncTemporary && fsync(fd) == 0;
   written = close(fd) == 0 && written;
-  if (written && rename(temporary.c_str(), path.c_str()) == 0) return true;
+  if (written && !faults().replace && rename(temporary.c_str(), path.c_str()) == 0) return true;
   unlink(temporary.c_str());
   return false;
 }
@@ -255,6 +263,8 @@ bool replaceFile(const std::string& path, std::string_view bytes, const FileCont
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
 }  // namespace
+
+void setProfileFaults(const ProfileFaults& injected) { faults() = injected; }
 
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
   const UINT fallback = static_cast<UINT>(defaultValue);

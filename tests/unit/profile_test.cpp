@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/soft/profile_inspect.h"
 #include "platform/win.h"
 #include "tests/unit/config_folder.h"
 
@@ -24,6 +25,16 @@ int readLineNum(const char* fileName = file) {
 BOOL writeLineNum(const char* text, const char* fileName = file) {
   return WritePrivateProfileStringA(section, "LineNum", text, fileName);
 }
+
+// While alive, the rewrite fails where told; a failed expectation cannot leave it failing for
+// the tests that follow.
+class InjectedFaults {
+ public:
+  explicit InjectedFaults(const ProfileFaults& faults) { setProfileFaults(faults); }
+  ~InjectedFaults() { setProfileFaults({}); }
+  InjectedFaults(const InjectedFaults&) = delete;
+  InjectedFaults& operator=(const InjectedFaults&) = delete;
+};
 
 using ProfileRead = ConfigFolderTest;
 using ProfileWrite = ConfigFolderTest;
@@ -137,6 +148,12 @@ TEST_F(ProfileWrite, EditsChangeOnlyTheirLine) {
        "\xEF\xBB\xBF[KivScrnSvr]\r\nLineNum=10\r\n"},
       {"NUL bytes elsewhere kept", "\0x\n[KivScrnSvr]\nLineNum=3\n"s,
        "\0x\n[KivScrnSvr]\nLineNum=10\n"s},
+      {"mixed line breaks, replaced: every line keeps its own",
+       "[A]\r\nx=1\n[KivScrnSvr]\nLineNum=3\r\nBackType=1\n",
+       "[A]\r\nx=1\n[KivScrnSvr]\nLineNum=10\r\nBackType=1\n"},
+      {"mixed line breaks, added: the new line takes the first line's",
+       "[A]\r\nx=1\n[KivScrnSvr]\nBackType=1\n",
+       "[A]\r\nx=1\n[KivScrnSvr]\nBackType=1\nLineNum=10\r\n"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove(path());
@@ -201,6 +218,42 @@ TEST_F(ProfileWrite, FullDiskLeavesTheOldFileWhole) {
   }
   EXPECT_EQ(readFile(), before);
   EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "no temporary file is left behind";
+}
+
+// Root writes into a read-only folder, so the faults are injected rather than made with chmod.
+TEST_F(ProfileWrite, FaultsBeforeTheNewFileIsInPlaceLeaveTheOldOneWhole) {
+  struct Case {
+    const char* name;
+    ProfileFaults faults;
+  };
+  const Case cases[] = {
+      {"read-only folder: no temporary file", {.createTemporary = true}},
+      {"temporary file written but not flushed", {.syncTemporary = true}},
+      {"temporary file flushed but not renamed over the old one", {.replace = true}},
+  };
+  const std::string before = "; kept\r\n[A]\r\nx=1\r\n[KivScrnSvr]\r\nLineNum=3\r\n";
+  for (const Case& c : cases) {
+    for (const bool fileExists : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (fileExists ? ", file there" : ", no file yet"));
+      std::filesystem::remove(path());
+      if (fileExists) writeFile(before);
+      {
+        const InjectedFaults faults(c.faults);
+        EXPECT_EQ(writeLineNum("10"), FALSE);
+        EXPECT_EQ(WritePrivateProfileStringA("New", "y", "2", file), FALSE);
+      }
+      if (fileExists) {
+        EXPECT_EQ(readFile(), before);
+        EXPECT_EQ(readLineNum(), 3);
+        EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "a temporary file is left";
+      } else {
+        EXPECT_EQ(folderEntries(), std::set<std::string>{}) << "a file is left";
+      }
+    }
+  }
+  // The same write goes through once nothing fails.
+  EXPECT_EQ(writeLineNum("10"), TRUE);
+  EXPECT_EQ(readLineNum(), 10);
 }
 
 TEST_F(ProfileLocation, BareNameResolvesInTheFirstConfigFolderGiven) {

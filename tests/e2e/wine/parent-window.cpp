@@ -1,7 +1,8 @@
 // Stands in for the Display control panel in the preview tests: a frame at (50, 50) holding a
 // 200 x 150 child at (100, 100) on the screen, in a colour no frame starts with. The child's
 // handle goes to stdout in decimal; after the seconds given (default 10) the program reports the
-// windows inside the child, destroys the frame with everything in it, and says "destroyed".
+// windows inside the child, says "destroying at" and the Unix time in milliseconds, destroys the
+// frame with everything in it, and says "destroyed".
 #include <windows.h>
 
 #include <cstdio>
@@ -29,12 +30,25 @@ void reportChildren() {
   std::fflush(stdout);
 }
 
+// The system clock, which Wine's is, in the test script's unit: milliseconds since 1970.
+unsigned long long unixMilliseconds() {
+  FILETIME now{};
+  GetSystemTimePreciseAsFileTime(&now);
+  const ULONGLONG since1601 =
+      static_cast<ULONGLONG>(now.dwHighDateTime) << 32 | now.dwLowDateTime;
+  constexpr ULONGLONG from1601To1970 = 116444736000000000;  // in FILETIME's steps of 100 ns
+  return (since1601 - from1601To1970) / 10000;
+}
+
 LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_TIMER:
       if (wParam == lifeTimer) {
         KillTimer(window, lifeTimer);
         reportChildren();
+        // The test measures the preview's exit from this moment.
+        std::printf("destroying at %llu\n", unixMilliseconds());
+        std::fflush(stdout);
         DestroyWindow(window);
       }
       return 0;

@@ -168,8 +168,11 @@ for entry in "${cases[@]}"; do
   fi
   sleep 0.5
   input_at=$(now_ms)
+  # In the background, since xdotool stays on after it has sent its input (100 ms after a
+  # click), and waiting for it first would count that time as the saver's.
   # shellcheck disable=SC2086  # the action is a list of words
-  xdotool $action
+  xdotool $action &
+  input_pid=$!
   if [ "$closes" = yes ]; then
     if wait_for_exit "$saver_pid" 5; then
       note "closed; the process ended $((exit_at - input_at)) ms after the input was sent, status $exit_status"
@@ -189,6 +192,7 @@ for entry in "${cases[@]}"; do
       wait_for_exit "$saver_pid" 5 || fail "a key did not end it afterwards"
     fi
   fi
+  wait "$input_pid"
   stop_saver
 done
 
@@ -245,7 +249,13 @@ else
   note "black pixels in the preview area: ${black:-?} of 30000 (not judged: Wine 8 does not show" \
     "drawing into a child window whose top-level window belongs to another process)"
   if wait_for_exit "$saver_pid" 15; then
-    note "ended $(($(now_ms) - started)) ms after it started (the parent destroys its window after 6 s), status $exit_status"
+    destroying_at=$(sed -n 's/^destroying at \([0-9]*\).*/\1/p' "$work/parent.out")
+    if [ -z "$destroying_at" ]; then
+      fail "ended $((exit_at - started)) ms after it started, but the parent did not say when it destroyed its window"
+    else
+      note "ended $((exit_at - destroying_at)) ms after the parent began destroying its window" \
+        "($((exit_at - started)) ms after it started), status $exit_status"
+    fi
     [ "$exit_status" -eq 0 ] || fail "ended with status $exit_status, not 0"
   else
     fail "still running 15 s after it started, though the parent goes after 6 s"

@@ -54,17 +54,24 @@ within() {
 }
 
 running() { kill -0 "$1" 2>/dev/null; }
-stopped() { ! running "$1"; }
 
-# Waits up to 5 s for `pid` to end; its exit code goes to `code`, or "none" if it did not end.
+# Waits up to 5 s for `pid` to end; its exit code goes to `code`, or "none" if it did not end,
+# and the time it was seen gone to `exited_at`. It looks every 10 ms, so that the latencies noted
+# below are not mostly the wait's own.
 code=none
+exited_at=
 await_exit() {
-  if within 5 stopped "$1"; then
-    wait "$1"
-    code=$?
-  else
-    code=none
-  fi
+  local until=$(($(now_ms) + 5000))
+  while running "$1"; do
+    if [ "$(now_ms)" -ge "$until" ]; then
+      code=none
+      return
+    fi
+    sleep 0.01
+  done
+  exited_at=$(now_ms)
+  wait "$1"
+  code=$?
 }
 
 shot_count=0
@@ -126,12 +133,16 @@ parent_area=200x150+40+30
 close_with() {
   local what=$1
   shift
-  local before
+  local before input
   before=$(now_ms)
-  "$@"
+  # In the background, since xdotool stays on after it has sent its input (100 ms after a
+  # click), and waiting for it first would count that time as the saver's.
+  "$@" &
+  input=$!
   await_exit "$zof_pid"
+  wait "$input"
   if [ "$code" = 0 ]; then
-    note "$what: exited 0, $(($(now_ms) - before)) ms after the input"
+    note "$what: exited 0, $((exited_at - before)) ms after the input"
   else
     fail "$what: exit code $code, not 0"
     kill -9 "$zof_pid" 2>/dev/null
