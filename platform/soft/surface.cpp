@@ -143,11 +143,14 @@ RECT Surface::copyFrom(const Surface& source) {
   RECT changed = {width_, height_, 0, 0};
   for (int y = 0; y < height_; ++y) {
     // Solid cells take the source's colour, and stay unwritten where the source's are.
-    Cells differ = 0;
     Pixel* ours = coloursOf(y);
     const Pixel* theirs = source.coloursOf(y);
-    for (int cell = 0; cell < cellCount_; ++cell)
-      differ |= Cells{ours[cell] != theirs[cell]} << cell;
+    Cells differ = 0;
+    // Rows mostly agree in every cell's colour, which one comparison of the row tells.
+    if (std::memcmp(ours, theirs, sizeof(Pixel) * cellCount_) != 0) {
+      for (int cell = 0; cell < cellCount_; ++cell)
+        differ |= Cells{ours[cell] != theirs[cell]} << cell;
+    }
     const Cells solid = source.solid_[y];
     const Cells recoloured = solid & ~(solid_[y] & ~differ);
     std::memcpy(ours, theirs, sizeof(Pixel) * cellCount_);
