@@ -17,6 +17,20 @@ void paintSpan(Surface& surface, int y, int left, int right, Pixel pixel) {
   if (left < right) fillSpan(surface, y, left, right, pixel);
 }
 
+// A row of a framed shape: pen on [left, innerLeft), brush on [innerLeft, innerRight), pen on
+// [innerRight, right), the three side by side. When pen and brush are one colour the row is one
+// span, which leaves the cells of the surface that it covers whole solid.
+void paintFramedSpan(Surface& surface, int y, int left, int innerLeft, int innerRight, int right,
+                     const ShapePaint& paint) {
+  if (paint.pen == paint.brush) {
+    paintSpan(surface, y, std::min(left, innerLeft), std::max(right, innerRight), paint.pen);
+    return;
+  }
+  paintSpan(surface, y, left, innerLeft, paint.pen);
+  paintSpan(surface, y, innerLeft, innerRight, paint.brush);
+  paintSpan(surface, y, innerRight, right, paint.pen);
+}
+
 RECT clippedArea(const Surface& surface, RECT area) {
   return surface.clip(area) ? area : nothing;
 }
@@ -270,9 +284,8 @@ RECT rasterRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
       paintSpan(surface, y, box.left, box.right, paint.pen);
       continue;
     }
-    paintSpan(surface, y, box.left, box.left + 1, paint.pen);
-    paintSpan(surface, y, box.left + 1, box.right - 1, paint.brush);
-    paintSpan(surface, y, std::max(box.right - 1, box.left + 1), box.right, paint.pen);
+    paintFramedSpan(surface, y, box.left, box.left + 1, std::max(box.right - 1, box.left + 1),
+                    box.right, paint);
   }
   return area;
 }
@@ -297,9 +310,7 @@ RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
         const int innerLeft = std::min(std::max({above.left, below.left, row.left + 1}), row.right);
         const int innerRight =
             std::max(std::min({above.right, below.right, row.right - 1}), innerLeft);
-        paintSpan(surface, y, row.left, innerLeft, paint.pen);
-        paintSpan(surface, y, innerLeft, innerRight, paint.brush);
-        paintSpan(surface, y, innerRight, row.right, paint.pen);
+        paintFramedSpan(surface, y, row.left, innerLeft, innerRight, row.right, paint);
       }
       above = row;
       row = below;
@@ -315,9 +326,7 @@ RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
       paintSpan(surface, y, s.left, s.right, paint.pen);
       continue;
     }
-    paintSpan(surface, y, s.left, in.left, paint.pen);
-    paintSpan(surface, y, in.left, in.right, paint.brush);
-    paintSpan(surface, y, in.right, s.right, paint.pen);
+    paintFramedSpan(surface, y, s.left, in.left, in.right, s.right, paint);
   }
   return area;
 }
