@@ -154,23 +154,17 @@ RECT Surface::copyFrom(const Surface& source) {
     const Cells solid = source.solid_[y];
     const Cells recoloured = solid & ~(solid_[y] & ~differ);
     std::memcpy(ours, theirs, sizeof(Pixel) * cellCount_);
-    // Mixed cells are copied from the source's memory, which is written there, unless ours is
-    // written there too and holds the same pixels already, as a wall or a horizon drawn again.
+    // Mixed cells are copied; the source's memory is written there.
     const Cells mixed = ~solid & (~Cells{0} >> (64 - cellCount_));
     Pixel* p = pixelsOf(y);
     const Pixel* s = source.pixelsOf(y);
-    Cells copied = 0;
     forEachRun(mixed, [&](int first, int end) {
       const int left = cellLeft(first);
-      const std::size_t bytes = sizeof(Pixel) * (cellRight(end - 1) - left);
-      const Cells run = cellsOf(left, cellRight(end - 1));
-      if ((unwritten_[y] & run) == 0 && std::memcmp(p + left, s + left, bytes) == 0) return;
-      std::memcpy(p + left, s + left, bytes);
-      copied |= run;
+      std::memcpy(p + left, s + left, sizeof(Pixel) * (cellRight(end - 1) - left));
     });
     solid_[y] = solid;
     unwritten_[y] = (unwritten_[y] | recoloured) & solid;
-    const Cells touched = recoloured | copied;
+    const Cells touched = recoloured | mixed;
     if (writeAtOnce_ && unwritten_[y]) writeOut(y, unwritten_[y]);
     if (!touched) continue;
     changed.left = std::min<LONG>(changed.left, cellLeft(std::countr_zero(touched)));
