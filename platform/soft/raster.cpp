@@ -42,29 +42,52 @@ struct Span {
   bool empty() const { return left >= right; }
 };
 
-// Largest k >= 0 with d * k * k <= n, for n >= 0 and d > 0. The estimate is within one of the
-// answer, and the corrections make it exact. Wide is __int128 for any box, long long for the
-// boxes of any screen (see ellipseSpan), where the 128-bit arithmetic and the long double
-// conversions would cost more than the rest of a row.
+// Where the roots of one ellipse's last row were found. A row's roots lie close to its
+// neighbour's, so a shape drawn row by row starts each search there instead of at a square root.
+struct RootHints {
+  long long row = -1;
+  long long rowBelowCentre = -1;
+};
+
+// Largest k >= 0 with d * k * k <= n, for n >= 0 and d > 0, also left in `hint`. From a hint a
+// few steps find it; otherwise the estimate is within one of the answer, and the corrections make
+// it exact. Wide is __int128 for any box, long long for the boxes of any screen (see
+// ellipseSpan), where the 128-bit arithmetic and the long double conversions would cost more
+// than the rest of a row.
 template <class Wide>
-long long floorRootOfQuotient(Wide n, Wide d) {
+long long floorRootOfQuotient(Wide n, Wide d, long long& hint) {
+  long long k = hint;
+  for (int step = 0; k >= 0 && step < 4; ++step) {
+    if (d * k * k > n) {
+      --k;
+    } else if (d * (k + 1) * (k + 1) <= n) {
+      ++k;
+    } else {
+      return hint = k;
+    }
+  }
   using Real = std::conditional_t<std::is_same_v<Wide, long long>, double, long double>;
-  auto k = static_cast<long long>(std::sqrt(static_cast<Real>(n) / static_cast<Real>(d)));
+  k = static_cast<long long>(std::sqrt(static_cast<Real>(n) / static_cast<Real>(d)));
   while (k > 0 && d * k * k > n) --k;
   while (d * (k + 1) * (k + 1) <= n) ++k;
-  return k;
+  return hint = k;
 }
 
 // The half-width, in doubled coordinates, of the row at doubled distance yy from the centre;
 // negative when the row holds no pixel.
 template <class Wide>
-long long ellipseReach(long long a, long long b, long long yy) {
+long long ellipseReach(long long a, long long b, long long yy, RootHints& hints) {
   const Wide a2 = static_cast<Wide>(a) * a;
   const Wide b2 = static_cast<Wide>(b) * b;
   long long reach = -1;
-  if (yy <= b) reach = floorRootOfQuotient<Wide>(a2 * (b2 - static_cast<Wide>(yy) * yy), b2) + 1;
+  if (yy <= b) {
+    reach = floorRootOfQuotient<Wide>(a2 * (b2 - static_cast<Wide>(yy) * yy), b2, hints.row) + 1;
+  }
   const long long y1 = yy - 1;
-  if (y1 <= b) reach = std::max(reach, floorRootOfQuotient<Wide>(a2 * (b2 - static_cast<Wide>(y1) * y1), b2));
+  if (y1 <= b) {
+    reach = std::max(reach, floorRootOfQuotient<Wide>(a2 * (b2 - static_cast<Wide>(y1) * y1), b2,
+                                                      hints.rowBelowCentre));
+  }
   return reach;
 }
 
@@ -76,7 +99,7 @@ constexpr long long smallEllipseProduct = 1LL << 30;
 // A = width - 1 and B = height - 1, F(X, Y) = B²X² + A²Y² - A²B² is negative inside the curve
 // through the outermost pixel centres. Pixel (X, Y) belongs to the ellipse when the midpoint
 // towards the centre, beside it or below it, is not outside: F(X - 1, Y) <= 0 or F(X, Y - 1) <= 0.
-Span ellipseSpan(const RECT& box, int y) {
+Span ellipseSpan(const RECT& box, int y, RootHints& hints) {
   const long long width = static_cast<long long>(box.right) - box.left;
   const long long height = static_cast<long long>(box.bottom) - box.top;
   if (width <= 0 || height <= 0 || y < box.top || y >= box.bottom) return {};
@@ -87,11 +110,17 @@ Span ellipseSpan(const RECT& box, int y) {
   const long long yy = std::llabs(2LL * (y - box.top) - b);
   const bool small = a < smallEllipseProduct && b < smallEllipseProduct &&
                      (a + 2) * (b + 2) < smallEllipseProduct;
-  long long reach = small ? ellipseReach<long long>(a, b, yy) : ellipseReach<__int128>(a, b, yy);
+  long long reach = small ? ellipseReach<long long>(a, b, yy, hints)
+                          : ellipseReach<__int128>(a, b, yy, hints);
   reach = std::min(reach, a);
   if ((reach - a) % 2 != 0) --reach;  // X has the parity of A
   if (reach < 0) return {};
   return {static_cast<int>(box.left + (a - reach) / 2), static_cast<int>(box.left + (a + reach) / 2 + 1)};
+}
+
+Span ellipseSpan(const RECT& box, int y) {
+  RootHints none;
+  return ellipseSpan(box, y, none);
 }
 
 RECT inflate(RECT box, int by) {
@@ -300,10 +329,11 @@ RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
     // A thin outline: in each row the edge pixels, widened to meet the edges of the rows above
     // and below so that the outline stays connected where the curve is flat. Each row's span is
     // computed once and handed on.
-    Span above = ellipseSpan(outer, area.top - 1);
-    Span row = ellipseSpan(outer, area.top);
+    RootHints hints;
+    Span above = ellipseSpan(outer, area.top - 1, hints);
+    Span row = ellipseSpan(outer, area.top, hints);
     for (int y = area.top; y < area.bottom; ++y) {
-      const Span below = ellipseSpan(outer, y + 1);
+      const Span below = ellipseSpan(outer, y + 1, hints);
       if (!row.empty() && (above.empty() || below.empty())) {
         paintSpan(surface, y, row.left, row.right, paint.pen);
       } else if (!row.empty()) {
@@ -318,10 +348,12 @@ RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
     return area;
   }
   const RECT inner = inflate(box, half - paint.penWidth);
+  RootHints outerHints;
+  RootHints innerHints;
   for (int y = area.top; y < area.bottom; ++y) {
-    const Span s = ellipseSpan(outer, y);
+    const Span s = ellipseSpan(outer, y, outerHints);
     if (s.empty()) continue;
-    const Span in = ellipseSpan(inner, y);
+    const Span in = ellipseSpan(inner, y, innerHints);
     if (in.empty()) {
       paintSpan(surface, y, s.left, s.right, paint.pen);
       continue;
