@@ -30,15 +30,23 @@ done
 wait "$pid"
 echo "headless, $frames frames at 1920x1080: resident ${start} kB after 2 s, ${last} kB at the end, peak ${peak} kB; $(cat "$work/bench.txt")"
 
-# Full screen under Xvfb for `seconds`, 20 frames a second.
+# Full screen under Xvfb for `seconds`, 20 frames a second, the resident set read each minute.
+# Surfaces take their pages from the system as they are first written, so it rises while new
+# parts of the frames are drawn for the first time and then stays.
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   "$0" /s & pid=$!
   sleep 5
-  start=$(awk "/^VmRSS:/ { print \$2 }" /proc/$pid/status)
-  sleep "$1"
-  end=$(awk "/^VmRSS:/ { print \$2 }" /proc/$pid/status)
+  resident() { awk "/^VmRSS:/ { print \$2 }" /proc/$pid/status; }
+  start=$(resident)
+  minutes=""
+  for ((waited = 0; waited + 60 <= $1; waited += 60)); do
+    sleep 60
+    minutes="$minutes $(resident)"
+  done
+  sleep $(($1 % 60))
+  end=$(resident)
   cpu=$(awk "{ print \$14 + \$15 }" /proc/$pid/stat)
   xdotool key a
   wait $pid
-  echo "full screen under Xvfb for $1 s at 1920x1080: resident ${start} kB after 5 s, ${end} kB at the end; $cpu clock ticks of CPU in all"
+  echo "full screen under Xvfb for $1 s at 1920x1080: resident ${start} kB after 5 s, then each minute${minutes:- (none)} kB, ${end} kB at the end; $cpu clock ticks of CPU in all"
 ' "$zof" "$seconds"
