@@ -184,8 +184,8 @@ TEST_F(HostileSettings, EveryFileLoadsAndTheStageBoundsWhatItGets) {
 
 // The worst a file can ask for, drawn at full HD. CSaverStage::maxCount bounds every count at
 // 10,000 lines, circles and stars; with that bound a frame of each background took, measured
-// with zof-render --size 1920x1080 --frames 20 --bench and these values, a median of about
-// 70 ms and at most about 130 ms. No time is asserted here: machines differ and are shared.
+// with zof-render --size 1920x1080 --frames 20 --bench and these values, a median of 33 to
+// 43 ms and at most 64 ms. No time is asserted here: machines differ and are shared.
 TEST_F(HostileSettings, TheWorstValuesTogetherDrawAFullHdFrameOfEveryBackground) {
   constexpr int width = 1920;
   constexpr int height = 1080;
