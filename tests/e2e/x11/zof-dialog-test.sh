@@ -39,27 +39,8 @@ fail() {
   echo "  screenshot: $shot" >&2
 }
 note() { echo "[$current_case] $*"; }
-finish() {
-  local pid
-  for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  if [ "$failures" -eq 0 ]; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
-}
-trap finish EXIT
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Runs the command every 50 ms until it succeeds or `seconds` have passed.
-within() {
-  local seconds=$1
-  shift
-  local until=$(($(now_ms) + seconds * 1000))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$until" ] || return 1
-    sleep 0.05
-  done
-}
-
-running() { kill -0 "$1" 2>/dev/null; }
+# shellcheck source=harness.sh
+. "$(dirname "$0")/harness.sh"
 stopped() { ! running "$1"; }
 
 # The one shown window whose name is exactly `name`, in `found`.

@@ -33,27 +33,8 @@ failures=0
 started=()
 fail() { echo "FAIL [$ZOF_TEST_SERVER]: $*" >&2; failures=$((failures + 1)); }
 note() { echo "[$ZOF_TEST_SERVER] $*"; }
-finish() {
-  local pid
-  for pid in "${started[@]}"; do kill -9 "$pid" 2>/dev/null; done
-  if [ "$failures" -eq 0 ]; then rm -rf "$work"; else echo "screenshots and logs kept in $work" >&2; fi
-}
-trap finish EXIT
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Runs the command every 50 ms until it succeeds or `seconds` have passed.
-within() {
-  local seconds=$1
-  shift
-  local until=$(($(now_ms) + seconds * 1000))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$until" ] || return 1
-    sleep 0.05
-  done
-}
-
-running() { kill -0 "$1" 2>/dev/null; }
+# shellcheck source=harness.sh
+. "$(dirname "$0")/harness.sh"
 
 # Waits up to 5 s for `pid` to end; its exit code goes to `code`, or "none" if it did not end,
 # and the time it was seen gone to `exited_at`. It looks every 10 ms, so that the latencies noted
