@@ -6,24 +6,15 @@
 # Wine's. A measurement on a shared machine, not a test: it fails only when a program does.
 #   compare-with-wine.sh <zof-render> <zof-render.exe> [--sizes WxH,WxH...] [--frames N]
 set -uo pipefail
-
-fail_setup() {
-  echo "compare-with-wine.sh: $*" >&2
-  exit 1
-}
+# shellcheck source=../tests/e2e/wine/wine-setup.sh
+. "$(dirname "$0")/../tests/e2e/wine/wine-setup.sh"
 
 [ $# -ge 2 ] || fail_setup "usage: compare-with-wine.sh <zof-render> <zof-render.exe> [--sizes WxH,...] [--frames N]"
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 
 if [ -z "${ZOF_WINE_INSIDE_XVFB:-}" ]; then
   [ -x "$1" ] || fail_setup "no Linux zof-render at $1"
   [ -f "$2" ] || fail_setup "no zof-render.exe at $2: build the Windows target first (./dev build)"
-  [ -x "$wine" ] || fail_setup "Wine is missing: $wine does not exist (apt-get install wine64)"
-  [ -x "$wineserver" ] || fail_setup "Wine is incomplete: no $wineserver (apt-get install wine64)"
-  for tool in xvfb-run Xvfb xauth timeout; do
-    command -v "$tool" >/dev/null 2>&1 || fail_setup "$tool is missing (apt-get install xvfb xauth coreutils)"
-  done
+  require_wine_and "xvfb xauth coreutils" xvfb-run Xvfb xauth timeout
   export ZOF_WINE_INSIDE_XVFB=1
   # Any window, even the hidden one the renderer draws on, needs Wine's X11 driver. The screen
   # is as large as the largest size measured.
@@ -43,8 +34,6 @@ while [ $# -gt 0 ]; do
   esac
 done
 
-# shellcheck source=../tests/e2e/wine/fresh-prefix.sh
-. "$(dirname "$0")/../tests/e2e/wine/fresh-prefix.sh"
 start_fresh_prefix zof-bench
 
 seed=1

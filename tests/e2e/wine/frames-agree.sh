@@ -7,26 +7,16 @@
 # The output folder keeps both builds' frames of every case that differs at all, with a map of
 # the differences, so that edge disagreements can be looked at too.
 set -uo pipefail
-
-fail_setup() {
-  echo "frames-agree.sh: $*" >&2
-  exit 1
-}
+# shellcheck source=wine-setup.sh
+. "$(dirname "$0")/wine-setup.sh"
 
 [ $# -eq 4 ] || fail_setup "usage: frames-agree.sh <zof-render> <zof-render.exe> <zof-compare-frames> <output folder>"
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 
 if [ -z "${ZOF_WINE_INSIDE_XVFB:-}" ]; then
   [ -x "$1" ] || fail_setup "no Linux zof-render at $1"
   [ -x "$3" ] || fail_setup "no zof-compare-frames at $3"
   [ -f "$2" ] || fail_setup "no zof-render.exe at $2: build the Windows target first (./dev build)"
-  [ -x "$wine" ] || fail_setup "Wine is missing: $wine does not exist (apt-get install wine64)"
-  [ -x "$wineserver" ] || fail_setup "Wine is incomplete: no $wineserver (apt-get install wine64)"
-  for tool in xvfb-run Xvfb xauth convert compare timeout; do
-    command -v "$tool" >/dev/null 2>&1 ||
-      fail_setup "$tool is missing (apt-get install xvfb xauth imagemagick coreutils)"
-  done
+  require_wine_and "xvfb xauth imagemagick coreutils" xvfb-run Xvfb xauth convert compare timeout
   export ZOF_WINE_INSIDE_XVFB=1
   # The Windows renderer draws on a hidden window, and any window needs Wine's X11 driver.
   exec timeout --kill-after=10 120 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -39,8 +29,6 @@ mkdir -p "$4"
 output=$(cd "$4" && pwd)
 rm -rf "${output:?}"/*
 
-# shellcheck source=fresh-prefix.sh
-. "$(dirname "$0")/fresh-prefix.sh"
 start_fresh_prefix zof-frames
 
 width=320

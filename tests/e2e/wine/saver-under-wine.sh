@@ -6,26 +6,17 @@
 #   saver-under-wine.sh <Zof.scr> <zof-preview-parent.exe> <output folder>
 # The output folder receives full-screen.png and preview.png, and failures/<case>.png.
 set -uo pipefail
-
-fail_setup() {
-  echo "saver-under-wine.sh: $*" >&2
-  exit 1
-}
+# shellcheck source=wine-setup.sh
+. "$(dirname "$0")/wine-setup.sh"
 
 [ $# -eq 3 ] || fail_setup "usage: saver-under-wine.sh <Zof.scr> <zof-preview-parent.exe> <output folder>"
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 
 # Outside the virtual X server: check the tools, then run this script again inside one.
 if [ -z "${ZOF_WINE_INSIDE_XVFB:-}" ]; then
   [ -f "$1" ] || fail_setup "no saver at $1: build the Windows target first (./dev build)"
   [ -f "$2" ] || fail_setup "no preview parent at $2: build the Windows target first (./dev build)"
-  [ -x "$wine" ] || fail_setup "Wine is missing: $wine does not exist (apt-get install wine64)"
-  [ -x "$wineserver" ] || fail_setup "Wine is incomplete: no $wineserver (apt-get install wine64)"
-  for tool in xvfb-run Xvfb xauth xdotool xwininfo import compare timeout; do
-    command -v "$tool" >/dev/null 2>&1 ||
-      fail_setup "$tool is missing (apt-get install xvfb xauth xdotool x11-utils imagemagick coreutils)"
-  done
+  require_wine_and "xvfb xauth xdotool x11-utils imagemagick coreutils" \
+    xvfb-run Xvfb xauth xdotool xwininfo import compare timeout
   export ZOF_WINE_INSIDE_XVFB=1
   exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
