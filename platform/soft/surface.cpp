@@ -106,13 +106,23 @@ void Surface::breakCells(int y, Cells which) {
   solid_[y] &= ~which;
 }
 
-void Surface::fillCells(int y, int left, int right, Pixel pixel) {
+Surface::Cells Surface::wholeCellsOf(int left, int right) const {
   const int first = left >> cellShift_;
   const int last = (right - 1) >> cellShift_;
   const int wholeFirst = left == cellLeft(first) ? first : first + 1;
   const int wholeLast = right == cellRight(last) ? last : last - 1;
-  const Cells whole =
-      wholeFirst <= wholeLast ? cellsOf(cellLeft(wholeFirst), cellRight(wholeLast)) : 0;
+  return wholeFirst <= wholeLast ? cellsOf(cellLeft(wholeFirst), cellRight(wholeLast)) : 0;
+}
+
+void Surface::overwriteCells(int y, int left, int right) {
+  const Cells whole = wholeCellsOf(left, right);
+  breakCells(y, cellsOf(left, right) & ~whole);
+  solid_[y] &= ~whole;
+  unwritten_[y] &= ~whole;
+}
+
+void Surface::fillCells(int y, int left, int right, Pixel pixel) {
+  const Cells whole = wholeCellsOf(left, right);
   // The cells at the ends that the span covers in part, at most two, are written, unless they
   // already are this colour all over.
   forEachCell(cellsOf(left, right) & ~whole, [&](int cell) {
@@ -124,6 +134,8 @@ void Surface::fillCells(int y, int left, int right, Pixel pixel) {
   });
   // The rest become solid, to be written if ever they are read or drawn over in part.
   if (!whole) return;
+  const int wholeFirst = std::countr_zero(whole);
+  const int wholeLast = 63 - std::countl_zero(whole);
   std::fill(coloursOf(y) + wholeFirst, coloursOf(y) + wholeLast + 1, pixel);
   solid_[y] |= whole;
   unwritten_[y] |= whole;

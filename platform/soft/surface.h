@@ -3,6 +3,7 @@
 // every raster operation works on both kinds alike.
 #pragma once
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -60,6 +61,17 @@ class Surface {
     if (!cells_.empty()) breakCells(y, cellsOf(left, right));
     return pixelsOf(y);
   }
+  // A row to write every pixel of [left, right) of: the cells it covers whole are not written
+  // out first.
+  Pixel* rowToOverwrite(int y, int left, int right) {
+    if (!cells_.empty()) overwriteCells(y, left, right);
+    return pixelsOf(y);
+  }
+  // Cuts [left, right) of row y, not empty and clipped, into runs for a raster operation, lowest
+  // first: each(runLeft, runRight, black), with `black` true for a run of whole cells that are
+  // solid black, whose pixels the operation need not read.
+  template <class Each>
+  void forEachRunByBlack(int y, int left, int right, Each each) const;
   // Every row, written out, for those who read the pixels directly.
   const Pixel* pixels() const;
   // Sets [left, right) of row y, which is not empty and clipped, to one value.
@@ -100,6 +112,9 @@ class Surface {
   void writeOut(int y, Cells which) const;
   void breakCells(int y, Cells which);
   void fillCells(int y, int left, int right, Pixel pixel);
+  // The cells that [left, right) covers whole.
+  Cells wholeCellsOf(int left, int right) const;
+  void overwriteCells(int y, int left, int right);
 
   struct Free {
     void operator()(Pixel* pixels) const { std::free(pixels); }
@@ -122,6 +137,28 @@ class Surface {
   mutable std::vector<Cells> unwritten_;
   std::vector<Pixel> cells_;
 };
+
+template <class Each>
+void Surface::forEachRunByBlack(int y, int left, int right, Each each) const {
+  Cells black = 0;
+  if (!cells_.empty()) {
+    const Pixel* colours = coloursOf(y);
+    for (Cells cells = wholeCellsOf(left, right) & solid_[y]; cells; cells &= cells - 1) {
+      const int cell = std::countr_zero(cells);
+      if (colours[cell] == blackPixel) black |= Cells{1} << cell;
+    }
+  }
+  int x = left;
+  while (black) {
+    const int first = std::countr_zero(black);
+    const int end = first + std::countr_one(black >> first);
+    black = end >= 64 ? 0 : black & (~Cells{0} << end);
+    if (x < cellLeft(first)) each(x, cellLeft(first), false);
+    each(cellLeft(first), cellRight(end - 1), true);
+    x = cellRight(end - 1);
+  }
+  if (x < right) each(x, right, false);
+}
 
 // Fills [left, right) of row y with one pixel value; the caller has clipped.
 inline void fillSpan(Surface& surface, int y, int left, int right, Pixel pixel) {

@@ -4,14 +4,24 @@
 
 namespace {
 
+// How each operation combines a target pixel d with a source pixel s, and what it makes of a
+// target that is black: 0 AND s is 0, 0 OR s is s.
+enum class OnBlack { staysBlack, takesSource };
+
 struct CopyOp {
   static Pixel apply(Pixel, Pixel s) { return s; }
+  static constexpr bool readsTarget = false;
+  static constexpr OnBlack onBlack = OnBlack::takesSource;
 };
 struct AndOp {
   static Pixel apply(Pixel d, Pixel s) { return d & s; }
+  static constexpr bool readsTarget = true;
+  static constexpr OnBlack onBlack = OnBlack::staysBlack;
 };
 struct OrOp {
   static Pixel apply(Pixel d, Pixel s) { return d | s; }
+  static constexpr bool readsTarget = true;
+  static constexpr OnBlack onBlack = OnBlack::takesSource;
 };
 
 struct SameFormat {
@@ -26,17 +36,45 @@ struct MonoToColour {
   Pixel operator()(Pixel s) const { return s ? background : text; }
 };
 
-// The one routine that moves rows. Rows and pixels run in the direction that reads every source
-// pixel of an overlapping area before it is overwritten.
+// One row of two different surfaces: [left, right) of `d`'s row y from `s`, which starts at
+// `left`. Runs of solid black cells in the target are not read: AND leaves them, OR and copy
+// write the source there.
+template <class Op, class Convert>
+void combineRow(Surface& target, int y, int left, int right, const Pixel* s, Convert convert) {
+  if (!Op::readsTarget) {
+    Pixel* d = target.rowToOverwrite(y, left, right);
+    for (int x = left; x < right; ++x) d[x] = convert(s[x - left]);
+    return;
+  }
+  target.forEachRunByBlack(y, left, right, [&](int runLeft, int runRight, bool black) {
+    const Pixel* from = s + (runLeft - left);
+    if (black && Op::onBlack == OnBlack::staysBlack) return;
+    if (black) {
+      Pixel* d = target.rowToOverwrite(y, runLeft, runRight);
+      for (int x = runLeft; x < runRight; ++x) d[x] = convert(from[x - runLeft]);
+      return;
+    }
+    Pixel* d = target.rowToWrite(y, runLeft, runRight);
+    for (int x = runLeft; x < runRight; ++x) d[x] = Op::apply(d[x], convert(from[x - runLeft]));
+  });
+}
+
+// The one routine that moves rows. Within one surface, rows and pixels run in the direction that
+// reads every source pixel of an overlapping area before it is overwritten.
 template <class Op, class Convert>
 void combineRows(Surface& target, int x, int y, const Surface& source, int sourceX, int sourceY,
                  int cx, int cy, Convert convert) {
-  const bool upward = &target == &source && y > sourceY;
-  const bool leftward = &target == &source && y == sourceY && x > sourceX;
+  if (&target != &source) {
+    for (int j = 0; j < cy; ++j)
+      combineRow<Op>(target, y + j, x, x + cx, source.row(sourceY + j) + sourceX, convert);
+    return;
+  }
+  const bool upward = y > sourceY;
+  const bool leftward = y == sourceY && x > sourceX;
   for (int j = 0; j < cy; ++j) {
     const int row = upward ? cy - 1 - j : j;
-    Pixel* d = target.rowToWrite(y + row, x, x + cx) + x;
     const Pixel* s = source.row(sourceY + row) + sourceX;
+    Pixel* d = target.rowToWrite(y + row, x, x + cx) + x;
     if (leftward) {
       for (int i = cx - 1; i >= 0; --i) d[i] = Op::apply(d[i], convert(s[i]));
     } else {
@@ -83,12 +121,15 @@ RECT transferArea(Surface& target, int x, int y, const Surface* source, int sour
             source->width() == cx && source->height() == cy) {
           return target.copyFrom(*source);
         }
-        // memmove keeps overlapping rows of one surface intact; only the row order matters.
+        // memmove keeps overlapping rows of one surface intact; only the row order matters. The
+        // source row is read first, so that writing out its cells cannot overwrite the target.
         const bool upward = &target == source && y > sourceY;
         for (int j = 0; j < cy; ++j) {
           const int row = upward ? cy - 1 - j : j;
-          std::memmove(target.rowToWrite(y + row, x, x + cx) + x,
-                       source->row(sourceY + row) + sourceX, sizeof(Pixel) * cx);
+          const Pixel* s = source->row(sourceY + row) + sourceX;
+          Pixel* d = &target == source ? target.rowToWrite(y + row, x, x + cx)
+                                       : target.rowToOverwrite(y + row, x, x + cx);
+          std::memmove(d + x, s, sizeof(Pixel) * cx);
         }
         return area;
       }

@@ -1,6 +1,6 @@
 // Surfaces keep solid cells unwritten until they are read or drawn over in part. Whatever the
-// order of fills, writes and copies, every row read and every pixel of a window's memory must be
-// what plain writes into a plain array would give.
+// order of fills, writes, overwrites and copies, every row read and every pixel of a window's
+// memory must be what plain writes into a plain array would give.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -61,7 +61,7 @@ TEST(Surface, EveryMixOfFillsWritesAndCopiesReadsAsPlainWrites) {
       if (pick(3) == 0) left = left / 16 * 16;
       const Pixel colour = colours[pick(3)];
       const char* what = "";
-      switch (pick(6)) {
+      switch (pick(8)) {
         case 0:
         case 1:
           what = "fillRow";
@@ -72,6 +72,26 @@ TEST(Surface, EveryMixOfFillsWritesAndCopiesReadsAsPlainWrites) {
           what = "rowToWrite";
           Pixel* row = c.surface.rowToWrite(y, left, right);
           for (int x = left; x < right; ++x) row[x] = c.at(x, y) = colour ^ static_cast<Pixel>(x);
+          break;
+        }
+        case 6: {
+          what = "rowToOverwrite";
+          Pixel* row = c.surface.rowToOverwrite(y, left, right);
+          for (int x = left; x < right; ++x) row[x] = c.at(x, y) = colour + static_cast<Pixel>(x);
+          break;
+        }
+        case 7: {
+          what = "forEachRunByBlack";
+          int next = left;
+          c.surface.forEachRunByBlack(y, left, right, [&](int runLeft, int runRight, bool black) {
+            ASSERT_EQ(runLeft, next) << "runs in order, without a gap";
+            ASSERT_LT(runLeft, runRight);
+            for (int x = runLeft; x < runRight && black; ++x) {
+              ASSERT_EQ(c.at(x, y), blackPixel) << "a black run holds only black, at " << x;
+            }
+            next = runRight;
+          });
+          ASSERT_EQ(next, right) << "the runs cover the span";
           break;
         }
         case 3:
