@@ -5,6 +5,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 using Cells = std::uint64_t;
@@ -23,6 +27,22 @@ void forEachRun(Cells cells, Each each) {
 template <class Each>
 void forEachCell(Cells cells, Each each) {
   for (; cells; cells &= cells - 1) each(std::countr_zero(cells));
+}
+
+// The cells, of `count`, whose colours differ; four at a time where the processor can.
+Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
+  Cells differ = 0;
+  int cell = 0;
+#if defined(__SSE2__)
+  for (; cell + 4 <= count; cell += 4) {
+    const __m128i same =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ours + cell)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + cell)));
+    differ |= static_cast<Cells>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xF) << cell;
+  }
+#endif
+  for (; cell < count; ++cell) differ |= Cells{ours[cell] != theirs[cell]} << cell;
+  return differ;
 }
 
 // Narrower surfaces, such as the 1 x 1 bitmap of a new context, keep no cells: they would cost
@@ -157,12 +177,7 @@ RECT Surface::copyFrom(const Surface& source) {
     // Solid cells take the source's colour, and stay unwritten where the source's are.
     Pixel* ours = coloursOf(y);
     const Pixel* theirs = source.coloursOf(y);
-    Cells differ = 0;
-    // Rows mostly agree in every cell's colour, which one comparison of the row tells.
-    if (std::memcmp(ours, theirs, sizeof(Pixel) * cellCount_) != 0) {
-      for (int cell = 0; cell < cellCount_; ++cell)
-        differ |= Cells{ours[cell] != theirs[cell]} << cell;
-    }
+    const Cells differ = differingCells(ours, theirs, cellCount_);
     const Cells solid = source.solid_[y];
     const Cells recoloured = solid & ~(solid_[y] & ~differ);
     std::memcpy(ours, theirs, sizeof(Pixel) * cellCount_);
