@@ -13,22 +13,6 @@ namespace {
 
 using Cells = std::uint64_t;
 
-// Calls `each(first, end)` for every run of consecutive set bits of `cells`, lowest first.
-template <class Each>
-void forEachRun(Cells cells, Each each) {
-  while (cells) {
-    const int first = std::countr_zero(cells);
-    const int length = std::countr_one(cells >> first);
-    each(first, first + length);
-    cells = first + length >= 64 ? 0 : cells & (~Cells{0} << (first + length));
-  }
-}
-
-template <class Each>
-void forEachCell(Cells cells, Each each) {
-  for (; cells; cells &= cells - 1) each(std::countr_zero(cells));
-}
-
 // The cells, of `count`, whose colours differ; four at a time where the processor can.
 Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
   Cells differ = 0;

@@ -96,6 +96,21 @@ class Surface {
  private:
   using Cells = std::uint64_t;
 
+  // Calls each(first, end) for every run of consecutive set bits of `cells`, lowest first.
+  template <class Each>
+  static void forEachRun(Cells cells, Each each) {
+    while (cells) {
+      const int first = std::countr_zero(cells);
+      const int end = first + std::countr_one(cells >> first);
+      each(first, end);
+      cells = end >= 64 ? 0 : cells & (~Cells{0} << end);
+    }
+  }
+  template <class Each>
+  static void forEachCell(Cells cells, Each each) {
+    for (; cells; cells &= cells - 1) each(std::countr_zero(cells));
+  }
+
   Pixel* pixelsOf(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * stride_; }
   // The cells that [left, right), not empty, reaches.
   Cells cellsOf(int left, int right) const {
@@ -143,20 +158,16 @@ void Surface::forEachRunByBlack(int y, int left, int right, Each each) const {
   Cells black = 0;
   if (!cells_.empty()) {
     const Pixel* colours = coloursOf(y);
-    for (Cells cells = wholeCellsOf(left, right) & solid_[y]; cells; cells &= cells - 1) {
-      const int cell = std::countr_zero(cells);
+    forEachCell(wholeCellsOf(left, right) & solid_[y], [&](int cell) {
       if (colours[cell] == blackPixel) black |= Cells{1} << cell;
-    }
+    });
   }
   int x = left;
-  while (black) {
-    const int first = std::countr_zero(black);
-    const int end = first + std::countr_one(black >> first);
-    black = end >= 64 ? 0 : black & (~Cells{0} << end);
+  forEachRun(black, [&](int first, int end) {
     if (x < cellLeft(first)) each(x, cellLeft(first), false);
     each(cellLeft(first), cellRight(end - 1), true);
     x = cellRight(end - 1);
-  }
+  });
   if (x < right) each(x, right, false);
 }
 
