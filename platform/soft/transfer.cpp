@@ -41,21 +41,16 @@ struct MonoToColour {
 // write the source there.
 template <class Op, class Convert>
 void combineRow(Surface& target, int y, int left, int right, const Pixel* s, Convert convert) {
-  if (!Op::readsTarget) {
-    Pixel* d = target.rowToOverwrite(y, left, right);
-    for (int x = left; x < right; ++x) d[x] = convert(s[x - left]);
-    return;
-  }
+  const auto overwrite = [&](int runLeft, int runRight) {
+    Pixel* d = target.rowToOverwrite(y, runLeft, runRight);
+    for (int x = runLeft; x < runRight; ++x) d[x] = convert(s[x - left]);
+  };
+  if (!Op::readsTarget) return overwrite(left, right);
   target.forEachRunByBlack(y, left, right, [&](int runLeft, int runRight, bool black) {
-    const Pixel* from = s + (runLeft - left);
     if (black && Op::onBlack == OnBlack::staysBlack) return;
-    if (black) {
-      Pixel* d = target.rowToOverwrite(y, runLeft, runRight);
-      for (int x = runLeft; x < runRight; ++x) d[x] = convert(from[x - runLeft]);
-      return;
-    }
+    if (black) return overwrite(runLeft, runRight);
     Pixel* d = target.rowToWrite(y, runLeft, runRight);
-    for (int x = runLeft; x < runRight; ++x) d[x] = Op::apply(d[x], convert(from[x - runLeft]));
+    for (int x = runLeft; x < runRight; ++x) d[x] = Op::apply(d[x], convert(s[x - left]));
   });
 }
 
