@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <climits>
 #include <cstddef>
 #include <filesystem>
@@ -16,20 +15,11 @@
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
 #include "tests/unit/saver_fixture.h"
+#include "tests/unit/settings_values.h"
 
 using namespace std::string_literals;
 
 namespace {
-
-// The fields in declaration order: LineNum, LineDist, CircleNum, BackType, StarSpeed, StarNum,
-// FireSpeed, GStarSpeed, GStarNum.
-using Values = std::array<int, 9>;
-const Values defaults = {10, 10, 5, 4, 2, 10, 2, 2, 10};
-
-Values valuesOf(const CSaverSettings& s) {
-  return {s.LineNum, s.LineDist,  s.CircleNum,  s.BackType, s.StarSpeed,
-          s.StarNum, s.FireSpeed, s.GStarSpeed, s.GStarNum};
-}
 
 // What the stage keeps of the settings, in the fields that bound its work per frame.
 struct StageFields {

@@ -2,23 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <climits>
 #include <optional>
 #include <string>
 
 #include "tests/unit/config_folder.h"
+#include "tests/unit/settings_values.h"
 
 namespace {
-
-// The fields in declaration order.
-using Values = std::array<int, 9>;
-const Values defaults = {10, 10, 5, 4, 2, 10, 2, 2, 10};
-
-Values valuesOf(const CSaverSettings& s) {
-  return {s.LineNum,   s.LineDist, s.CircleNum,  s.BackType, s.StarSpeed,
-          s.StarNum,   s.FireSpeed, s.GStarSpeed, s.GStarNum};
-}
 
 CSaverSettings withValues(const Values& v) {
   CSaverSettings s;
