@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/random.h"
-#include "platform/soft/gdi_inspect.h"
+#include "platform/soft/screen.h"
 #include "platform/win.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"

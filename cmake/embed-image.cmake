@@ -4,7 +4,7 @@ string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
 # Line breaks keep the generated source readable by compilers and people alike.
 string(REGEX REPLACE "((0x..,){32})" "\\1\n" bytes "${bytes}")
 file(WRITE ${OUTPUT} "// Generated from ${INPUT}; do not edit.
-#include \"platform/soft/win_resource.h\"
+#include \"platform/soft/kernel/resources.h\"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "draw/WindowDC.h"
+#include "platform/scrnsave.h"
 
 namespace {
 

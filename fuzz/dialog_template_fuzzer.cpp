@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "fuzz/resource_image.h"
-#include "platform/soft/dialog_driver.h"
-#include "platform/soft/dialog_template.h"
-#include "platform/soft/views.h"
+#include "platform/scrnsave.h"
+#include "platform/soft/user/dialog_driver.h"
+#include "platform/soft/user/dialog_template.h"
+#include "platform/soft/user/views.h"
 #include "platform/win.h"
 #include "res/resource.h"
-#include "settings/ScreenSaverConfigureDialog.h"
 
 namespace {
 

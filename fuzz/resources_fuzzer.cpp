@@ -6,8 +6,7 @@
 
 #include "draw/CMaskedBitmap.h"
 #include "fuzz/resource_image.h"
-#include "platform/soft/gdi_inspect.h"
-#include "platform/soft/user_inspect.h"
+#include "platform/soft/test_hooks.h"
 #include "platform/win.h"
 
 namespace {

@@ -2,7 +2,5 @@
 // named ID_APP by its name, not a number, so it has no entry here.
 #pragma once
 
-// The saver's display name, as the screen-saver host reads it.
-#define IDS_DESCRIPTION 1
-// The configuration dialog that the host shows.
-#define DLG_SCRNSAVECONFIGURE 2003
+// The saver's display name and its configuration dialog, as the screen-saver host loads them.
+#include "platform/scrnsave.h"

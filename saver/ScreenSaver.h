@@ -1,16 +1,12 @@
-// What the saver hands the screen-saver host: its window procedure, its dialog-class hook and the
-// render thread, with the process-wide state they share.
+// The saver's side of the screen-saver contract: the render thread, and the process-wide state
+// that the window procedure shares with it.
 #pragma once
 
 #include <memory>
 
-#include "platform/win.h"
+#include "platform/scrnsave.h"
 #include "saver/CSaverStage.h"
 
-// WM_CREATE builds the stage and starts the render thread; WM_DESTROY stops and deletes both.
-LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-// Registers nothing: the configuration dialog uses only standard controls.
-BOOL WINAPI RegisterDialogClasses(HINSTANCE instance);
 // The render thread's body: a frame, then 50 ms of rest, while the stage keeps running.
 UINT RenderThreadProc(LPVOID stage);
 

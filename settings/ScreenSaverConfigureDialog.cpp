@@ -1,4 +1,4 @@
-#include "settings/ScreenSaverConfigureDialog.h"
+#include "platform/scrnsave.h"
 
 #include "settings/CSaverSettings.h"
 

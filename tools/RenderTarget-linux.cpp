@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "platform/soft/gdi_inspect.h"
+#include "platform/soft/screen.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
 #include "tools/RenderTarget.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/gdi_inspect.h"
+#include "platform/soft/test_hooks.h"
 #include "tests/conformance/cases.h"
 
 void PrintTo(const ConformanceCase& c, std::ostream* out) { *out << c.name; }

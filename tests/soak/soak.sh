@@ -6,8 +6,8 @@ set -euo pipefail
 build=$1
 frames=${2:-100000}
 seconds=${3:-600}
-render=$build/tools/zof-render
-zof=$build/platform/host/x11/zof
+render=$build/bin/zof-render
+zof=$build/bin/zof
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export ZOF_CONFIG_DIR=$work

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "draw/DrawingStep.h"
-#include "platform/soft/gdi_inspect.h"
+#include "platform/soft/test_hooks.h"
 #include "platform/win.h"
 
 class Canvas {

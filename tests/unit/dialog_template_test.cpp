@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "platform/soft/dialog_template.h"
+#include "platform/soft/user/dialog_template.h"
 #include "platform/win.h"
 #include "res/resource.h"
 

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/soft/dialog_driver.h"
-#include "platform/soft/user_inspect.h"
+#include "platform/scrnsave.h"
+#include "platform/soft/test_hooks.h"
+#include "platform/soft/user/dialog_driver.h"
 #include "platform/win.h"
 #include "res/resource.h"
 #include "settings/CSaverSettings.h"
-#include "settings/ScreenSaverConfigureDialog.h"
 #include "tests/unit/config_folder.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The hosts' shared rules: what the command line asks for, and which input closes the saver.
 #include <gtest/gtest.h>
 
-#include "platform/host/CloseRule.h"
-#include "platform/host/CommandLine.h"
+#include "host/CloseRule.h"
+#include "host/CommandLine.h"
 
 TEST(CommandLine, TheCharacterAfterBlanksDashesAndSlashesDecides) {
   struct Case {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "platform/soft/icon.h"
+#include "platform/soft/user/icon.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/soft/user_inspect.h"
+#include "platform/soft/test_hooks.h"
 #include "tests/unit/canvas.h"
 #include "tests/unit/saver_fixture.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "draw/CMaskedBitmap.h"
-#include "platform/soft/gdi_inspect.h"
+#include "platform/soft/test_hooks.h"
 #include "platform/win.h"
 
 TEST(Pictures, EachLoadsWithTheSizeAndPaletteOfItsRole) {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/soft/profile_inspect.h"
+#include "platform/soft/test_hooks.h"
 #include "platform/win.h"
 #include "tests/unit/config_folder.h"
 

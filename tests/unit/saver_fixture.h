@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/soft/gdi_inspect.h"
+#include "platform/soft/test_hooks.h"
 #include "platform/win.h"
 #include "tests/unit/config_folder.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "platform/soft/surface.h"
+#include "platform/soft/gdi/surface.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The X11 host's rules that need no server: events to messages, XSCREENSAVER_WINDOW, visuals.
 #include <gtest/gtest.h>
 
-#include "platform/host/x11/XRules.h"
+#include "host/x11/XRules.h"
 
 namespace {
 

@@ -16,5 +16,5 @@ foreach(picture ${pictures})
 endforeach()
 if(drifted)
   message(FATAL_ERROR "res/ differs from the generator's output in: ${drifted}\n"
-    "Regenerate with: build/linux/tools/pictures/zof-pictures res")
+    "Regenerate with: build/linux/bin/zof-pictures res")
 endif()

@@ -1,0 +1,149 @@
+// The screen-saver host of Zof.scr: the process entry, the command line's modes, the saver
+// window with its message loop, and the default handling that closes a full-screen saver on
+// input. Windows' own screen-saver library is not available to a mingw program, so this is ours.
+#include "host/CloseRule.h"
+#include "host/CommandLine.h"
+#include "host/win32/Configure.h"
+#include "platform/scrnsave.h"
+#include "platform/win.h"
+
+namespace {
+
+const char* const windowClass = "ZofScreenSaverWindow";
+// What the process ends with when it cannot run in the mode asked for.
+constexpr int refused = -1;
+
+// The host's view of its one saver window, kept in the window's user data so that
+// DefScreenSaverProc, which gets nothing but the window, can find it.
+struct SaverWindow {
+  bool fullScreen;
+  CloseRule closeRule;
+  // Set once closing has begun: the destruction itself deactivates the window and moves the
+  // cursor over what lies beneath, which must not close it a second time.
+  bool closing = false;
+};
+
+SaverWindow* saverWindowOf(HWND window) {
+  return reinterpret_cast<SaverWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+}
+
+bool isInput(UINT message) {
+  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
+}
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
+  }
+  const SaverWindow* saver = saverWindowOf(window);
+  if (saver && saver->closing && (isInput(message) || message == WM_PAINT))
+    return DefWindowProcA(window, message, wParam, lParam);
+  // The quit message is posted before the saver stops its render thread; the loop sees it only
+  // once WM_DESTROY has returned, so the process never ends with a frame under way.
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return ScreenSaverProc(window, message, wParam, lParam);
+}
+
+bool registerWindowClass(HINSTANCE instance) {
+  WNDCLASSA windowClassInfo{};
+  windowClassInfo.lpfnWndProc = hostProcedure;
+  windowClassInfo.hInstance = instance;
+  windowClassInfo.hIcon = LoadIconA(instance, "ID_APP");
+  // No background brush and no cursor: the frames cover the window, and the full-screen saver
+  // hides the cursor itself.
+  windowClassInfo.lpszClassName = windowClass;
+  return RegisterClassA(&windowClassInfo) != 0;
+}
+
+int runMessageLoop() {
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+  return static_cast<int>(message.wParam);
+}
+
+HWND createSaverWindow(SaverWindow& saver, DWORD extendedStyle, DWORD style, RECT area,
+                       HWND parent) {
+  char title[64] = "Zof";
+  LoadStringA(hMainInstance, IDS_DESCRIPTION, title, sizeof title);
+  return CreateWindowExA(extendedStyle, windowClass, title, style, area.left, area.top,
+                         area.right - area.left, area.bottom - area.top, parent, nullptr,
+                         hMainInstance, &saver);
+}
+
+int runFullScreen() {
+  // Only top-level windows are found, so a preview elsewhere is no reason to end.
+  if (HWND running = FindWindowA(windowClass, nullptr)) {
+    SetForegroundWindow(running);
+    return 0;
+  }
+  if (!registerWindowClass(hMainInstance)) return refused;
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  // The window's top-left is the screen's, so screen and window coordinates are the same.
+  SaverWindow saver{true, CloseRule(true, cursor)};
+  ShowCursor(FALSE);
+  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  HWND window = createSaverWindow(saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, screen, nullptr);
+  if (!window) return refused;
+  SetForegroundWindow(window);
+  return runMessageLoop();
+}
+
+int runPreview(HWND parent) {
+  if (!parent || !IsWindow(parent)) return refused;
+  if (!registerWindowClass(hMainInstance)) return refused;
+  RECT client{};
+  GetClientRect(parent, &client);
+  SaverWindow saver{false, CloseRule(false, POINT{0, 0})};
+  HWND window = createSaverWindow(saver, 0, WS_CHILD | WS_VISIBLE, client, parent);
+  if (!window) return refused;
+  return runMessageLoop();
+}
+
+HWND windowFrom(std::uintptr_t number) { return reinterpret_cast<HWND>(number); }
+
+}  // namespace
+
+LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  SaverWindow* saver = saverWindowOf(window);
+  if (!saver || saver->closing) return DefWindowProcA(window, message, wParam, lParam);
+  if (saver->fullScreen && message == WM_SETCURSOR) {
+    SetCursor(nullptr);
+    return TRUE;
+  }
+  // Windows asks the running saver to start again when its idle time comes round once more.
+  if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+  if (saver->closeRule.closes(message, wParam, lParam)) {
+    saver->closing = true;
+    DestroyWindow(window);
+    return 0;
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
+  hMainInstance = instance;
+  const SaverCommand command = parseSaverCommand(commandLine);
+  switch (command.mode) {
+    case SaverMode::fullScreen:
+      return runFullScreen();
+    case SaverMode::preview:
+      return runPreview(windowFrom(command.window));
+    case SaverMode::configure: {
+      HWND owner = windowFrom(command.window);
+      return runConfiguration(owner && IsWindow(owner) ? owner : GetForegroundWindow());
+    }
+    case SaverMode::configureWithoutOwner:
+      return runConfiguration(nullptr);
+    case SaverMode::passwordChange:
+      // The password change belongs to Windows 95 and 98, which a 64-bit program never meets.
+    case SaverMode::invalid:
+      break;
+  }
+  return refused;
+}

@@ -1,0 +1,275 @@
+#include "host/x11/XHost.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "host/x11/XErrors.h"
+#include "host/x11/XRules.h"
+#include "host/x11/XSaverWindow.h"
+#include "platform/scrnsave.h"
+#include "platform/soft/screen.h"
+
+namespace {
+
+constexpr int failedStart = -1;  // what the Windows host returns for a command it cannot carry out
+
+// The owner of this selection is the saver window running full screen on the display.
+constexpr const char* fullScreenSelection = "_ZOF_FULL_SCREEN_SAVER";
+
+// SIGTERM and SIGINT only write a byte here, so that the stop sequence runs on the UI thread,
+// between two events, and never inside Xlib or the saver.
+int signalPipe[2] = {-1, -1};
+
+void onSignal(int) {
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+  errno = saved;
+}
+
+bool catchStopSignals() {
+  if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  struct sigaction action{};
+  action.sa_handler = onSignal;
+  sigemptyset(&action.sa_mask);
+  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+}
+
+struct Connection {
+  Display* display = XOpenDisplay(nullptr);
+  ~Connection() {
+    if (display) XCloseDisplay(display);
+  }
+};
+
+Cursor blankCursor(Display* display, Window window) {
+  const char nothing = 0;
+  Pixmap pixmap = XCreateBitmapFromData(display, window, &nothing, 1, 1);
+  XColor black{};
+  Cursor cursor = XCreatePixmapCursor(display, pixmap, pixmap, &black, &black, 0, 0);
+  XFreePixmap(display, pixmap);
+  return cursor;
+}
+
+// Another client may hold a grab for a moment (a menu being closed); a second is long enough to
+// outwait it, and without the grab the focus still brings the keys.
+void grabInput(Display* display, Window window, Cursor cursor) {
+  constexpr auto pause = std::chrono::milliseconds(50);
+  bool keyboard = false;
+  bool pointer = false;
+  for (int attempt = 0; attempt < 20 && !(keyboard && pointer); ++attempt) {
+    if (attempt > 0) std::this_thread::sleep_for(pause);
+    if (!keyboard)
+      keyboard = XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+                 GrabSuccess;
+    if (!pointer)
+      pointer = XGrabPointer(display, window, True, ButtonPressMask | PointerMotionMask,
+                             GrabModeAsync, GrabModeAsync, None, cursor,
+                             CurrentTime) == GrabSuccess;
+  }
+  if (!keyboard) std::fprintf(stderr, "zof: the keyboard is grabbed by another program\n");
+  if (!pointer) std::fprintf(stderr, "zof: the pointer is grabbed by another program\n");
+}
+
+POINT cursorPosition(Display* display, Window window) {
+  Window root, child;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned buttons;
+  XQueryPointer(display, window, &root, &child, &rootX, &rootY, &x, &y, &buttons);
+  return {x, y};
+}
+
+struct Placement {
+  Window window;
+  XWindowAttributes attributes;
+  CloseRule closeRule;
+  bool ours;  // made by us and destroyed by us; xscreensaver's window is left as it was
+};
+
+// Runs the saver in `placement.window` from WM_CREATE to WM_DESTROY.
+int runSaver(Display* display, const Placement& placement) {
+  std::string error;
+  std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
+      DisplayString(display), placement.window, XVisualIDFromVisual(placement.attributes.visual),
+      placement.attributes.width, placement.attributes.height, placement.closeRule, error);
+  if (!saver) {
+    std::fprintf(stderr, "zof: %s\n", error.c_str());
+    if (placement.ours) XDestroyWindow(display, placement.window);
+    return 1;
+  }
+  const HWND handle = saver->handle();
+  ScreenSaverProc(handle, WM_CREATE, 0, 0);
+
+  bool windowGone = false;
+  const auto stopRequested = [&] {
+    while (XPending(display)) {
+      XEvent event;
+      XNextEvent(display, &event);
+      if (event.xany.window != placement.window) continue;
+      if (event.type == DestroyNotify) {
+        windowGone = true;
+        return true;
+      }
+      // Frames put on the screen only what changed, so an exposed window needs one whole frame.
+      if (event.type == Expose) saver->exposed();
+      if (const auto message = messageForEvent(event)) {
+        ScreenSaverProc(handle, message->message, message->wParam, message->lParam);
+        if (saver->closeRequested) return true;
+      }
+    }
+    return false;
+  };
+  for (;;) {
+    if (stopRequested()) break;
+    pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    if (poll(sources, 2, -1) < 0 && errno != EINTR) break;
+    if (sources[1].revents & POLLIN) break;
+  }
+
+  // While the window still exists, so that no frame outlives it.
+  ScreenSaverProc(handle, WM_DESTROY, 0, 0);
+  saver.reset();
+  if (placement.ours && !windowGone) XDestroyWindow(display, placement.window);
+  XSync(display, False);
+  return 0;
+}
+
+bool startHost() {
+  if (!catchStopSignals()) {
+    std::perror("zof: cannot catch SIGTERM and SIGINT");
+    return false;
+  }
+  installXErrorHandler();
+  return true;
+}
+
+bool openDisplay(const Connection& connection) {
+  if (connection.display) return true;
+  std::fprintf(stderr, "zof: cannot open the X display '%s'\n", XDisplayName(nullptr));
+  return false;
+}
+
+// The window's attributes, or false for an id that names no window.
+bool windowAttributes(Display* display, Window window, XWindowAttributes& attributes) {
+  return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
+void setScreenSizeOf(const Screen* screen) {
+  setScreenSize(WidthOfScreen(screen), HeightOfScreen(screen));
+}
+
+}  // namespace
+
+LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  auto* saver = dynamic_cast<XSaverWindow*>(SoftWindow::find(window));
+  if (saver && saver->closeRule.closes(message, wParam, lParam)) saver->closeRequested = true;
+  return 0;
+}
+
+int runFullScreen() {
+  if (!startHost()) return 1;
+  Connection connection;
+  if (!openDisplay(connection)) return 1;
+  Display* display = connection.display;
+  const Atom selection = XInternAtom(display, fullScreenSelection, False);
+  if (Window running = XGetSelectionOwner(display, selection); running != None) {
+    XRaiseWindow(display, running);
+    XSync(display, False);
+    return 0;
+  }
+
+  const int screenNumber = DefaultScreen(display);
+  Screen* screen = ScreenOfDisplay(display, screenNumber);
+  // The whole X screen: with several monitors on one screen, the saver spans them all.
+  setScreenSizeOf(screen);
+  const Window root = RootWindowOfScreen(screen);
+  XSetWindowAttributes settings{};
+  settings.override_redirect = True;
+  settings.background_pixel = BlackPixelOfScreen(screen);
+  settings.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask |
+                        ExposureMask | StructureNotifyMask;
+  const Window window = XCreateWindow(
+      display, root, 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
+      static_cast<unsigned>(HeightOfScreen(screen)), 0, CopyFromParent, InputOutput,
+      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &settings);
+  XStoreName(display, window, "Zof");
+  const Cursor cursor = blankCursor(display, window);
+  XDefineCursor(display, window, cursor);
+
+  // Two savers started at once both find no owner; the one that loses the selection yields.
+  XSetSelectionOwner(display, selection, window, CurrentTime);
+  if (Window owner = XGetSelectionOwner(display, selection); owner != window) {
+    XDestroyWindow(display, window);
+    if (owner != None) XRaiseWindow(display, owner);
+    XSync(display, False);
+    return 0;
+  }
+
+  XMapRaised(display, window);
+  XSync(display, False);
+  XSetInputFocus(display, window, RevertToParent, CurrentTime);
+  grabInput(display, window, cursor);
+
+  Placement placement{window, {}, CloseRule(true, cursorPosition(display, window)), true};
+  XGetWindowAttributes(display, window, &placement.attributes);
+  const int code = runSaver(display, placement);
+  XFreeCursor(display, cursor);
+  return code;
+}
+
+int runPreview(Window parent) {
+  if (!startHost()) return 1;
+  Connection connection;
+  if (!openDisplay(connection)) return 1;
+  Display* display = connection.display;
+  XWindowAttributes parentAttributes;
+  if (!windowAttributes(display, parent, parentAttributes)) {
+    std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
+    return failedStart;
+  }
+  // The stage is always the whole screen; the preview shows its top-left corner.
+  setScreenSizeOf(parentAttributes.screen);
+  XSetWindowAttributes settings{};
+  settings.background_pixel = BlackPixelOfScreen(parentAttributes.screen);
+  // Input is passed on as on Windows, where the close rule ignores it in preview.
+  settings.event_mask =
+      KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
+  const Window window = XCreateWindow(
+      display, parent, 0, 0, static_cast<unsigned>(parentAttributes.width),
+      static_cast<unsigned>(parentAttributes.height), 0, CopyFromParent, InputOutput,
+      CopyFromParent, CWBackPixel | CWEventMask, &settings);
+  XStoreName(display, window, "Zof");
+  XMapWindow(display, window);
+  XSync(display, False);
+
+  Placement placement{window, {}, CloseRule(false, cursorPosition(display, window)), true};
+  if (!XGetWindowAttributes(display, window, &placement.attributes)) return 0;  // parent gone
+  return runSaver(display, placement);
+}
+
+int runInWindow(Window window) {
+  if (!startHost()) return 1;
+  Connection connection;
+  if (!openDisplay(connection)) return 1;
+  Display* display = connection.display;
+  Placement placement{window, {}, CloseRule(false, {0, 0}), false};
+  if (!windowAttributes(display, window, placement.attributes)) {
+    std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW names no window (%lu)\n", window);
+    return failedStart;
+  }
+  setScreenSizeOf(placement.attributes.screen);
+  // Only what every client may select on a window it does not own: its exposures and its end.
+  XSelectInput(display, window, ExposureMask | StructureNotifyMask);
+  return runSaver(display, placement);
+}

@@ -1,0 +1,63 @@
+#include "host/x11/XRules.h"
+
+#include <cstdint>
+
+std::optional<WindowMessage> messageForEvent(const XEvent& event) {
+  switch (event.type) {
+    case KeyPress:
+      return WindowMessage{WM_KEYDOWN, event.xkey.keycode, 1};
+    case ButtonPress: {
+      const LPARAM where = MAKELPARAM(event.xbutton.x, event.xbutton.y);
+      switch (event.xbutton.button) {
+        case Button1: return WindowMessage{WM_LBUTTONDOWN, 0, where};
+        case Button2: return WindowMessage{WM_MBUTTONDOWN, 0, where};
+        case Button3: return WindowMessage{WM_RBUTTONDOWN, 0, where};
+        default: return std::nullopt;  // the wheel and extra buttons, which Windows sends apart
+      }
+    }
+    case MotionNotify:
+      return WindowMessage{WM_MOUSEMOVE, 0, MAKELPARAM(event.xmotion.x, event.xmotion.y)};
+    case FocusOut:
+      // Grabs and ungrabs move the focus too, our own at the start among them; so does our taking
+      // it from the pointer root while the pointer is over us (detail NotifyPointer), and focus
+      // moving into a child of ours. Only a focus that another window took is a loss.
+      if (event.xfocus.mode != NotifyNormal || event.xfocus.detail == NotifyPointer ||
+          event.xfocus.detail == NotifyInferior)
+        return std::nullopt;
+      return WindowMessage{WM_ACTIVATEAPP, FALSE, 0};
+    case Expose:
+      if (event.xexpose.count != 0) return std::nullopt;  // one erase for a run of exposures
+      return WindowMessage{WM_ERASEBKGND, 0, 0};
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<Window> parseWindowId(const char* text) {
+  if (!text) return std::nullopt;
+  unsigned base = 10;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text += 2;
+  }
+  if (*text == '\0') return std::nullopt;
+  std::uint64_t value = 0;
+  for (; *text; ++text) {
+    const char c = *text;
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f') digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
+    else return std::nullopt;
+    value = value * base + digit;
+    if (value > 0xFFFFFFFFu) return std::nullopt;
+  }
+  if (value == 0) return std::nullopt;
+  return static_cast<Window>(value);
+}
+
+bool holdsSurfacePixels(int visualClass, int depth, unsigned long redMask, unsigned long greenMask,
+                        unsigned long blueMask) {
+  return visualClass == TrueColor && (depth == 24 || depth == 32) && redMask == 0xFF0000 &&
+         greenMask == 0x00FF00 && blueMask == 0x0000FF;
+}

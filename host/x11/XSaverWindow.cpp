@@ -1,0 +1,168 @@
+#include "host/x11/XSaverWindow.h"
+
+#include <X11/Xutil.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/x11/XErrors.h"
+#include "host/x11/XRules.h"
+
+namespace {
+
+constexpr int nativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+
+}  // namespace
+
+std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window window,
+                                                 VisualID visualId, int width, int height,
+                                                 CloseRule closeRule, std::string& error) {
+  Display* display = XOpenDisplay(displayName);
+  if (!display) {
+    error = "cannot open a second connection to the X display";
+    return nullptr;
+  }
+  std::unique_ptr<XSaverWindow> saver(new XSaverWindow(display, window, closeRule));
+
+  XVisualInfo wanted{};
+  wanted.visualid = visualId;
+  int count = 0;
+  XVisualInfo* info = XGetVisualInfo(display, VisualIDMask, &wanted, &count);
+  if (!info || count < 1) {
+    error = "the window's visual is unknown to the X server";
+    if (info) XFree(info);
+    return nullptr;
+  }
+  const XVisualInfo visual = info[0];
+  XFree(info);
+  if (!holdsSurfacePixels(visual.c_class, visual.depth, visual.red_mask, visual.green_mask,
+                          visual.blue_mask)) {
+    char text[200];
+    std::snprintf(text, sizeof text,
+                  "the window's visual (class %d, depth %d, masks %06lx %06lx %06lx) is not "
+                  "24 or 32-bit TrueColor with masks ff0000 00ff00 0000ff",
+                  visual.c_class, visual.depth, visual.red_mask, visual.green_mask,
+                  visual.blue_mask);
+    error = text;
+    return nullptr;
+  }
+
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (!saver->createSharedImage(visual.visual, visual.depth, width, height) &&
+      !saver->createPlainImage(visual.visual, visual.depth, width, height)) {
+    error = "the X server offers no 32-bit image format for the window's depth";
+    return nullptr;
+  }
+  saver->gc = XCreateGC(display, window, 0, nullptr);
+  saver->surface.attach(reinterpret_cast<Pixel*>(saver->image->data), width, height,
+                        saver->image->bytes_per_line / 4);
+  return saver;
+}
+
+XSaverWindow::XSaverWindow(Display* display, Window window, CloseRule closeRule)
+    : closeRule(closeRule), display(display), window(window) {}
+
+bool XSaverWindow::createSharedImage(Visual* visual, int depth, int width, int height) {
+  // The server reads the segment in our byte order, so only an image in that order can be shared.
+  if (!XShmQueryExtension(display) || ImageByteOrder(display) != nativeByteOrder) return false;
+  XImage* candidate = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
+                                      nullptr, &segment, static_cast<unsigned>(width),
+                                      static_cast<unsigned>(height));
+  if (!candidate) return false;
+  if (candidate->bits_per_pixel != 32) {
+    XDestroyImage(candidate);
+    return false;
+  }
+  segment.shmid = shmget(IPC_PRIVATE,
+                         static_cast<std::size_t>(candidate->bytes_per_line) * candidate->height,
+                         IPC_CREAT | 0600);
+  if (segment.shmid < 0) {
+    XDestroyImage(candidate);
+    return false;
+  }
+  void* memory = shmat(segment.shmid, nullptr, 0);
+  if (memory == reinterpret_cast<void*>(-1)) {
+    shmctl(segment.shmid, IPC_RMID, nullptr);
+    XDestroyImage(candidate);
+    return false;
+  }
+  segment.shmaddr = candidate->data = static_cast<char*>(memory);
+  segment.readOnly = False;
+  bool attached;
+  {
+    // A server on another machine refuses the segment only in an error, not in the return value.
+    XErrorTrap trap(display);
+    attached = XShmAttach(display, &segment) && !trap.caught();
+  }
+  // Marked for removal now, so the segment goes with the last of us and the server to detach,
+  // even if this process is killed.
+  shmctl(segment.shmid, IPC_RMID, nullptr);
+  if (!attached) {
+    shmdt(segment.shmaddr);
+    candidate->data = nullptr;
+    XDestroyImage(candidate);
+    return false;
+  }
+  image = candidate;
+  shared = true;
+  return true;
+}
+
+bool XSaverWindow::createPlainImage(Visual* visual, int depth, int width, int height) {
+  // calloc, since XDestroyImage frees the pixels with free(); zeros are black.
+  auto* pixels = static_cast<char*>(std::calloc(static_cast<std::size_t>(width) * height, 4));
+  if (!pixels) return false;
+  XImage* candidate = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
+                                   pixels, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 32, width * 4);
+  if (!candidate) {
+    std::free(pixels);
+    return false;
+  }
+  if (candidate->bits_per_pixel != 32) {
+    XDestroyImage(candidate);
+    return false;
+  }
+  // Our pixels are 32-bit words in memory order; Xlib converts them if the server's order differs.
+  candidate->byte_order = nativeByteOrder;
+  image = candidate;
+  return true;
+}
+
+XSaverWindow::~XSaverWindow() {
+  std::lock_guard lock(presenting);
+  if (image) {
+    if (shared) {
+      XShmDetach(display, &segment);
+      XSync(display, False);
+      shmdt(segment.shmaddr);
+      image->data = nullptr;
+    }
+    XDestroyImage(image);
+  }
+  if (gc) XFreeGC(display, gc);
+  XCloseDisplay(display);
+}
+
+void XSaverWindow::drawn(const RECT& changed) {
+  std::lock_guard lock(presenting);
+  const RECT whole = {0, 0, surface.width(), surface.height()};
+  const RECT area = showWhole.exchange(false) ? whole : changed;
+  const int x = area.left;
+  const int y = area.top;
+  const auto width = static_cast<unsigned>(area.right - area.left);
+  const auto height = static_cast<unsigned>(area.bottom - area.top);
+  if (shared) {
+    XShmPutImage(display, window, gc, image, x, y, x, y, width, height, False);
+    // The next frame overwrites the segment, so the server must have read this one first.
+    XSync(display, False);
+  } else {
+    XPutImage(display, window, gc, image, x, y, x, y, width, height);
+    XFlush(display);
+  }
+}

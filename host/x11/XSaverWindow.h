@@ -1,0 +1,53 @@
+// The saver window on an X server, as the software GDI sees it: a surface held in an XImage
+// (shared with the server over MIT-SHM where it can be) that is put on the screen whenever the
+// GDI has drawn into it.
+#pragma once
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "host/CloseRule.h"
+#include "platform/soft/user/window.h"
+
+class XSaverWindow : public SoftWindow {
+ public:
+  // Shows the surface in `window`, `width` x `height` pixels of the visual `visual`, over a
+  // connection of its own to `displayName`. Null, with the reason in `error`, when the visual
+  // does not hold 0x00RRGGBB pixels or the server cannot be reached.
+  static std::unique_ptr<XSaverWindow> open(const char* displayName, Window window, VisualID visual,
+                                            int width, int height, CloseRule closeRule,
+                                            std::string& error);
+  ~XSaverWindow() override;
+
+  // Runs on the render thread while the host waits for events; the connection is this object's
+  // alone, so the host's blocking wait never holds a frame up.
+  void drawn(const RECT& area) override;
+  // The server lost what it showed of the window: the next frame puts all of it back, not only
+  // what changed. Called on the host's thread.
+  void exposed() { showWhole = true; }
+
+  bool sharedMemory() const { return shared; }
+
+  // The host's state of this window: when input closes it, and whether it has.
+  const CloseRule closeRule;
+  bool closeRequested = false;
+
+ private:
+  XSaverWindow(Display* display, Window window, CloseRule closeRule);
+  bool createSharedImage(Visual* visual, int depth, int width, int height);
+  bool createPlainImage(Visual* visual, int depth, int width, int height);
+
+  std::mutex presenting;
+  std::atomic<bool> showWhole{false};
+  Display* display;
+  Window window;
+  GC gc = nullptr;
+  XImage* image = nullptr;
+  bool shared = false;
+  XShmSegmentInfo segment{};
+};

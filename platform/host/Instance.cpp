@@ -1,4 +1,0 @@
-// The host contract's record of the program's module; the Windows host sets it in WinMain.
-#include "platform/win.h"
-
-HINSTANCE hMainInstance = nullptr;

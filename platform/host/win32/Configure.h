@@ -1,8 +1,0 @@
-// The host's configuration mode: the saver's settings dialog, modal, owned by `owner`.
-#pragma once
-
-#include "platform/win.h"
-#include "settings/ScreenSaverConfigureDialog.h"
-
-// Shows dialog 2003 if RegisterDialogClasses agrees; the exit code.
-int runConfiguration(HWND owner);

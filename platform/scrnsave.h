@@ -1,0 +1,30 @@
+// The screen-saver contract: what a host and the saver give each other, as Windows' screen-saver
+// library has it. The hosts include only this and the platform; the saver implements it.
+#pragma once
+
+// The resources a host loads from the program: the saver's display name and the dialog it
+// shows in configuration mode.
+#define IDS_DESCRIPTION 1
+#define DLG_SCRNSAVECONFIGURE 2003
+
+#ifndef RC_INVOKED
+#include "platform/win.h"
+
+// From the saver. WM_CREATE builds the stage and starts the render thread; WM_DESTROY stops and
+// deletes both.
+LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The procedure of the configuration dialog. A DLGPROC exactly, since a cast between return
+// types of different widths would read a garbage upper half on x64. FALSE for every message:
+// the dialog manager keeps the focus it chose.
+INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+// Called before the dialog is shown; FALSE keeps it from opening.
+BOOL WINAPI RegisterDialogClasses(HINSTANCE instance);
+
+// From the host (mingw's scrnsave library is empty, so both hosts are ours): the default handling
+// that the saver hands every other message to.
+LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The program's module, recorded by the host at start, for loading its own resources. On Linux
+// it stays null, which names the one resource image the program carries.
+extern HINSTANCE hMainInstance;
+#endif

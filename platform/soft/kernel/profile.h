@@ -1,0 +1,29 @@
+// The Win32 profile functions, reading and rewriting one INI file per call.
+#pragma once
+
+#include "platform/soft/types.h"
+
+// Where Windows looks for a bare file name in the Windows directory, we look in the user's
+// configuration folder: $ZOF_CONFIG_DIR if set and not empty, else $XDG_CONFIG_HOME/zof/ if that
+// is an absolute path, else $HOME/.config/zof/. A name that contains '/' is used as given.
+//
+// Section and key names match without regard to ASCII case. Only the first section of a name
+// and, within it, the first line of a key count; later copies are neither read nor rewritten.
+// Lines break at LF, with or without CR; a UTF-8 byte-order mark before the first line and lines
+// starting with ';' are ignored.
+
+// The key's value is read as Windows reads it: spaces, an optional sign, decimal digits up to the
+// first other character; no digits read as 0. The number wraps modulo 2^32, as Windows'
+// conversion does, so "4294967297" reads as 1 and "2147483648" as 0x80000000. `defaultValue` is
+// returned when the file, the section or the key is missing, when the key's value is empty, and
+// when the file cannot be read (a directory, no permission).
+UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
+
+// Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
+// after the section's last entry, or the section is added at the end of the file. Everything
+// else, line breaks included, is kept byte for byte; a new file uses LF. The file is replaced
+// through a temporary file in its own folder, so it is always either the old or the new file.
+// The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
+// when anything fails. Windows' deleting forms (a null key or text) are refused, as are names
+// and texts that contain a line break.
+BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);

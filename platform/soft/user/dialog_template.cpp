@@ -1,0 +1,168 @@
+// Reads DLGTEMPLATEEX: a fixed header, three variable fields (menu, class, caption), the font
+// when DS_SETFONT is set, then each control on a four-byte boundary with its class, its text and
+// its creation data. Every read is checked against the end, since the bytes come from outside.
+#include "platform/soft/user/dialog_template.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr DWORD dsSetFont = 0x40;
+
+class Reader {
+ public:
+  Reader(const unsigned char* bytes, std::size_t size) : bytes(bytes), size(size) {}
+
+  bool ok() const { return good; }
+  std::size_t position() const { return at; }
+
+  WORD word() {
+    if (!need(2)) return 0;
+    const WORD value = static_cast<WORD>(bytes[at] | bytes[at + 1] << 8);
+    at += 2;
+    return value;
+  }
+  DWORD dword() {
+    const DWORD low = word();
+    return low | static_cast<DWORD>(word()) << 16;
+  }
+  BYTE byte() {
+    if (!need(1)) return 0;
+    return bytes[at++];
+  }
+  std::u16string string() {
+    std::u16string text;
+    for (char16_t c = static_cast<char16_t>(word()); good && c; c = static_cast<char16_t>(word()))
+      text += c;
+    return text;
+  }
+  // A field that is either 0xFFFF and a number, or a string.
+  std::optional<WORD> numberOr(std::u16string& text) {
+    if (!need(2)) return std::nullopt;
+    if (bytes[at] == 0xFF && bytes[at + 1] == 0xFF) {
+      at += 2;
+      return word();
+    }
+    text = string();
+    return std::nullopt;
+  }
+  void skip(std::size_t count) {
+    if (need(count)) at += count;
+  }
+  void alignTo4() { skip((4 - at % 4) % 4); }
+
+ private:
+  bool need(std::size_t count) {
+    if (!good || size - at < count) good = false;
+    return good;
+  }
+
+  const unsigned char* bytes;
+  std::size_t size;
+  std::size_t at = 0;
+  bool good = true;
+};
+
+std::string upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+// The classes that a template may give by number.
+std::string predefinedClass(WORD number) {
+  switch (number) {
+    case 0x80: return "BUTTON";
+    case 0x81: return "EDIT";
+    case 0x82: return "STATIC";
+    case 0x83: return "LISTBOX";
+    case 0x84: return "SCROLLBAR";
+    case 0x85: return "COMBOBOX";
+    default: return "#" + std::to_string(number);
+  }
+}
+
+std::string textField(Reader& reader) {
+  std::u16string text;
+  if (const auto number = reader.numberOr(text)) return "#" + std::to_string(*number);
+  return utf8FromUtf16(text);
+}
+
+}  // namespace
+
+std::string utf8FromUtf16(const std::u16string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    std::uint32_t c = text[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] < 0xE000) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c < 0xE000) {
+      c = 0xFFFD;  // a lone surrogate has no UTF-8 form
+    }
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | c >> 6);
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | c >> 12);
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | c >> 18);
+      out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+std::optional<DialogTemplate> parseDialogTemplate(const unsigned char* bytes, std::size_t size) {
+  Reader reader(bytes, size);
+  if (reader.word() != 1 || reader.word() != 0xFFFF) return std::nullopt;
+  DialogTemplate dialog;
+  dialog.helpId = reader.dword();
+  dialog.extendedStyle = reader.dword();
+  dialog.style = reader.dword();
+  const WORD count = reader.word();
+  dialog.x = static_cast<short>(reader.word());
+  dialog.y = static_cast<short>(reader.word());
+  dialog.width = static_cast<short>(reader.word());
+  dialog.height = static_cast<short>(reader.word());
+  dialog.menu = textField(reader);
+  {
+    std::u16string name;
+    if (const auto number = reader.numberOr(name)) dialog.className = predefinedClass(*number);
+    else dialog.className = upper(utf8FromUtf16(name));
+  }
+  dialog.caption = utf8FromUtf16(reader.string());
+  if (dialog.style & dsSetFont) {
+    dialog.pointSize = reader.word();
+    dialog.weight = reader.word();
+    dialog.italic = reader.byte();
+    dialog.charset = reader.byte();
+    dialog.typeface = utf8FromUtf16(reader.string());
+  }
+  for (WORD i = 0; i < count && reader.ok(); ++i) {
+    reader.alignTo4();
+    DialogTemplateControl control;
+    control.helpId = reader.dword();
+    control.extendedStyle = reader.dword();
+    control.style = reader.dword();
+    control.x = static_cast<short>(reader.word());
+    control.y = static_cast<short>(reader.word());
+    control.width = static_cast<short>(reader.word());
+    control.height = static_cast<short>(reader.word());
+    control.id = static_cast<int>(reader.dword());
+    std::u16string name;
+    if (const auto number = reader.numberOr(name)) control.className = predefinedClass(*number);
+    else control.className = upper(utf8FromUtf16(name));
+    control.text = textField(reader);
+    reader.skip(reader.word());  // creation data, which no control of ours reads
+    dialog.controls.push_back(std::move(control));
+  }
+  if (!reader.ok()) return std::nullopt;
+  return dialog;
+}

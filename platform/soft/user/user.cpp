@@ -1,0 +1,101 @@
+// The screen metrics of the software GDI's desktop, and message boxes.
+#include "platform/soft/user/user.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/soft/test_hooks.h"
+#include "platform/soft/user/views.h"
+#include "platform/soft/user/window.h"
+#include "platform/win.h"
+
+int GetSystemMetrics(int index) {
+  const Surface& screen = desktopWindow().surface;
+  switch (index) {
+    case SM_CXSCREEN: return screen.width();
+    case SM_CYSCREEN: return screen.height();
+    default: return 0;
+  }
+}
+
+namespace {
+
+struct MessageLog {
+  std::mutex mutex;
+  std::vector<ShownMessageBox> shown;
+  MessageBoxView view;
+};
+
+MessageLog& messageLog() {
+  static MessageLog log;
+  return log;
+}
+
+// Every message is logged before it is shown, so that tests see it without any view.
+int show(ShownMessageBox box) {
+  MessageBoxView view;
+  {
+    MessageLog& log = messageLog();
+    std::lock_guard lock(log.mutex);
+    log.shown.push_back(box);
+    view = log.view;
+  }
+  if (view) view(box);
+  else std::fprintf(stderr, "%s: %s\n", box.shownCaption.c_str(), box.shownText.c_str());
+  return IDOK;
+}
+
+// The UTF-8 of text in the Windows code page `codePage`; a byte that is no character of it
+// becomes U+FFFD, so that a broken text still shows where it breaks.
+std::string utf8From(UINT codePage, const char* text) {
+  if (!text) return {};
+  const std::string name = "CP" + std::to_string(codePage);
+  iconv_t converter = iconv_open("UTF-8", name.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string in = text, out;
+  char* from = in.data();
+  std::size_t left = in.size();
+  char buffer[256];
+  while (left > 0) {
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t done = iconv(converter, &from, &left, &to, &room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += "\xEF\xBF\xBD";
+      ++from;
+      --left;
+    }
+  }
+  iconv_close(converter);
+  return out;
+}
+
+}  // namespace
+
+MessageBoxView setMessageBoxView(MessageBoxView view) {
+  MessageLog& log = messageLog();
+  std::lock_guard lock(log.mutex);
+  return std::exchange(log.view, std::move(view));
+}
+
+int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
+  const std::string shownText = text ? text : "", shownCaption = caption ? caption : "";
+  return show({owner, shownText, shownCaption, type, shownText, shownCaption});
+}
+
+int showMessageInCodePage(HWND owner, UINT codePage, LPCSTR text, LPCSTR caption, UINT type) {
+  return show({owner, text ? text : "", caption ? caption : "", type, utf8From(codePage, text),
+               utf8From(codePage, caption)});
+}
+
+std::vector<ShownMessageBox> takeShownMessageBoxes() {
+  MessageLog& log = messageLog();
+  std::lock_guard lock(log.mutex);
+  return std::exchange(log.shown, {});
+}

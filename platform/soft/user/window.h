@@ -1,0 +1,28 @@
+// A window as the software GDI sees it: a client area to draw into, and a hook that shows what
+// was drawn. The memory windows of the renderer and the tests are plain SoftWindows; a host
+// derives its own to put the pixels on a screen.
+#pragma once
+
+#include "platform/soft/gdi/surface.h"
+#include "platform/soft/types.h"
+
+class SoftWindow {
+ public:
+  // Registers the window, so that its handle is valid until the object is destroyed.
+  SoftWindow();
+  virtual ~SoftWindow();
+  SoftWindow(const SoftWindow&) = delete;
+  SoftWindow& operator=(const SoftWindow&) = delete;
+
+  HWND handle() { return reinterpret_cast<HWND>(this); }
+  // The live window behind `window`, or null for a handle that names none.
+  static SoftWindow* find(HWND window);
+
+  // Called after a transfer or shape has changed `area` (already clipped) of the client area.
+  virtual void drawn(const RECT& area);
+
+  Surface surface;
+};
+
+// The window behind GetDesktopWindow(): a black surface of the screen's size.
+SoftWindow& desktopWindow();
