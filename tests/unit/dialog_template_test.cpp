@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/soft/user/dialog_styles.h"
 #include "platform/soft/user/dialog_template.h"
 #include "platform/win.h"
 #include "res/resource.h"
@@ -22,18 +23,17 @@ DWORD read32(const unsigned char* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24;
 }
 
-// The control styles, with the values of the Windows documentation.
-constexpr DWORD child = 0x40000000, visible = 0x10000000, border = 0x00800000;
-constexpr DWORD group = 0x00020000, tabStop = 0x00010000, staticEdge = 0x00020000;
-constexpr DWORD numberEdit = child | visible | border | tabStop | 0x2000 | 0x0080 | 0x0002;
-constexpr DWORD firstRadio = child | visible | group | 0x9;
-constexpr DWORD radio = child | visible | 0x9;
-constexpr DWORD defaultButton = child | visible | tabStop | 0x1;
-constexpr DWORD button = child | visible | tabStop | 0x0;
-constexpr DWORD text = child | visible | group | 0x0;
-constexpr DWORD icon = child | visible | 0x3;
-constexpr DWORD label = child | visible | group | 0x0 | 0x200;
-constexpr DWORD groupBox = child | visible | 0x7;
+// The control styles, as the resource script names them.
+constexpr DWORD child = WS_CHILD | WS_VISIBLE, staticEdge = WS_EX_STATICEDGE;
+constexpr DWORD numberEdit = child | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL | ES_RIGHT;
+constexpr DWORD firstRadio = child | WS_GROUP | BS_AUTORADIOBUTTON;
+constexpr DWORD radio = child | BS_AUTORADIOBUTTON;
+constexpr DWORD defaultButton = child | WS_TABSTOP | BS_DEFPUSHBUTTON;
+constexpr DWORD button = child | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD text = child | WS_GROUP | SS_LEFT;
+constexpr DWORD icon = child | SS_ICON;
+constexpr DWORD label = child | WS_GROUP | SS_LEFT | SS_CENTERIMAGE;
+constexpr DWORD groupBox = child | BS_GROUPBOX;
 
 struct Expected {
   int id;
@@ -95,6 +95,7 @@ TEST(DialogTemplate, HeaderIsThatOfAnExtendedModalDialogWithoutMenuOrClass) {
   EXPECT_EQ(bytes[2] | bytes[3] << 8, 0xFFFF);
   EXPECT_EQ(read32(bytes + 8), 0u) << "extended style";
   EXPECT_EQ(read32(bytes + 12), 0x80C800C0u) << "WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT";
+  EXPECT_EQ(read32(bytes + 12), WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
   EXPECT_EQ(bytes[16] | bytes[17] << 8, 38) << "controls";
   // x, y, cx, cy, then a menu field and a class field that are empty strings.
   const unsigned char place[8] = {0, 0, 0, 0, 245, 0, 0x2F, 0x01};
