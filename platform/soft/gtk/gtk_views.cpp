@@ -335,10 +335,13 @@ class DialogWindow {
     dialog->click(*control);
   }
 
-  // Text the model would not keep is refused whole, with the bell, before the entry shows it.
+  // Typed text the model would not keep is refused whole, with the bell, before the entry shows
+  // it. Text the program sets is shown as it is, as on Windows, where ES_NUMBER filters only
+  // typing: a hand-edited -5 must be seen, not shown as an empty box.
   static void onInsertText(GtkEditable* editable, const gchar* text, gint length, gint*,
                            gpointer self) {
     auto* dialog = static_cast<DialogWindow*>(self);
+    if (dialog->updating) return;
     Control* control = dialog->controlOf(GTK_WIDGET(editable));
     const std::string_view inserted(
         text, length < 0 ? std::char_traits<char>::length(text) : static_cast<std::size_t>(length));
