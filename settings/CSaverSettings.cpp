@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/win.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -47,22 +48,6 @@ bool CSaverSettings::Save() {
 
 namespace {
 
-// The controls of dialog 2003.
-enum : int {
-  lineNumEdit = 1000,
-  lineDistEdit = 1001,
-  circleNumEdit = 1003,
-  starNumEdit = 1004,
-  gStarNumEdit = 1005,
-  fireSpeedButtons = 1006,   // 1006, 1007, 1008: fast, middle, slow
-  starSpeedButtons = 1009,   // 1009, 1010, 1011
-  shoreButton = 1012,
-  spaceButton = 1013,
-  randomButton = 1014,
-  earthButton = 1015,
-  gStarSpeedButtons = 1016,  // 1016, 1017, 1018
-};
-
 // The texts are code page 932, as the ANSI functions of a Japanese Windows take them; the
 // message box shows them through showMessageInCodePage, so they read right on any system.
 const UINT japaneseCodePage = 932;
@@ -104,18 +89,18 @@ int number(HWND dialog, int edit) {
 }  // namespace
 
 bool CSaverSettings::WriteToDialog(HWND dialog) {
-  SetDlgItemInt(dialog, lineNumEdit, static_cast<UINT>(LineNum), TRUE);
-  SetDlgItemInt(dialog, lineDistEdit, static_cast<UINT>(LineDist), TRUE);
-  SetDlgItemInt(dialog, circleNumEdit, static_cast<UINT>(CircleNum), TRUE);
-  select(dialog, BackType == 1   ? shoreButton
-                 : BackType == 2 ? spaceButton
-                 : BackType == 3 ? earthButton
-                                 : randomButton);
-  select(dialog, speedButton(starSpeedButtons, StarSpeed));
-  SetDlgItemInt(dialog, starNumEdit, static_cast<UINT>(StarNum), TRUE);
-  select(dialog, speedButton(fireSpeedButtons, FireSpeed));
-  select(dialog, speedButton(gStarSpeedButtons, GStarSpeed));
-  SetDlgItemInt(dialog, gStarNumEdit, static_cast<UINT>(GStarNum), TRUE);
+  SetDlgItemInt(dialog, IDC_LINE_NUM, static_cast<UINT>(LineNum), TRUE);
+  SetDlgItemInt(dialog, IDC_LINE_DIST, static_cast<UINT>(LineDist), TRUE);
+  SetDlgItemInt(dialog, IDC_CIRCLE_NUM, static_cast<UINT>(CircleNum), TRUE);
+  select(dialog, BackType == 1   ? IDC_BACK_SHORE
+                 : BackType == 2 ? IDC_BACK_SPACE
+                 : BackType == 3 ? IDC_BACK_EARTH
+                                 : IDC_BACK_RANDOM);
+  select(dialog, speedButton(IDC_STAR_SPEED_1, StarSpeed));
+  SetDlgItemInt(dialog, IDC_STAR_NUM, static_cast<UINT>(StarNum), TRUE);
+  select(dialog, speedButton(IDC_FIRE_SPEED_1, FireSpeed));
+  select(dialog, speedButton(IDC_GSTAR_SPEED_1, GStarSpeed));
+  SetDlgItemInt(dialog, IDC_GSTAR_NUM, static_cast<UINT>(GStarNum), TRUE);
   return true;
 }
 
@@ -127,23 +112,23 @@ bool CSaverSettings::ReadFromDialog(HWND dialog) {
     ShowRangeError(label, low, high);
     valid = false;
   };
-  LineNum = number(dialog, lineNumEdit);
+  LineNum = number(dialog, IDC_LINE_NUM);
   check(LineNum, lineNumLabel, 0, 255);
-  LineDist = number(dialog, lineDistEdit);
+  LineDist = number(dialog, IDC_LINE_DIST);
   check(LineDist, lineDistLabel, 1, 255);
-  CircleNum = number(dialog, circleNumEdit);
+  CircleNum = number(dialog, IDC_CIRCLE_NUM);
   check(CircleNum, circleNumLabel, 0, 200);
   // The random button itself is not read: it and a group with nothing selected both mean 4.
-  BackType = selected(dialog, shoreButton)   ? 1
-             : selected(dialog, spaceButton) ? 2
-             : selected(dialog, earthButton) ? 3
-                                             : 4;
-  StarSpeed = speedRead(dialog, starSpeedButtons);
-  StarNum = number(dialog, starNumEdit);
+  BackType = selected(dialog, IDC_BACK_SHORE)   ? 1
+             : selected(dialog, IDC_BACK_SPACE) ? 2
+             : selected(dialog, IDC_BACK_EARTH) ? 3
+                                                : 4;
+  StarSpeed = speedRead(dialog, IDC_STAR_SPEED_1);
+  StarNum = number(dialog, IDC_STAR_NUM);
   check(StarNum, starNumLabel, 0, 200);
-  FireSpeed = speedRead(dialog, fireSpeedButtons);
-  GStarSpeed = speedRead(dialog, gStarSpeedButtons);
-  GStarNum = number(dialog, gStarNumEdit);
+  FireSpeed = speedRead(dialog, IDC_FIRE_SPEED_1);
+  GStarSpeed = speedRead(dialog, IDC_GSTAR_SPEED_1);
+  GStarNum = number(dialog, IDC_GSTAR_NUM);
   check(GStarNum, starNumLabel, 0, 200);
   return valid;
 }
