@@ -3,35 +3,24 @@
 #include <cstdio>
 
 #include "platform/win.h"
-#include "res/resource.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
 const char* const fileName = "KivScrSvr.ini";
 const char* const sectionName = "KivScrnSvr";
 
-// Load reads each star count before its speed, by index into the keys. Reads leave the file
-// alone, so the two orders differ in nothing a user can see.
-// LineNum, LineDist, CircleNum, BackType, StarNum, StarSpeed, FireSpeed, GStarNum, GStarSpeed.
-const int loadOrder[] = {0, 1, 2, 3, 5, 4, 6, 8, 7};
-
 }  // namespace
 
-// Declaration order, which is also the order of the keys in a file that Save creates.
-const CSaverSettings::Key CSaverSettings::keys[9] = {
-    {"LineNum", &CSaverSettings::LineNum},     {"LineDist", &CSaverSettings::LineDist},
-    {"CircleNum", &CSaverSettings::CircleNum}, {"BackType", &CSaverSettings::BackType},
-    {"StarSpeed", &CSaverSettings::StarSpeed}, {"StarNum", &CSaverSettings::StarNum},
-    {"FireSpeed", &CSaverSettings::FireSpeed}, {"GStarSpeed", &CSaverSettings::GStarSpeed},
-    {"GStarNum", &CSaverSettings::GStarNum},
-};
+CSaverSettings::CSaverSettings() {
+  for (const Setting& setting : settingsTable()) this->*setting.field = setting.defaultValue;
+}
 
 bool CSaverSettings::Load() {
-  for (const int index : loadOrder) {
-    const Key& setting = keys[index];
+  for (const Setting* setting : settingsLoadOrder()) {
     // The profile answers unsigned; a negative value in the file comes back as its 32-bit pattern.
-    this->*setting.field = static_cast<int>(
-        GetPrivateProfileIntA(sectionName, setting.name, this->*setting.field, fileName));
+    this->*setting->field = static_cast<int>(
+        GetPrivateProfileIntA(sectionName, setting->key, this->*setting->field, fileName));
   }
   return true;
 }
@@ -39,9 +28,9 @@ bool CSaverSettings::Load() {
 bool CSaverSettings::Save() {
   char text[16];  // "%d" of any 32-bit int, sign and terminator included
   bool allWritten = true;
-  for (const Key& setting : keys) {
+  for (const Setting& setting : settingsTable()) {
     std::snprintf(text, sizeof text, "%d", this->*setting.field);
-    allWritten = WritePrivateProfileStringA(sectionName, setting.name, text, fileName) && allWritten;
+    allWritten = WritePrivateProfileStringA(sectionName, setting.key, text, fileName) && allWritten;
   }
   return allWritten;
 }
@@ -55,14 +44,6 @@ const UINT japaneseCodePage = 932;
 const char* const rangeMessage =
     "Error:%s\x82\xcd%d-%d\x82\xcc\x8a\xd4\x82\xc5\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2";
 const char* const rangeCaption = "Caution";
-// "線の数"
-const char* const lineNumLabel = "\x90\xfc\x82\xcc\x90\x94";
-// "線の間隔"
-const char* const lineDistLabel = "\x90\xfc\x82\xcc\x8a\xd4\x8a" "u";
-// "円の数"
-const char* const circleNumLabel = "\x89~\x82\xcc\x90\x94";
-// "星の数", for both star counts
-const char* const starNumLabel = "\x90\xaf\x82\xcc\x90\x94";
 
 void select(HWND dialog, int button) {
   SendMessageA(GetDlgItem(dialog, button), BM_SETCHECK, BST_CHECKED, 0);
@@ -72,13 +53,21 @@ bool selected(HWND dialog, int button) {
   return SendMessageA(GetDlgItem(dialog, button), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-// The button of a speed group for 1 and 2; every other value shows as the slowest.
-int speedButton(int first, int speed) { return first + (speed == 1 ? 0 : speed == 2 ? 1 : 2); }
+// The button of a value; every value without a button of its own shows as the last one, so
+// "ランダム" for a background and the slowest for a speed.
+int buttonFor(const Setting& setting, int value) {
+  const auto radios = setting.radios();
+  const bool ownButton = setting.low <= value && value < setting.high;
+  return ownButton ? radios[static_cast<std::size_t>(value - setting.low)].button
+                   : radios.back().button;
+}
 
-int speedRead(HWND dialog, int first) {
-  if (selected(dialog, first)) return 1;
-  if (selected(dialog, first + 1)) return 2;
-  return 3;
+// The last button is not read: it and a group with nothing selected both give the last value.
+int chosenValue(HWND dialog, const Setting& setting) {
+  const auto radios = setting.radios();
+  for (std::size_t i = 0; i + 1 < radios.size(); ++i)
+    if (selected(dialog, radios[i].button)) return setting.low + static_cast<int>(i);
+  return setting.high;
 }
 
 int number(HWND dialog, int edit) {
@@ -89,47 +78,30 @@ int number(HWND dialog, int edit) {
 }  // namespace
 
 bool CSaverSettings::WriteToDialog(HWND dialog) {
-  SetDlgItemInt(dialog, IDC_LINE_NUM, static_cast<UINT>(LineNum), TRUE);
-  SetDlgItemInt(dialog, IDC_LINE_DIST, static_cast<UINT>(LineDist), TRUE);
-  SetDlgItemInt(dialog, IDC_CIRCLE_NUM, static_cast<UINT>(CircleNum), TRUE);
-  select(dialog, BackType == 1   ? IDC_BACK_SHORE
-                 : BackType == 2 ? IDC_BACK_SPACE
-                 : BackType == 3 ? IDC_BACK_EARTH
-                                 : IDC_BACK_RANDOM);
-  select(dialog, speedButton(IDC_STAR_SPEED_1, StarSpeed));
-  SetDlgItemInt(dialog, IDC_STAR_NUM, static_cast<UINT>(StarNum), TRUE);
-  select(dialog, speedButton(IDC_FIRE_SPEED_1, FireSpeed));
-  select(dialog, speedButton(IDC_GSTAR_SPEED_1, GStarSpeed));
-  SetDlgItemInt(dialog, IDC_GSTAR_NUM, static_cast<UINT>(GStarNum), TRUE);
+  for (const Setting& setting : settingsTable()) {
+    const int value = this->*setting.field;
+    if (setting.isNumber())
+      SetDlgItemInt(dialog, setting.edit, static_cast<UINT>(value), TRUE);
+    else
+      select(dialog, buttonFor(setting, value));
+  }
   return true;
 }
 
 bool CSaverSettings::ReadFromDialog(HWND dialog) {
   bool valid = true;
-  // Each number is tested as soon as it is read, so the messages come in the controls' order.
-  const auto check = [&valid](int value, const char* label, int low, int high) {
-    if (CheckRange(value, low, high)) return;
-    ShowRangeError(label, low, high);
+  for (const Setting& setting : settingsTable()) {
+    int& value = this->*setting.field;
+    if (!setting.isNumber()) {
+      value = chosenValue(dialog, setting);
+      continue;
+    }
+    // Each number is tested as soon as it is read, so the messages come in the table's order.
+    value = number(dialog, setting.edit);
+    if (CheckRange(value, setting.low, setting.high)) continue;
+    ShowRangeError(setting.label, setting.low, setting.high);
     valid = false;
-  };
-  LineNum = number(dialog, IDC_LINE_NUM);
-  check(LineNum, lineNumLabel, 0, 255);
-  LineDist = number(dialog, IDC_LINE_DIST);
-  check(LineDist, lineDistLabel, 1, 255);
-  CircleNum = number(dialog, IDC_CIRCLE_NUM);
-  check(CircleNum, circleNumLabel, 0, 200);
-  // The random button itself is not read: it and a group with nothing selected both mean 4.
-  BackType = selected(dialog, IDC_BACK_SHORE)   ? 1
-             : selected(dialog, IDC_BACK_SPACE) ? 2
-             : selected(dialog, IDC_BACK_EARTH) ? 3
-                                                : 4;
-  StarSpeed = speedRead(dialog, IDC_STAR_SPEED_1);
-  StarNum = number(dialog, IDC_STAR_NUM);
-  check(StarNum, starNumLabel, 0, 200);
-  FireSpeed = speedRead(dialog, IDC_FIRE_SPEED_1);
-  GStarSpeed = speedRead(dialog, IDC_GSTAR_SPEED_1);
-  GStarNum = number(dialog, IDC_GSTAR_NUM);
-  check(GStarNum, starNumLabel, 0, 200);
+  }
   return valid;
 }
 

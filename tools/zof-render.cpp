@@ -20,6 +20,7 @@
 #include "platform/win.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 #include "tools/ContactSheet.h"
 #include "tools/RenderTarget.h"
 
@@ -131,14 +132,15 @@ Options parseArguments(int argc, char** argv) {
     } else if (option == "--set") {
       const auto equals = value.find('=');
       const std::string key = value.substr(0, equals);
-      const auto setting = std::ranges::find_if(
-          CSaverSettings::keys, [&](const CSaverSettings::Key& s) { return sameIgnoringCase(s.name, key); });
-      if (equals == std::string::npos || setting == std::end(CSaverSettings::keys))
+      const auto table = settingsTable();
+      const auto keyed = std::ranges::find_if(
+          table, [&](const Setting& s) { return sameIgnoringCase(s.key, key); });
+      if (equals == std::string::npos || keyed == table.end())
         badArguments("--set takes KEY=VALUE with one of the nine setting keys, not '" + value + "'");
       const int number = static_cast<int>(numberArgument(
           "--set " + key, std::string_view(value).substr(equals + 1),
           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-      options.overrides.push_back({setting->field, number});
+      options.overrides.push_back({keyed->field, number});
     } else if (option == "--out") {
       options.out = value;
     } else if (option == "--every") {

@@ -16,7 +16,9 @@
 #include "platform/win.h"
 #include "res/resource.h"
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 #include "tests/unit/config_folder.h"
+#include "tests/unit/settings_values.h"
 
 namespace {
 
@@ -32,15 +34,13 @@ std::string rangeMessage(const std::string& label, int low, int high) {
          "\x82\xcc\x8a\xd4\x82\xc5\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2";
 }
 
-using Values = std::vector<int>;  // the nine fields in declaration order
-
-Values valuesOf(const CSaverSettings& s) {
-  return {s.LineNum, s.LineDist, s.CircleNum, s.BackType, s.StarSpeed,
-          s.StarNum, s.FireSpeed, s.GStarSpeed, s.GStarNum};
+// Every radio button of dialog 2003.
+std::vector<int> radioButtons() {
+  std::vector<int> buttons;
+  for (const Setting& setting : settingsTable())
+    for (const SettingChoice& choice : setting.radios()) buttons.push_back(choice.button);
+  return buttons;
 }
-
-// The radio buttons of dialog 2003.
-const int radios[] = {IDC_BACK_SHORE, IDC_BACK_SPACE, IDC_BACK_EARTH, IDC_BACK_RANDOM, IDC_FIRE_SPEED_1, IDC_FIRE_SPEED_2, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_1, IDC_GSTAR_SPEED_2, IDC_GSTAR_SPEED_3, IDC_STAR_SPEED_1, IDC_STAR_SPEED_2, IDC_STAR_SPEED_3};
 
 using Input = std::function<void(DialogDriver&)>;
 
@@ -58,9 +58,13 @@ struct Shown {
   std::vector<int> checked;  // every radio button that is selected
 };
 
-const Shown defaultsShown = {
-    {{IDC_LINE_NUM, "10"}, {IDC_LINE_DIST, "10"}, {IDC_CIRCLE_NUM, "5"}, {IDC_STAR_NUM, "10"}, {IDC_GSTAR_NUM, "10"}},
-    {IDC_BACK_RANDOM, IDC_FIRE_SPEED_2, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_2}};
+const Shown defaultsShown = {{{IDC_LINE_NUM, "10"},
+                               {IDC_LINE_DIST, "10"},
+                               {IDC_CIRCLE_NUM, "5"},
+                               {IDC_STAR_NUM, "10"},
+                               {IDC_GSTAR_NUM, "10"}},
+                              {IDC_BACK_RANDOM, IDC_FIRE_SPEED_2, IDC_GSTAR_SPEED_2,
+                               IDC_STAR_SPEED_2}};
 
 struct Case {
   const char* name;
@@ -80,53 +84,94 @@ const Case cases[] = {
     {"first start without a file shows the defaults", std::nullopt, defaultsShown, pressOk, {},
      false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
     {"the file's values are shown", validFile,
-     Shown{{{IDC_LINE_NUM, "20"}, {IDC_LINE_DIST, "3"}, {IDC_CIRCLE_NUM, "7"}, {IDC_STAR_NUM, "50"}, {IDC_GSTAR_NUM, "60"}},
+     Shown{{{IDC_LINE_NUM, "20"},
+            {IDC_LINE_DIST, "3"},
+            {IDC_CIRCLE_NUM, "7"},
+            {IDC_STAR_NUM, "50"},
+            {IDC_GSTAR_NUM, "60"}},
            {IDC_BACK_SPACE, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_1}},
      pressEnter, {}, false, Values{20, 3, 7, 2, 1, 50, 3, 2, 60}},
     {"lower bounds are accepted", std::nullopt, std::nullopt,
-     typing({{IDC_LINE_NUM, "0"}, {IDC_LINE_DIST, "1"}, {IDC_CIRCLE_NUM, "0"}, {IDC_STAR_NUM, "0"}, {IDC_GSTAR_NUM, "0"}}, pressOk), {}, false,
-     Values{0, 1, 0, 4, 2, 0, 2, 2, 0}},
+     typing({{IDC_LINE_NUM, "0"},
+             {IDC_LINE_DIST, "1"},
+             {IDC_CIRCLE_NUM, "0"},
+             {IDC_STAR_NUM, "0"},
+             {IDC_GSTAR_NUM, "0"}},
+            pressOk),
+     {}, false, Values{0, 1, 0, 4, 2, 0, 2, 2, 0}},
     {"upper bounds are accepted", std::nullopt, std::nullopt,
-     typing({{IDC_LINE_NUM, "255"}, {IDC_LINE_DIST, "255"}, {IDC_CIRCLE_NUM, "200"}, {IDC_STAR_NUM, "200"}, {IDC_GSTAR_NUM, "200"}}, pressOk),
+     typing({{IDC_LINE_NUM, "255"},
+             {IDC_LINE_DIST, "255"},
+             {IDC_CIRCLE_NUM, "200"},
+             {IDC_STAR_NUM, "200"},
+             {IDC_GSTAR_NUM, "200"}},
+            pressOk),
      {}, false, Values{255, 255, 200, 4, 2, 200, 2, 2, 200}},
     {"LineNum 256 is refused", validFile, std::nullopt, typing({{IDC_LINE_NUM, "256"}}, pressOk),
      {rangeMessage(lineNumLabel, 0, 255)}, true, std::nullopt},
-    {"LineDist 256 is refused", validFile, std::nullopt, typing({{IDC_LINE_DIST, "256"}}, pressOk),
-     {rangeMessage(lineDistLabel, 1, 255)}, true, std::nullopt},
-    {"CircleNum 201 is refused", validFile, std::nullopt, typing({{IDC_CIRCLE_NUM, "201"}}, pressOk),
-     {rangeMessage(circleNumLabel, 0, 200)}, true, std::nullopt},
+    {"LineDist 256 is refused", validFile, std::nullopt,
+     typing({{IDC_LINE_DIST, "256"}}, pressOk), {rangeMessage(lineDistLabel, 1, 255)}, true,
+     std::nullopt},
+    {"CircleNum 201 is refused", validFile, std::nullopt,
+     typing({{IDC_CIRCLE_NUM, "201"}}, pressOk), {rangeMessage(circleNumLabel, 0, 200)}, true,
+     std::nullopt},
     {"StarNum 201 is refused", validFile, std::nullopt, typing({{IDC_STAR_NUM, "201"}}, pressOk),
      {rangeMessage(starNumLabel, 0, 200)}, true, std::nullopt},
-    {"GStarNum 201 is refused", validFile, std::nullopt, typing({{IDC_GSTAR_NUM, "201"}}, pressOk),
-     {rangeMessage(starNumLabel, 0, 200)}, true, std::nullopt},
+    {"GStarNum 201 is refused", validFile, std::nullopt,
+     typing({{IDC_GSTAR_NUM, "201"}}, pressOk), {rangeMessage(starNumLabel, 0, 200)}, true,
+     std::nullopt},
     {"an empty LineDist reads 0 and is refused", validFile, std::nullopt,
-     typing({{IDC_LINE_DIST, ""}}, pressOk), {rangeMessage(lineDistLabel, 1, 255)}, true, std::nullopt},
+     typing({{IDC_LINE_DIST, ""}}, pressOk), {rangeMessage(lineDistLabel, 1, 255)}, true,
+     std::nullopt},
     {"the other empty edits read 0 and pass", validFile, std::nullopt,
-     typing({{IDC_LINE_NUM, ""}, {IDC_CIRCLE_NUM, ""}, {IDC_STAR_NUM, ""}, {IDC_GSTAR_NUM, ""}}, pressOk), {}, false,
-     Values{0, 3, 0, 2, 1, 0, 3, 2, 0}},
+     typing({{IDC_LINE_NUM, ""}, {IDC_CIRCLE_NUM, ""}, {IDC_STAR_NUM, ""}, {IDC_GSTAR_NUM, ""}},
+            pressOk),
+     {}, false, Values{0, 3, 0, 2, 1, 0, 3, 2, 0}},
     {"three fields out of range give three messages in reading order", validFile, std::nullopt,
      typing({{IDC_LINE_NUM, "300"}, {IDC_CIRCLE_NUM, "300"}, {IDC_GSTAR_NUM, "300"}}, pressOk),
      {rangeMessage(lineNumLabel, 0, 255), rangeMessage(circleNumLabel, 0, 200),
       rangeMessage(starNumLabel, 0, 200)},
      true, std::nullopt},
+    // The order of the range messages, stated in full: the five numbers as the dialog reads them.
+    {"all five fields out of range give five messages in reading order", validFile, std::nullopt,
+     typing({{IDC_LINE_NUM, "256"},
+             {IDC_LINE_DIST, "0"},
+             {IDC_CIRCLE_NUM, "201"},
+             {IDC_STAR_NUM, "202"},
+             {IDC_GSTAR_NUM, "203"}},
+            pressOk),
+     {rangeMessage(lineNumLabel, 0, 255), rangeMessage(lineDistLabel, 1, 255),
+      rangeMessage(circleNumLabel, 0, 200), rangeMessage(starNumLabel, 0, 200),
+      rangeMessage(starNumLabel, 0, 200)},
+     true, std::nullopt},
     {"BackType 7 shows random and OK writes 4", "[KivScrnSvr]\nBackType=7\n",
-     Shown{{}, {IDC_BACK_RANDOM, IDC_FIRE_SPEED_2, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_2}}, pressOk, {}, false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
+     Shown{{}, {IDC_BACK_RANDOM, IDC_FIRE_SPEED_2, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_2}}, pressOk,
+     {}, false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
     {"FireSpeed 9 shows the slowest button and OK writes 3", "[KivScrnSvr]\nFireSpeed=9\n",
-     Shown{{}, {IDC_BACK_RANDOM, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_2}}, pressOk, {}, false, Values{10, 10, 5, 4, 2, 10, 3, 2, 10}},
+     Shown{{}, {IDC_BACK_RANDOM, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_2}}, pressOk,
+     {}, false, Values{10, 10, 5, 4, 2, 10, 3, 2, 10}},
     {"Cancel leaves the file alone even with invalid input", validFile, std::nullopt,
-     typing({{IDC_LINE_NUM, "300"}, {IDC_LINE_DIST, ""}}, [](DialogDriver& d) { d.click(IDCANCEL); }), {}, false,
-     std::nullopt},
+     typing({{IDC_LINE_NUM, "300"}, {IDC_LINE_DIST, ""}},
+            [](DialogDriver& d) { d.click(IDCANCEL); }),
+     {}, false, std::nullopt},
     {"Escape leaves the file alone even with invalid input", validFile, std::nullopt,
-     typing({{IDC_LINE_NUM, "300"}}, [](DialogDriver& d) { d.pressEscape(); }), {}, false, std::nullopt},
+     typing({{IDC_LINE_NUM, "300"}}, [](DialogDriver& d) { d.pressEscape(); }), {}, false,
+     std::nullopt},
     {"the close button leaves the file alone even with invalid input", validFile, std::nullopt,
      typing({{IDC_CIRCLE_NUM, "999"}}, [](DialogDriver& d) { d.pressCloseButton(); }), {}, false,
      std::nullopt},
     {"Cancel without a file creates none", std::nullopt, std::nullopt,
      [](DialogDriver& d) { d.click(IDCANCEL); }, {}, false, std::nullopt},
     {"OK with valid input writes the nine keys", std::nullopt, std::nullopt,
-     typing({{IDC_LINE_NUM, "20"}, {IDC_LINE_DIST, "3"}, {IDC_CIRCLE_NUM, "7"}, {IDC_STAR_NUM, "50"}, {IDC_GSTAR_NUM, "60"}},
+     typing({{IDC_LINE_NUM, "20"},
+             {IDC_LINE_DIST, "3"},
+             {IDC_CIRCLE_NUM, "7"},
+             {IDC_STAR_NUM, "50"},
+             {IDC_GSTAR_NUM, "60"}},
             [](DialogDriver& d) {
-              for (const int button : {IDC_BACK_SPACE, IDC_STAR_SPEED_1, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_1}) d.click(button);
+              for (const int button :
+                   {IDC_BACK_SPACE, IDC_STAR_SPEED_1, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_1})
+                d.click(button);
               d.click(IDOK);
             }),
      {}, false, Values{20, 3, 7, 2, 1, 50, 3, 1, 60}},
@@ -159,7 +204,7 @@ TEST_F(Dialog2003, EachCase) {
       if (c.shown) {
         for (const auto& [id, text] : c.shown->texts) EXPECT_EQ(dialog.control(id).text, text) << id;
         std::vector<int> checked;
-        for (const int id : radios)
+        for (const int id : radioButtons())
           if (dialog.control(id).check == BST_CHECKED) checked.push_back(id);
         std::vector<int> expected = c.shown->checked;
         std::sort(checked.begin(), checked.end());
@@ -188,8 +233,8 @@ TEST_F(Dialog2003, EachCase) {
       loaded.Load();
       EXPECT_EQ(valuesOf(loaded), *c.written);
       const std::string written = readFile().value_or("");
-      for (const CSaverSettings::Key& key : CSaverSettings::keys)
-        EXPECT_NE(written.find(std::string(key.name) + "="), std::string::npos) << key.name;
+      for (const Setting& setting : settingsTable())
+        EXPECT_NE(written.find(std::string(setting.key) + "="), std::string::npos) << setting.key;
     } else {
       EXPECT_EQ(readFile(), c.file);
     }
@@ -224,6 +269,7 @@ TEST_F(Dialog2003, NumberEditsTakeDigitsOnly) {
 INT_PTR CALLBACK keepOpen(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST_F(Dialog2003, GetDlgItemIntReadsThirtyTwoBitsAndNothingElse) {
+  const int edit = IDC_LINE_NUM;  // any of the number edits
   struct NumberCase {
     const char* name;
     std::string text;
@@ -245,18 +291,18 @@ TEST_F(Dialog2003, GetDlgItemIntReadsThirtyTwoBitsAndNothingElse) {
   setDialogView([&](DialogDriver& dialog) {
     for (const NumberCase& n : numbers) {
       SCOPED_TRACE(n.name);
-      ASSERT_TRUE(dialog.replaceText(IDC_LINE_NUM, n.text));
+      ASSERT_TRUE(dialog.replaceText(edit, n.text));
       BOOL translated = 2;
-      EXPECT_EQ(GetDlgItemInt(dialog.handle(), IDC_LINE_NUM, &translated, n.isSigned), n.value);
+      EXPECT_EQ(GetDlgItemInt(dialog.handle(), edit, &translated, n.isSigned), n.value);
       EXPECT_EQ(translated, n.translated);
     }
     // Negative numbers reach an edit only through SetDlgItemInt, as from an edited file.
-    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), IDC_LINE_NUM, static_cast<UINT>(-5), TRUE));
-    EXPECT_EQ(dialog.control(IDC_LINE_NUM).text, "-5");
-    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), IDC_LINE_NUM, nullptr, TRUE)), -5);
-    EXPECT_EQ(GetDlgItemInt(dialog.handle(), IDC_LINE_NUM, nullptr, FALSE), 0u);
-    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), IDC_LINE_NUM, static_cast<UINT>(INT_MIN), TRUE));
-    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), IDC_LINE_NUM, nullptr, TRUE)), INT_MIN);
+    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), edit, static_cast<UINT>(-5), TRUE));
+    EXPECT_EQ(dialog.control(edit).text, "-5");
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), edit, nullptr, TRUE)), -5);
+    EXPECT_EQ(GetDlgItemInt(dialog.handle(), edit, nullptr, FALSE), 0u);
+    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), edit, static_cast<UINT>(INT_MIN), TRUE));
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), edit, nullptr, TRUE)), INT_MIN);
     EXPECT_EQ(GetDlgItem(dialog.handle(), 4242), nullptr);
     EndDialog(dialog.handle(), 7);
   });
