@@ -17,6 +17,7 @@ struct SettingChoice {
   const char* word = nullptr;
 };
 
+// One setting's row.
 struct Setting {
   const char* key;  // the INI key, which is also the field's name
   int CSaverSettings::*field;
@@ -27,7 +28,8 @@ struct Setting {
   // A number is shown in an edit, and its range message names it by its label (code page 932).
   int edit = 0;
   const char* label = nullptr;
-  // Any other setting is a radio group: a choice for each value from low to high, in order.
+  // Any other setting is a radio group: a choice for each value from low to high, in order; the
+  // background has the most, four.
   std::array<SettingChoice, 4> choices = {};
   const char* option;   // e.g. "--lines"
   const char* meaning;  // what the value does, in English, for the options' help
