@@ -27,6 +27,7 @@
 #include "platform/win.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
@@ -54,11 +55,11 @@ const Background backgrounds[] = {{"shore", 1}, {"space", 2}, {"earth", 3}, {"ra
 
 std::vector<SettingsChoice> settingsChoices() {
   CSaverSettings largest;
-  // The largest counts the dialog accepts; the speeds keep their defaults.
-  largest.LineNum = 255;
-  largest.CircleNum = 200;
-  largest.StarNum = 200;
-  largest.GStarNum = 200;
+  // The largest counts the dialog accepts; the spacing and the speeds keep their defaults.
+  for (const auto count :
+       {&CSaverSettings::LineNum, &CSaverSettings::CircleNum, &CSaverSettings::StarNum,
+        &CSaverSettings::GStarNum})
+    largest.*count = settingOf(count).high;
   return {{"default", CSaverSettings{}}, {"max", largest}};
 }
 

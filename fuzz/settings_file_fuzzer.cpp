@@ -12,6 +12,7 @@
 
 #include "platform/win.h"
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
@@ -37,8 +38,8 @@ class ConfigFolder {
 };
 
 int valuesDiffer(const CSaverSettings& a, const CSaverSettings& b, int CSaverSettings::*skipped) {
-  for (const CSaverSettings::Key& key : CSaverSettings::keys) {
-    if (key.field != skipped && a.*key.field != b.*key.field) return 1;
+  for (const Setting& setting : settingsTable()) {
+    if (setting.field != skipped && a.*setting.field != b.*setting.field) return 1;
   }
   return 0;
 }

@@ -14,6 +14,7 @@
 
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 #include "tests/unit/saver_fixture.h"
 #include "tests/unit/settings_values.h"
 
@@ -46,8 +47,7 @@ std::ostream& operator<<(std::ostream& out, const StageFields& f) {
 // Every key set to the same text.
 std::string everyKey(const std::string& value, const char* lineBreak = "\n") {
   std::string file = "[KivScrnSvr]"s + lineBreak;
-  for (const CSaverSettings::Key& key : CSaverSettings::keys)
-    file += key.name + "="s + value + lineBreak;
+  for (const Setting& setting : settingsTable()) file += setting.key + "="s + value + lineBreak;
   return file;
 }
 
