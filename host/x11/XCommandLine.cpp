@@ -15,7 +15,8 @@ const char* const zofUsage =
     "                     xscreensaver runs zof\n"
     "  --root             draw on the root window (in XSCREENSAVER_WINDOW when it is set),\n"
     "                     without a window of its own, until SIGTERM or SIGINT\n"
-    "  --window-id ID     draw into the X window ID (0x... or decimal) until SIGTERM or SIGINT\n"
+    "  --window-id ID     draw into the X window ID (0x... or decimal) until SIGTERM or SIGINT;\n"
+    "                     it wins over --root and /s, as xscreensaver-settings' preview asks\n"
     "  --help             print this text\n"
     "With /s, XSCREENSAVER_WINDOW (0x... or decimal) names a window to draw into instead.\n"
     "Settings: KivScrSvr.ini in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n"
@@ -74,8 +75,17 @@ class Parser {
     if (command.error.empty()) command.error = std::move(reason);
   }
 
+  // A window named by --window-id is where the saver draws, whatever else says where:
+  // xscreensaver-settings runs a line's "zof --root" or "zof /s" with --window-id added for its
+  // preview, as it does with every display mode.
+  static bool drawsTheSaver(XSaverMode mode) {
+    return mode == XSaverMode::root || mode == XSaverMode::fullScreen;
+  }
+
   void setMode(XSaverMode mode, Window window, std::string_view spelling) {
-    if (modeGiven) {
+    if (modeGiven && mode == command.mode && window == command.window) return;
+    if (modeGiven && command.mode == XSaverMode::window && drawsTheSaver(mode)) return;
+    if (modeGiven && !(mode == XSaverMode::window && drawsTheSaver(command.mode))) {
       fail(quoted(modeSpelling) + " and " + quoted(spelling) + " cannot be used together");
       return;
     }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # zof's xscreensaver options on an X server: --window-id, hexadecimal and decimal, draws into the
-# given window and XSCREENSAVER_WINDOW into the one it names, with --root or no arguments;
+# given window, also beside --root or /s as xscreensaver-settings' preview runs it, and
+# XSCREENSAVER_WINDOW into the one it names, with /s, --root or no arguments;
 # --root draws on the root window without a window of its own and gives the root its background
 # back; --help prints the usage; and each bad value has its one-line message and exit code.
 #   zof-options-test.sh ZOF PARENT_WINDOW
@@ -124,6 +125,9 @@ window_id_and_xscreensaver_window_are_drawn_into() {
     "- --window-id {HEX}"
     "- --window-id={hex}"
     "- -window-id {dec}"
+    "- --root --window-id {hex}"
+    "- /s --window-id {dec}"
+    "XSCREENSAVER_WINDOW={hex} --root --window-id {hex}"
     "XSCREENSAVER_WINDOW={hex} /s"
     "XSCREENSAVER_WINDOW={dec} --root"
     "XSCREENSAVER_WINDOW={hex} -root"
@@ -177,7 +181,8 @@ bad_values_give_their_message_and_exit_code() {
     "255 | not '12abc' | - | --window-id 12abc"
     "255 | not '0x100000000' | - | --window-id 0x100000000"
     "255 | --window-id names no window (0x1ffffff0) | - | --window-id 0x1ffffff0"
-    "255 | '--root' and '--window-id' cannot be used together | - | --root --window-id 5"
+    "255 | '/p 5' and '--window-id' cannot be used together | - | /p 5 --window-id 5"
+    "255 | '--window-id' and '--window-id' cannot be used together | - | --window-id 5 --window-id 6"
     "255 | '/s' and '--root' cannot be used together | - | /s --root"
     "255 | unexpected argument '/s' after the options | - | --root /s"
     "255 | --root takes no value | - | --root=1"
