@@ -60,7 +60,7 @@ if [ "${1:-}" != --inside ]; then
   exit "$status"
 fi
 
-# From here on: the user's session on the X server.
+# From here on: the unprivileged user, on the X server.
 outer=$2
 root=$outer/root
 installed=$root/usr/bin/zof
@@ -74,7 +74,7 @@ note() { echo "[$current_case] $*"; }
 # shellcheck source=../x11/harness.sh
 . "$(dirname "$0")/harness.sh"
 
-[ "$(id -u)" -ne 0 ] || { fail "the session runs as root, whose hacks xscreensaver never runs"; exit 1; }
+[ "$(id -u)" -ne 0 ] || { fail "the user is root, for whom xscreensaver runs no display mode"; exit 1; }
 
 # The processes of the installed zof, found by their program, so that no other zof counts.
 zof_pids() {
