@@ -34,7 +34,9 @@ if [ "${1:-}" != --inside ]; then
   cp "$(dirname "$0")/../x11/harness.sh" "$outer/scripts/harness.sh"
   chmod -R a+rX "$outer/root" "$outer/scripts"
   run_as=()
+  user=$(id -un)
   if [ "$(id -u)" -eq 0 ]; then
+    user=zoftest
     if ! id zoftest >/dev/null 2>&1; then
       useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin zoftest ||
         { echo "FAIL: cannot make the user zoftest" >&2; exit 1; }
@@ -42,8 +44,8 @@ if [ "${1:-}" != --inside ]; then
     chown zoftest: "$outer/home"
     run_as=(setpriv --reuid=zoftest --regid=zoftest --init-groups)
   fi
-  "${run_as[@]}" env -i HOME="$outer/home" USER="$(id -un "${run_as:+zoftest}")" \
-    LOGNAME="$(id -un "${run_as:+zoftest}")" PATH=/usr/bin:/bin LANG=C.UTF-8 TMPDIR=/tmp \
+  "${run_as[@]}" env -i HOME="$outer/home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin \
+    LANG=C.UTF-8 TMPDIR=/tmp \
     timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24 -wr -noreset" \
     "$outer/scripts/xscreensaver-test.sh" --inside "$outer"
   status=$?
