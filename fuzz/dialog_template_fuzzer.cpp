@@ -11,6 +11,7 @@
 
 #include "fuzz/resource_image.h"
 #include "platform/scrnsave.h"
+#include "platform/soft/test_hooks.h"
 #include "platform/soft/user/dialog_driver.h"
 #include "platform/soft/user/dialog_template.h"
 #include "platform/soft/user/views.h"
