@@ -126,25 +126,25 @@ make_work_folder() {
 # --- Cases ----------------------------------------------------------------------------------
 
 # A case is a function. It reports what went wrong with `fail` and what it saw with `note`, and
-# it goes on after a failure where the rest still tells something. Each case prints one line:
-# "ok" or "FAIL", its name and its notes; each failure adds an indented line below a FAIL. A
-# script may define `describe_failure`, whose lines (a screenshot, the windows on the screen)
-# follow every failure, taken at the moment of the failure. `case_tag`, when set, stands before
-# every case's name, such as the X server a run uses.
+# it goes on after a failure where the rest still tells something. Each case ends with one line:
+# "ok" or "FAIL", its name and its notes. Each failure is printed when it happens, indented above
+# that line, so that a case that hangs afterwards still shows what went wrong. A script may define
+# `describe_failure`, whose lines (a screenshot, the windows on the screen) follow every failure,
+# taken at the moment of the failure. `case_tag`, when set, stands before every case's name, such
+# as the X server a run uses.
 failures=0
 case_count=0
 failed_cases=0
 current_case=
 case_tag=${case_tag:-}
 zof_case_notes=()
-zof_case_failures=()
 
 fail() {
   failures=$((failures + 1))
   local text=$*
   if declare -F describe_failure >/dev/null; then text+=$'\n'$(describe_failure 2>&1); fi
   if [ -n "$current_case" ]; then
-    zof_case_failures+=("$text")
+    echo "$text" | sed '1s/^/  - /;2,$s/^/      /' >&2
   else
     echo "FAIL $case_tag$text" | sed '2,$s/^/    /' >&2
   fi
@@ -162,7 +162,6 @@ run_named_case() {
   shift
   current_case=$name
   zof_case_notes=()
-  zof_case_failures=()
   local before=$failures status=0
   "$@" || status=$?
   if [ "$failures" -eq "$before" ] && [ "$status" -ne 0 ]; then
@@ -179,11 +178,7 @@ run_named_case() {
     echo "ok   $line"
   else
     failed_cases=$((failed_cases + 1))
-    {
-      echo "FAIL $line"
-      local failure
-      for failure in "${zof_case_failures[@]}"; do echo "$failure" | sed '1s/^/  - /;2,$s/^/      /'; done
-    } >&2
+    echo "FAIL $line" >&2
   fi
   current_case=
 }

@@ -77,7 +77,7 @@ start_parent() {
   track "$parent_pid"
   parent_id=
   wait_until 5000 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-  [ -n "$parent_id" ] || fail "parent-window printed no id"
+  [ -n "$parent_id" ] || { fail "parent-window printed no id within 5 s"; return 1; }
 }
 parent_area=200x150+40+30
 
