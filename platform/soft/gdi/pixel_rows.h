@@ -154,7 +154,8 @@ class PixelRows {
   void overwriteCells(int y, int left, int right);
   void fillCells(int y, int left, int right, Pixel pixel);
 
-  // The one place that hears of changes.
+  // Every change of the pixels is noted here and nowhere else, so that how changes are kept
+  // for the screen is decided in one place.
   void noteChanged(int y, int left, int right) {
     if (!shown_) return;
     if (left < changed_.left) changed_.left = left;

@@ -71,8 +71,8 @@ void transferArea(Surface& target, int x, int y, const Surface* source, int sour
       return;
     }
     case RasterOp::copy:
-      // The clear and the copy of each frame to the window, whole surfaces of one size, keep
-      // the source's cells.
+      // Copies between surfaces of one format, the clear and the copy of each frame to the
+      // window among them, take the pixels as they are, and whole rows take their cells.
       if (target.monochrome() == source->monochrome()) {
         return target.rows().copyRows(source->rows(), sourceX, sourceY, area);
       }
