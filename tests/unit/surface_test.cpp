@@ -184,7 +184,7 @@ struct World {
     return s.monochrome ? (p == whitePixel ? whitePixel : blackPixel) : p;
   }
   COLORREF gdiColour() { return colourFromPixel(palette[pick(3)]); }
-  // A span of row y, short or long, aligned to cells or not, often reaching an edge.
+  // A span, short or long, aligned to cells or not, often reaching an edge.
   void span(const Subject& s, int& left, int& right) {
     left = pick(s.width);
     if (pick(3) == 0) left = left / 16 * 16;
