@@ -22,6 +22,7 @@
 #include "settings/CSaverSettings.h"
 #include "tools/ContactSheet.h"
 #include "tools/RenderTarget.h"
+#include "zof_version.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ Options parseArguments(int argc, char** argv) {
       std::fputs(usage, stdout);
       std::exit(0);
     }
+    if (option == "--version") std::exit(std::puts("zof-render " ZOF_VERSION) < 0);
     if (option == "--bench") {
       options.bench = true;
       continue;

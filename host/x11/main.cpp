@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/CommandLine.h"
@@ -12,6 +13,7 @@
 #include "platform/scrnsave.h"
 #include "platform/soft/gtk/gtk_views.h"
 #include "platform/win.h"
+#include "zof_version.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ int configure(const SaverCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
   // The render thread presents frames while this thread waits for events.
   if (!XInitThreads()) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");
