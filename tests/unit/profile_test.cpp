@@ -2,12 +2,17 @@
 #include <sys/stat.h>
 
 #include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/soft/test_hooks.h"
 #include "platform/win.h"
+#include "settings/CSaverSettings.h"
 #include "tests/unit/config_folder.h"
 
 using namespace std::string_literals;
@@ -294,6 +299,128 @@ TEST_F(ProfileLocation, NameWithAFolderIsUsedAsGiven) {
   EXPECT_EQ(readFile("other.ini"), "[KivScrnSvr]\nLineNum=7\n");
   EXPECT_EQ(readLineNum(path("other.ini").c_str()), 7);
   EXPECT_FALSE(std::filesystem::exists(path("unused")));
+}
+
+
+// The reader takes at most this much of a file, as profile.h says.
+constexpr std::size_t readLimit = std::size_t(4) << 20;
+
+// Bytes this process has read through read(2) and its kin so far.
+std::uint64_t bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  std::uint64_t count = 0;
+  while (io >> field >> count)
+    if (field == "rchar:") return count;
+  ADD_FAILURE() << "/proc/self/io has no rchar";
+  return 0;
+}
+
+TEST_F(ProfileRead, AFileLargerThanTheLimitIsReadUpToItAndNeverWritten) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::uintmax_t sparseSize = 0;  // not zero: the contents, then a hole up to this size
+    int expected;
+    bool writable = false;
+  };
+  const std::string head = "[KivScrnSvr]\nLineNum=42\n";
+  const std::string beyond = std::string(2 * readLimit, '\n');
+  // Filler that ends one byte before the limit, so that the next line straddles it.
+  const auto upToTheLimit = [&](std::size_t less) {
+    std::string filler = "[KivScrnSvr]\n";
+    filler += std::string(readLimit - filler.size() - less - 1, ';') + "\n";
+    return filler;
+  };
+  const Case cases[] = {
+      {"many empty lines after the key", head + beyond, 0, 42},
+      {"many empty lines before the key", "[KivScrnSvr]\n" + beyond + "LineNum=7\n", 0, fallback},
+      {"many short entries after the key", head + [] {
+         std::string lines;
+         for (std::size_t i = 0; i < 2 * readLimit / 4; ++i) lines += "a=1\n";
+         return lines;
+       }(), 0, 42},
+      {"one long line after the key", head + std::string(2 * readLimit, 'x'), 0, 42},
+      {"one long line and nothing else", std::string(2 * readLimit, 'x'), 0, fallback},
+      {"a line cut by the limit is not read", upToTheLimit(5) + "LineNum=123456789\n", 0,
+       fallback},
+      {"a line whose break is the limit's last byte is read",
+       upToTheLimit(10) + "LineNum=7\n" + "LineNum=8\n", 0, 7},
+      {"a file of exactly the limit is read whole and written", upToTheLimit(10) + "LineNum=7\n",
+       0, 7, true},
+      {"a sparse file of 64 GiB", head, std::uintmax_t(64) << 30, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(c.contents);
+    if (c.sparseSize) std::filesystem::resize_file(path(), c.sparseSize);
+    const std::uintmax_t size = std::filesystem::file_size(path());
+
+    const std::uint64_t before = bytesReadSoFar();
+    EXPECT_EQ(readLineNum(), c.expected);
+    EXPECT_LE(bytesReadSoFar() - before, readLimit + 4096) << "the reader stops at the limit";
+
+    EXPECT_EQ(writeLineNum("10"), c.writable ? TRUE : FALSE);
+    if (c.writable) continue;
+    EXPECT_EQ(std::filesystem::file_size(path()), size);
+    if (!c.sparseSize) {
+      EXPECT_EQ(readFile(), c.contents);
+    }
+    EXPECT_EQ(readLineNum(), c.expected);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "a temporary file is left";
+  }
+}
+
+// The nine keys as the profile reads them, with a default no file holds.
+std::vector<int> nineKeys() {
+  std::vector<int> values;
+  for (const CSaverSettings::Key& key : CSaverSettings::keys)
+    values.push_back(static_cast<int>(GetPrivateProfileIntA(section, key.name, fallback, file)));
+  return values;
+}
+
+TEST_F(ProfileWrite, AWriteChangesOnlyItsKeyWhateverTheLineBreaks) {
+  // Lines that mean something else when a line break is added after them or taken away.
+  const std::vector<std::vector<std::string>> files = {
+      {"[KivScrnSvr]", "GStarNum="},
+      {"[KivScrnSvr", "StarNum=7"},
+      {"[KivScrnSvr]", "StarNum=7", "GStarNum=5"},
+      {"[Other]", "x=1", "[KivScrnSvr]", "LineNum=3", "GStarNum="},
+      {"GStarNum=1", "[KivScrnSvr", "StarNum=", "; note"},
+      {"[KivScrnSvr]", "", "StarNum=2", ""},
+      {"[KivScrnSvr]"},
+      {"StarNum=4"},
+  };
+  const std::string breaks[] = {"\n", "\r\n", "\r"};
+  const std::string lastBreaks[] = {"", "\n", "\r\n", "\r"};
+  int checked = 0;
+  for (const std::vector<std::string>& lines : files) {
+    // Every choice of break for each line but the last, counted in base 3, then the last's.
+    std::size_t choices = 1;
+    for (std::size_t i = 1; i < lines.size(); ++i) choices *= 3;
+    for (std::size_t choice = 0; choice < choices; ++choice) {
+      for (const std::string& lastBreak : lastBreaks) {
+        for (const bool byteOrderMark : {false, true}) {
+          std::string contents = byteOrderMark ? "\xEF\xBB\xBF" : "";
+          std::size_t digits = choice;
+          for (std::size_t i = 0; i + 1 < lines.size(); ++i, digits /= 3)
+            contents += lines[i] + breaks[digits % 3];
+          contents += lines.back() + lastBreak;
+          writeFile(contents);
+          const std::vector<int> before = nineKeys();
+
+          ASSERT_EQ(writeLineNum("42"), TRUE) << testing::PrintToString(contents);
+          std::vector<int> expected = before;
+          expected[0] = 42;
+          ASSERT_EQ(nineKeys(), expected) << testing::PrintToString(contents) << " became "
+                                          << testing::PrintToString(*readFile());
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "a temporary file is left";
 }
 
 }  // namespace

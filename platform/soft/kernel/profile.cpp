@@ -5,28 +5,97 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace {
 
 const std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
+// A settings file that this program writes holds about 150 bytes, and one edited by hand with
+// comments a few kilobytes. Four MiB is far beyond both, still takes lines of a megabyte, and
+// keeps what each call reads and scans small enough that the nine reads of a start cost
+// milliseconds, whatever lies in the file's place.
+constexpr size_t readLimit = size_t(4) << 20;
+
+// One line, as offsets into the file's bytes: the text runs from `begin` to `textEnd`, its line
+// break from `textEnd` to `end`. `first` is the text's first byte that is no space or tab.
 struct Line {
-  std::string text;       // without its line break
-  std::string lineBreak;  // "\r\n", "\n", or empty on a last line that has none
+  size_t begin, first, textEnd, end;
 };
 
-// A file as lines, so that a rewrite can change one line and give back every other byte as read.
-struct Document {
-  bool hasByteOrderMark = false;
-  std::vector<Line> lines;
-  std::string lineBreak = "\n";  // the file's own, for the lines we add
+// The file's bytes seen as lines in place, so that a rewrite can change one line and give back
+// every other byte as read, and no line is copied to be looked at.
+class Text {
+ public:
+  explicit Text(std::string_view bytes)
+      : bytes(bytes), start(bytes.starts_with(byteOrderMark) ? byteOrderMark.size() : 0) {}
+
+  std::string_view text(const Line& line) const {
+    return bytes.substr(line.begin, line.textEnd - line.begin);
+  }
+  char firstChar(const Line& line) const { return bytes[line.first]; }
+
+  // The first line from `from` on, a line's start, whose text holds more than spaces and tabs.
+  // Blank lines are most of what a long file can hold, so they are skipped byte by byte rather
+  // than line by line.
+  std::optional<Line> nextFilledLine(size_t from) const {
+    size_t lineBegin = from;
+    for (size_t i = from; i < bytes.size(); ++i) {
+      const char c = bytes[i];
+      if (c == ' ' || c == '\t') continue;
+      if (c == '\n') {
+        lineBegin = i + 1;
+        continue;
+      }
+      if (c == '\r' && isLineBreak(i)) continue;
+      return lineAt(lineBegin, i);
+    }
+    return std::nullopt;
+  }
+
+  // One past the last line; the file's end.
+  size_t size() const { return bytes.size(); }
+  // Whether the bytes end in a line that has no line break at all.
+  bool endsInOpenLine() const {
+    return bytes.size() > start && bytes.back() != '\n' && bytes.back() != '\r';
+  }
+  // Whether the last line's break is a carriage return alone.
+  bool endsInCarriageReturn() const { return bytes.size() > start && bytes.back() == '\r'; }
+
+  // The break that new lines take: the file's first, or LF in a file that has none.
+  std::string_view newLineBreak() const {
+    const size_t newline = bytes.find('\n', start);
+    if (newline != std::string_view::npos && newline > start && bytes[newline - 1] == '\r')
+      return "\r\n";
+    return "\n";
+  }
+
+  const std::string_view bytes;
+  const size_t start;  // after a byte-order mark
+
+ private:
+  // Lines break at LF, with or without CR before it. A CR that ends the file ends its last line
+  // too: a rewrite that adds a line after it adds the LF that completes it, and the line must
+  // read the same before and after.
+  bool isLineBreak(size_t carriageReturn) const {
+    return carriageReturn + 1 == bytes.size() || bytes[carriageReturn + 1] == '\n';
+  }
+
+  Line lineAt(size_t begin, size_t first) const {
+    const size_t newline = bytes.find('\n', first);
+    const size_t end = newline == std::string_view::npos ? bytes.size() : newline + 1;
+    size_t textEnd = newline == std::string_view::npos ? bytes.size() : newline;
+    if (textEnd > first && bytes[textEnd - 1] == '\r' && isLineBreak(textEnd - 1)) --textEnd;
+    return {begin, first, textEnd, end};
+  }
 };
 
 struct Entry {
@@ -41,14 +110,12 @@ std::string_view trim(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    unsigned char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
-    if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
-    if (x != y) return false;
-  }
+  for (size_t i = 0; i < a.size(); ++i)
+    if (lowerCase(a[i]) != lowerCase(b[i])) return false;
   return true;
 }
 
@@ -65,91 +132,74 @@ Entry classify(std::string_view text) {
   return {Entry::key, trim(text.substr(0, equals)), trim(text.substr(equals + 1))};
 }
 
-Document parse(std::string_view contents) {
-  Document document;
-  if (contents.starts_with(byteOrderMark)) {
-    document.hasByteOrderMark = true;
-    contents.remove_prefix(byteOrderMark.size());
+// The first header of the section's name.
+std::optional<Line> findSection(const Text& text, std::string_view section) {
+  for (auto line = text.nextFilledLine(text.start); line; line = text.nextFilledLine(line->end)) {
+    if (text.firstChar(*line) != '[') continue;
+    const Entry entry = classify(text.text(*line));
+    if (equalsIgnoringCase(entry.name, section)) return line;
   }
-  bool lineBreakSeen = false;
-  while (!contents.empty()) {
-    const size_t newline = contents.find('\n');
-    std::string_view text = contents.substr(0, newline);
-    std::string lineBreak;
-    if (newline != std::string_view::npos) {
-      lineBreak = "\n";
-      if (text.ends_with('\r')) {
-        text.remove_suffix(1);
-        lineBreak = "\r\n";
-      }
-      if (!lineBreakSeen) document.lineBreak = lineBreak;
-      lineBreakSeen = true;
-      contents.remove_prefix(newline + 1);
-    } else {
-      contents = {};
+  return std::nullopt;
+}
+
+// What a section holds of one key: its first line, and the section's last line that is an entry
+// (a key or other text, not a comment), or its header when it has none.
+struct KeyInSection {
+  std::optional<Line> key;
+  Line lastEntry;
+};
+
+KeyInSection findKey(const Text& text, const Line& header, std::string_view key) {
+  KeyInSection found{std::nullopt, header};
+  for (auto line = text.nextFilledLine(header.end); line; line = text.nextFilledLine(line->end)) {
+    const char first = text.firstChar(*line);
+    if (first == '[') break;
+    if (first == ';') continue;
+    // Only a line that starts as the key does can name it, so most lines are never split.
+    if (!key.empty() && lowerCase(first) != lowerCase(key.front())) {
+      found.lastEntry = *line;
+      continue;
     }
-    document.lines.push_back({std::string(text), std::move(lineBreak)});
+    const Entry entry = classify(text.text(*line));
+    if (entry.kind == Entry::key && equalsIgnoringCase(entry.name, key)) {
+      found.key = line;
+      return found;
+    }
+    found.lastEntry = *line;
   }
-  return document;
+  return found;
 }
 
-std::string join(const Document& document) {
-  std::string contents(document.hasByteOrderMark ? byteOrderMark : "");
-  for (const Line& line : document.lines) contents += line.text + line.lineBreak;
-  return contents;
-}
+// A rewrite: the bytes from `from` to `to` give way to `text`.
+struct Edit {
+  size_t from, to;
+  std::string text;
+};
 
-std::optional<size_t> findSection(const Document& document, std::string_view section) {
-  for (size_t i = 0; i < document.lines.size(); ++i) {
-    const Entry entry = classify(document.lines[i].text);
-    if (entry.kind == Entry::header && equalsIgnoringCase(entry.name, section)) return i;
-  }
-  return std::nullopt;
-}
-
-// One past the section's last line: the next header or the end of the file.
-size_t sectionEnd(const Document& document, size_t header) {
-  size_t i = header + 1;
-  while (i < document.lines.size() && classify(document.lines[i].text).kind != Entry::header) ++i;
-  return i;
-}
-
-std::optional<size_t> findKey(const Document& document, size_t header, std::string_view key) {
-  const size_t end = sectionEnd(document, header);
-  for (size_t i = header + 1; i < end; ++i) {
-    const Entry entry = classify(document.lines[i].text);
-    if (entry.kind == Entry::key && equalsIgnoringCase(entry.name, key)) return i;
-  }
-  return std::nullopt;
-}
-
-void setKey(Document& document, std::string_view section, std::string_view key,
-            std::string_view text) {
-  Line line{std::string(key) + "=" + std::string(text), document.lineBreak};
-  std::vector<Line>& lines = document.lines;
-  const std::optional<size_t> header = findSection(document, section);
+Edit setKey(const Text& text, std::string_view section, std::string_view key,
+            std::string_view value) {
+  const std::string lineBreak(text.newLineBreak());
+  const std::string line = std::string(key) + "=" + std::string(value);
+  // What goes after the file's last line before anything is added there, so that the new text
+  // starts a line of its own: the LF that completes a break of CR alone, or the file's own
+  // break where the last line has none.
+  const std::string closing = text.endsInCarriageReturn() ? "\n"
+                              : text.endsInOpenLine()     ? lineBreak
+                                                          : "";
+  const std::optional<Line> header = findSection(text, section);
   if (!header) {
-    if (!lines.empty() && lines.back().lineBreak.empty())
-      lines.back().lineBreak = document.lineBreak;
-    lines.push_back({"[" + std::string(section) + "]", document.lineBreak});
-    lines.push_back(std::move(line));
-    return;
+    return {text.size(), text.size(),
+            closing + "[" + std::string(section) + "]" + lineBreak + line + lineBreak};
   }
-  if (const std::optional<size_t> found = findKey(document, *header, key)) {
-    lines[*found].text = std::move(line.text);
-    return;
-  }
+  const KeyInSection found = findKey(text, *header, key);
+  if (found.key) return {found.key->begin, found.key->textEnd, line};
   // Blank lines and comments at a section's end usually set off or introduce the next section,
   // so the new key joins the section's last entry instead.
-  size_t last = *header;
-  const size_t end = sectionEnd(document, *header);
-  for (size_t i = *header + 1; i < end; ++i) {
-    const Entry::Kind kind = classify(lines[i].text).kind;
-    if (kind == Entry::key || kind == Entry::other) last = i;
-  }
+  const size_t after = found.lastEntry.end;
+  if (after != text.size()) return {after, after, line + lineBreak};
   // A file that ended without a line break still does after the new last line.
-  if (lines[last].lineBreak.empty()) std::swap(lines[last].lineBreak, line.lineBreak);
-  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(last) + 1, std::move(line));
+  if (text.endsInOpenLine()) return {after, after, lineBreak + line};
+  return {after, after, closing + line + lineBreak};
 }
 
 UINT parseLeadingInteger(std::string_view text) {
@@ -192,7 +242,10 @@ std::string resolve(const char* fileName, bool forWriting) {
 
 struct FileContents {
   enum Status { read, missing, failed } status;
+  // The whole file; or, when it is longer than readLimit, its lines that end within the first
+  // readLimit bytes, so that no line is read cut short.
   std::string bytes;
+  bool whole = true;
   mode_t mode = 0;
 };
 
@@ -204,22 +257,41 @@ FileContents readFile(const std::string& path) {
   struct stat info;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     file.mode = info.st_mode & 07777;
+    // One byte more than the limit tells a file of exactly the limit from a longer one. The
+    // size is only a hint: the file may change while it is read.
+    const size_t size = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
+    file.bytes.reserve(std::min(size, readLimit) + 1);
     char buffer[65536];
     for (;;) {
-      const ssize_t count = read(fd, buffer, sizeof buffer);
+      const size_t room = readLimit + 1 - file.bytes.size();
+      const ssize_t count = read(fd, buffer, std::min(sizeof buffer, room));
       if (count > 0) {
         file.bytes.append(buffer, static_cast<size_t>(count));
-      } else if (count == 0) {
+        if (file.bytes.size() <= readLimit) continue;
+        file.whole = false;
+        const size_t lastNewline = file.bytes.rfind('\n', readLimit - 1);
+        file.bytes.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
         file.status = FileContents::read;
         break;
-      } else if (errno != EINTR) {
+      }
+      if (count == 0) {
+        file.status = FileContents::read;
         break;
       }
+      if (errno != EINTR) break;
     }
   }
   close(fd);
   return file;
 }
+
+ProfileFaults& faults() {
+  static ProfileFaults injected;
+  return injected;
+}
+
+// The new file in the order it is written: what comes before the edit, the edit, what follows.
+using Pieces = std::array<std::string_view, 3>;
 
 bool writeAll(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -231,17 +303,19 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-std::atomic<unsigned> temporaryFileCount = 0;
-
-ProfileFaults& faults() {
-  static ProfileFaults injected;
-  return injected;
+// Writes and flushes the new file into `fd`, with the old one's permissions.
+bool fill(int fd, const Pieces& pieces, const FileContents& old) {
+  if (old.status == FileContents::read && fchmod(fd, old.mode) != 0) return false;
+  for (const std::string_view piece : pieces)
+    if (!writeAll(fd, piece)) return false;
+  return !faults().syncTemporary && fsync(fd) == 0;
 }
 
+std::atomic<unsigned> temporaryFileCount = 0;
+
 // Writes the whole new file beside the old one and renames it into place, so that a crash or a
-// full disk leaves either the old file or the new one, never a part. The new file keeps the old
-// one's permissions.
-bool replaceFile(const std::string& path, std::string_view bytes, const FileContents& old) {
+// full disk leaves either the old file or the new one, never a part.
+bool replaceFile(const std::string& path, const Pieces& pieces, const FileContents& old) {
   const size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -252,8 +326,7 @@ bool replaceFile(const std::string& path, std::string_view bytes, const FileCont
                      ? -1
                      : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return false;
-  bool written = (old.status != FileContents::read || fchmod(fd, old.mode) == 0) &&
-                 writeAll(fd, bytes) && !faults().syncTemporary && fsync(fd) == 0;
+  bool written = fill(fd, pieces, old);
   written = close(fd) == 0 && written;
   if (written && !faults().replace && rename(temporary.c_str(), path.c_str()) == 0) return true;
   unlink(temporary.c_str());
@@ -273,12 +346,12 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
   if (path.empty()) return fallback;
   const FileContents file = readFile(path);
   if (file.status != FileContents::read) return fallback;
-  const Document document = parse(file.bytes);
-  const std::optional<size_t> header = findSection(document, section);
+  const Text text(file.bytes);
+  const std::optional<Line> header = findSection(text, section);
   if (!header) return fallback;
-  const std::optional<size_t> line = findKey(document, *header, key);
+  const std::optional<Line> line = findKey(text, *header, key).key;
   if (!line) return fallback;
-  const std::string_view value = classify(document.lines[*line].text).value;
+  const std::string_view value = classify(text.text(*line)).value;
   return value.empty() ? fallback : parseLeadingInteger(value);
 }
 
@@ -288,9 +361,12 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR 
   const std::string path = resolve(fileName, true);
   if (path.empty()) return FALSE;
   const FileContents file = readFile(path);
-  // A file that exists but cannot be read must not be replaced by one made from nothing.
-  if (file.status == FileContents::failed) return FALSE;
-  Document document = parse(file.bytes);
-  setKey(document, section, key, text);
-  return replaceFile(path, join(document), file) ? TRUE : FALSE;
+  // A file that exists but cannot be read, or was read only in part, must not be replaced by
+  // one made from what was read.
+  if (file.status == FileContents::failed || !file.whole) return FALSE;
+  const Text contents(file.bytes);
+  const Edit edit = setKey(contents, section, key, text);
+  const std::string_view bytes = file.bytes;
+  const Pieces pieces = {bytes.substr(0, edit.from), edit.text, bytes.substr(edit.to)};
+  return replaceFile(path, pieces, file) ? TRUE : FALSE;
 }

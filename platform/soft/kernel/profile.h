@@ -9,8 +9,13 @@
 //
 // Section and key names match without regard to ASCII case. Only the first section of a name
 // and, within it, the first line of a key count; later copies are neither read nor rewritten.
-// Lines break at LF, with or without CR; a UTF-8 byte-order mark before the first line and lines
-// starting with ';' are ignored.
+// Lines break at LF, with or without CR, and a CR that ends the file ends its last line; a CR
+// elsewhere breaks no line. A UTF-8 byte-order mark before the first line and lines starting
+// with ';' are ignored.
+//
+// At most the first 4 MiB of a file are read, whatever its size, so that each call costs
+// little time and memory. Of a longer file, only the lines that end within them count: a line
+// that the limit cuts is not read.
 
 // The key's value is read as Windows reads it: spaces, an optional sign, decimal digits up to the
 // first other character; no digits read as 0. The number wraps modulo 2^32, as Windows'
@@ -21,9 +26,11 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 
 // Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
 // after the section's last entry, or the section is added at the end of the file. Everything
-// else, line breaks included, is kept byte for byte; a new file uses LF. The file is replaced
-// through a temporary file in its own folder, so it is always either the old or the new file.
-// The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
-// when anything fails. Windows' deleting forms (a null key or text) are refused, as are names
-// and texts that contain a line break.
+// else, line breaks included, is kept byte for byte; a new file uses LF, and a last line that
+// ends without LF gets one before anything is added after it. The file is replaced through a
+// temporary file in its own folder, so it is always either the old or the new file. The
+// configuration folder is created when missing. Returns FALSE, leaving the file as it was,
+// when anything fails, and without trying when the file cannot be read whole, as one longer
+// than 4 MiB. Windows' deleting forms (a null key or text) are refused, as are names and texts
+// that contain a line break.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
