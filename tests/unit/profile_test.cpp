@@ -1,19 +1,31 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/soft/test_hooks.h"
 #include "platform/win.h"
 #include "settings/CSaverSettings.h"
 #include "tests/unit/config_folder.h"
+#include "tests/unit/settings_values.h"
 
 using namespace std::string_literals;
 
@@ -421,6 +433,135 @@ TEST_F(ProfileWrite, AWriteChangesOnlyItsKeyWhateverTheLineBreaks) {
   }
   EXPECT_GT(checked, 1000);
   EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "a temporary file is left";
+}
+
+// Names in the folder that are neither the settings file nor any the test made.
+std::set<std::string> temporaries(const std::set<std::string>& entries) {
+  std::set<std::string> found;
+  for (const std::string& name : entries)
+    if (name.ends_with(".tmp")) found.insert(name);
+  return found;
+}
+
+TEST_F(ProfileWrite, KilledWritersLeaveNoTemporaryFileBehindTheNextWrite) {
+  struct Case {
+    const char* name;
+    ProfileFaults faults;
+  };
+  const Case cases[] = {
+      {"unnamed temporary files", {}},
+      {"named temporary files, where the file system has no unnamed ones",
+       {.unnamedTemporary = true}},
+  };
+  // Two sets of values that a killed Save leaves mixed key by key, never torn within a line.
+  const Values first = {1, 2, 3, 1, 1, 4, 1, 1, 5};
+  const Values second = {200, 100, 150, 3, 3, 190, 3, 3, 180};
+  const auto settingsOf = [](const Values& values) {
+    CSaverSettings settings;
+    for (std::size_t i = 0; i < values.size(); ++i)
+      settings.*CSaverSettings::keys[i].field = values[i];
+    return settings;
+  };
+  std::mt19937 random(20240601);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path());
+    ASSERT_TRUE(settingsOf(first).Save());
+    const std::string firstFile = *readFile();
+    int kills = 0, killedWithATemporaryLeft = 0;
+    for (int round = 0; round < 100; ++round) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        setProfileFaults(c.faults);
+        for (bool flip = false;; flip = !flip) settingsOf(flip ? first : second).Save();
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+      kill(child, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      ++kills;
+
+      const std::string left = *readFile();
+      ASSERT_EQ(std::count(left.begin(), left.end(), '\n'), 10) << left;
+      const std::vector<int> values = nineKeys();
+      for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(values[i] == first[i] || values[i] == second[i])
+            << CSaverSettings::keys[i].name << " in " << left;
+      if (!temporaries(folderEntries()).empty()) ++killedWithATemporaryLeft;
+    }
+    {
+      const InjectedFaults faults(c.faults);
+      ASSERT_TRUE(settingsOf(first).Save());
+    }
+    EXPECT_EQ(readFile(), firstFile);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file})
+        << "the next write removes what killed writers left";
+    std::cout << c.name << ": " << kills << " kills, " << killedWithATemporaryLeft
+              << " left a temporary file until the next write\n";
+  }
+}
+
+// A temporary file is the next writer's to remove only when it is this file's and its writer is
+// gone; pid 999999999 is above any pid Linux hands out.
+TEST_F(ProfileWrite, TheNextWriterRemovesOnlyTheTemporaryFilesOfDeadWriters) {
+  writeFile("[KivScrnSvr]\nLineNum=3\n");
+  const std::string live = ".KivScrSvr.ini." + std::to_string(getppid()) + ".0.tmp";
+  const std::string dead[] = {".KivScrSvr.ini.999999999.0.tmp", ".KivScrSvr.ini.999999999.17.tmp"};
+  const std::string kept[] = {live, ".KivScrSvr.ini.x.0.tmp", ".Other.ini.999999999.0.tmp",
+                              "KivScrSvr.ini.999999999.0.tmp", ".KivScrSvr.ini.999999999.tmp",
+                              ".KivScrSvr.ini.999999999.0.tmp.old"};
+  for (const std::string& name : dead) writeFile("stale", name);
+  for (const std::string& name : kept) writeFile("kept", name);
+  ASSERT_EQ(writeLineNum("10"), TRUE);
+  std::set<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert(file);
+  EXPECT_EQ(folderEntries(), expected);
+  EXPECT_EQ(readLineNum(), 10);
+}
+
+TEST_F(ProfileWrite, AFullFileSystemFailsEveryWriteAndKeepsTheFile) {
+  // A real file system that fills up: a 64 KiB tmpfs, mounted in a mount namespace of a child
+  // of its own so that nothing outside the test sees it. That takes root, or the right to
+  // make namespaces; without it the test is skipped, and FullDiskLeavesTheOldFileWhole checks
+  // the same with a file size limit.
+  enum Outcome { passed = 0, cannotMount = 77, writeSucceeded, fileChanged, temporaryLeft };
+  const std::string before = "[A]\nx=1\n[KivScrnSvr]\nLineNum=3\n";
+  const std::string mountPoint = folder.string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(cannotMount);
+    std::ofstream(mountPoint + "/KivScrSvr.ini", std::ios::binary) << before;
+    {
+      std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size())) filler.flush();
+    }
+    for (const ProfileFaults& faults : {ProfileFaults{}, ProfileFaults{.unnamedTemporary = true}}) {
+      setProfileFaults(faults);
+      if (WritePrivateProfileStringA(section, "LineNum", "10", file)) _exit(writeSucceeded);
+      if (WritePrivateProfileStringA(section, "LineDist", "12345", file)) _exit(writeSucceeded);
+      if (CSaverSettings().Save()) _exit(writeSucceeded);
+    }
+    std::ifstream in(mountPoint + "/KivScrSvr.ini", std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(in), {}) != before) _exit(fileChanged);
+    for (const auto& entry : std::filesystem::directory_iterator(mountPoint))
+      if (entry.path().filename() != "KivScrSvr.ini" && entry.path().filename() != "filler")
+        _exit(temporaryLeft);
+    _exit(passed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == cannotMount) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_NE(WEXITSTATUS(status), writeSucceeded) << "a write on the full file system succeeded";
+  EXPECT_NE(WEXITSTATUS(status), fileChanged) << "the settings file changed";
+  EXPECT_NE(WEXITSTATUS(status), temporaryLeft) << "a temporary file is left";
+  EXPECT_EQ(WEXITSTATUS(status), passed);
 }
 
 }  // namespace

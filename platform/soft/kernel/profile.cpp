@@ -1,7 +1,9 @@
 #include "platform/soft/kernel/profile.h"
 #include "platform/soft/test_hooks.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -313,24 +315,122 @@ bool fill(int fd, const Pieces& pieces, const FileContents& old) {
 
 std::atomic<unsigned> temporaryFileCount = 0;
 
+std::string temporaryPrefix(const std::string& name) { return "." + name + "."; }
+
+std::string nextTemporaryName(const std::string& name) {
+  return temporaryPrefix(name) + std::to_string(getpid()) + "." +
+         std::to_string(temporaryFileCount++) + ".tmp";
+}
+
+// The writer's process id in a temporary file's name, ".<name>.<pid>.<count>.tmp".
+std::optional<pid_t> writerOf(std::string_view entry, const std::string& name) {
+  const std::string prefix = temporaryPrefix(name);
+  if (!entry.starts_with(prefix) || !entry.ends_with(".tmp")) return std::nullopt;
+  entry.remove_prefix(prefix.size());
+  entry.remove_suffix(4);
+  const size_t dot = entry.find('.');
+  if (dot == 0 || dot == std::string_view::npos || dot + 1 == entry.size()) return std::nullopt;
+  const auto digits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (!digits(entry.substr(0, dot)) || !digits(entry.substr(dot + 1)) || dot > 9)
+    return std::nullopt;
+  return static_cast<pid_t>(std::atol(std::string(entry.substr(0, dot)).c_str()));
+}
+
+// A writer killed between naming its temporary file and renaming it leaves the file behind, and
+// nothing else would ever remove it. The next writer does, for writers that no longer run; a
+// live one's may be about to take the settings file's place.
+void removeStaleTemporaries(int folderFd, const std::string& name) {
+  const int listFd = openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listFd < 0) return;
+  DIR* folder = fdopendir(listFd);
+  if (!folder) {
+    close(listFd);
+    return;
+  }
+  while (const dirent* entry = readdir(folder)) {
+    const std::optional<pid_t> writer = writerOf(entry->d_name, name);
+    if (!writer || *writer == getpid()) continue;
+    if (kill(*writer, 0) != 0 && errno == ESRCH) unlinkat(folderFd, entry->d_name, 0);
+  }
+  closedir(folder);
+}
+
+enum class Outcome { replaced, failed, unsupported };
+
+// The temporary file has no name while it is written, so that a writer killed meanwhile leaves
+// nothing; it is named only for the moment before the rename.
+Outcome replaceThroughUnnamedFile(int folderFd, const std::string& name, const Pieces& pieces,
+                                  const FileContents& old) {
+  // 0666 lets the umask decide a new file's permissions, as for any file the user creates.
+  const int fd = faults().unnamedTemporary
+                     ? (errno = EOPNOTSUPP, -1)
+                     : openat(folderFd, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+  if (fd < 0)
+    return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? Outcome::unsupported
+                                                                     : Outcome::failed;
+  if (!fill(fd, pieces, old)) {
+    close(fd);
+    return Outcome::failed;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  std::string temporary;
+  int linked = -1;
+  // A name already taken is a dead writer's of the same process id, which is kept.
+  for (int attempt = 0; attempt < 100 && linked != 0; ++attempt) {
+    temporary = nextTemporaryName(name);
+    linked = linkat(AT_FDCWD, self.c_str(), folderFd, temporary.c_str(), AT_SYMLINK_FOLLOW);
+    if (linked != 0 && errno != EEXIST) break;
+  }
+  const int linkError = errno;
+  if (linked != 0) {
+    close(fd);
+    // Without /proc the file cannot be named, and a named one is written instead.
+    return linkError == ENOENT ? Outcome::unsupported : Outcome::failed;
+  }
+  if (close(fd) == 0 && !faults().replace &&
+      renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) == 0)
+    return Outcome::replaced;
+  unlinkat(folderFd, temporary.c_str(), 0);
+  return Outcome::failed;
+}
+
+bool replaceThroughNamedFile(int folderFd, const std::string& name, const Pieces& pieces,
+                             const FileContents& old) {
+  std::string temporary;
+  int fd = -1;
+  for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+    temporary = nextTemporaryName(name);
+    fd = openat(folderFd, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) break;
+  }
+  if (fd < 0) return false;
+  bool written = fill(fd, pieces, old);
+  written = close(fd) == 0 && written;
+  if (written && !faults().replace &&
+      renameat(folderFd, temporary.c_str(), folderFd, name.c_str()) == 0)
+    return true;
+  unlinkat(folderFd, temporary.c_str(), 0);
+  return false;
+}
+
 // Writes the whole new file beside the old one and renames it into place, so that a crash or a
 // full disk leaves either the old file or the new one, never a part.
 bool replaceFile(const std::string& path, const Pieces& pieces, const FileContents& old) {
   const size_t slash = path.rfind('/');
-  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-  const std::string temporary = folder + "/." + name + "." + std::to_string(getpid()) + "." +
-                                std::to_string(temporaryFileCount++) + ".tmp";
-  // 0666 lets the umask decide a new file's permissions, as for any file the user creates.
-  const int fd = faults().createTemporary
-                     ? -1
-                     : open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-  if (fd < 0) return false;
-  bool written = fill(fd, pieces, old);
-  written = close(fd) == 0 && written;
-  if (written && !faults().replace && rename(temporary.c_str(), path.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  if (faults().createTemporary) return false;
+  const int folderFd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folderFd < 0) return false;
+  removeStaleTemporaries(folderFd, name);
+  Outcome outcome = replaceThroughUnnamedFile(folderFd, name, pieces, old);
+  if (outcome == Outcome::unsupported)
+    outcome = replaceThroughNamedFile(folderFd, name, pieces, old) ? Outcome::replaced
+                                                                    : Outcome::failed;
+  close(folderFd);
+  return outcome == Outcome::replaced;
 }
 
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }

@@ -27,9 +27,14 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
 // after the section's last entry, or the section is added at the end of the file. Everything
 // else, line breaks included, is kept byte for byte; a new file uses LF, and a last line that
-// ends without LF gets one before anything is added after it. The file is replaced through a
-// temporary file in its own folder, so it is always either the old or the new file. The
-// configuration folder is created when missing. Returns FALSE, leaving the file as it was,
+// ends without LF gets one before anything is added after it.
+//
+// The file is replaced through a temporary file in its own folder, so it is always either the
+// old or the new file. The temporary file has no name while it is written (O_TMPFILE, where
+// the file system has it) and a name of the form .<file>.<pid>.<n>.tmp only until it takes
+// the file's place; a write removes those that writers killed meanwhile left behind.
+//
+// The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
 // when anything fails, and without trying when the file cannot be read whole, as one longer
 // than 4 MiB. Windows' deleting forms (a null key or text) are refused, as are names and texts
 // that contain a line break.
