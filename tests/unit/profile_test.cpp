@@ -564,4 +564,82 @@ TEST_F(ProfileWrite, AFullFileSystemFailsEveryWriteAndKeepsTheFile) {
   EXPECT_EQ(WEXITSTATUS(status), passed);
 }
 
+TEST_F(ProfileWrite, AReadOnlyFileIsNeitherWrittenNorReplaced) {
+  const std::string before = "[KivScrnSvr]\r\nLineNum=3\r\n";
+  for (const auto mode : {0444, 0400, 0500}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(path());
+    writeFile(before);
+    std::filesystem::permissions(path(), std::filesystem::perms(mode));
+    EXPECT_EQ(writeLineNum("10"), FALSE);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_EQ(std::filesystem::status(path()).permissions(), std::filesystem::perms(mode));
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file});
+  }
+}
+
+TEST_F(ProfileWrite, AWriteThroughASymbolicLinkUpdatesTheLinksTarget) {
+  struct Case {
+    const char* name;
+    std::string target;       // what the link in the configuration folder points to
+    std::string realFile;     // the file written, below the test's folder; empty: none
+    bool targetReadOnly = false;
+    bool written = true;
+  };
+  const Case cases[] = {
+      {"a link into another folder", path("elsewhere/real.ini"), "elsewhere/real.ini"},
+      {"a relative link beside it", "real.ini", "real.ini"},
+      {"a link to a link", "second-link", "elsewhere/real.ini"},
+      {"a link to a read-only file", path("elsewhere/real.ini"), "elsewhere/real.ini", true,
+       false},
+      {"a link to nothing", path("elsewhere/missing.ini"), "", false, false},
+  };
+  const std::string before = "[KivScrnSvr]\nLineNum=3\nStarNum=7\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      std::filesystem::remove_all(entry.path());
+    std::filesystem::create_directory(path("elsewhere"));
+    std::filesystem::create_symlink(path("elsewhere/real.ini"), path("second-link"));
+    if (!c.realFile.empty()) {
+      writeFile(before, c.realFile);
+      if (c.targetReadOnly)
+        std::filesystem::permissions(path(c.realFile), std::filesystem::perms(0444));
+    }
+    std::filesystem::create_symlink(c.target, path());
+
+    EXPECT_EQ(writeLineNum("10"), c.written ? TRUE : FALSE);
+    EXPECT_TRUE(std::filesystem::is_symlink(path())) << "the link was replaced";
+    EXPECT_EQ(std::filesystem::read_symlink(path()), c.target);
+    if (!c.realFile.empty()) {
+      EXPECT_EQ(readFile(c.realFile), c.written ? "[KivScrnSvr]\nLineNum=10\nStarNum=7\n" : before);
+    }
+    EXPECT_EQ(readLineNum(), c.realFile.empty() ? fallback : c.written ? 10 : 3);
+    EXPECT_EQ(temporaries(folderEntries()), std::set<std::string>{});
+    std::set<std::string> elsewhere;
+    for (const auto& entry : std::filesystem::directory_iterator(path("elsewhere")))
+      elsewhere.insert(entry.path().filename().string());
+    EXPECT_EQ(temporaries(elsewhere), std::set<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(path("elsewhere/missing.ini")));
+  }
+}
+
+TEST_F(ProfileWrite, AUtf16FileIsReadAsHoldingNoKeysAndLeftAlone) {
+  const auto utf16 = [](const std::string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) bytes += bigEndian ? "\0"s + c : std::string(1, c) + '\0';
+    return bytes;
+  };
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::string before = utf16("[KivScrnSvr]\r\nLineNum=3\r\n", bigEndian);
+    writeFile(before);
+    EXPECT_EQ(readLineNum(), fallback);
+    EXPECT_EQ(writeLineNum("10"), FALSE);
+    EXPECT_EQ(WritePrivateProfileStringA("Other", "x", "1", file), FALSE);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file});
+  }
+}
+
 }  // namespace

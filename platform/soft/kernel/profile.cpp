@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -251,9 +252,14 @@ struct FileContents {
   mode_t mode = 0;
 };
 
-FileContents readFile(const std::string& path) {
+bool isUtf16(std::string_view bytes) {
+  return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+}
+
+FileContents readFile(const std::string& path, bool followLink) {
   // Non-blocking, so that a FIFO in the file's place cannot hang the caller.
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = open(path.c_str(),
+                      O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLink ? 0 : O_NOFOLLOW));
   if (fd < 0) return {errno == ENOENT ? FileContents::missing : FileContents::failed, {}};
   FileContents file{FileContents::failed, {}};
   struct stat info;
@@ -282,6 +288,9 @@ FileContents readFile(const std::string& path) {
       }
       if (errno != EINTR) break;
     }
+    // A UTF-16 file is no text in the ANSI code page: nothing of it can be read, and a rewrite
+    // in 8-bit text would spoil it for whatever wrote it.
+    if (isUtf16(file.bytes)) file.status = FileContents::failed;
   }
   close(fd);
   return file;
@@ -433,6 +442,24 @@ bool replaceFile(const std::string& path, const Pieces& pieces, const FileConten
   return outcome == Outcome::replaced;
 }
 
+// The file a write changes: the path itself, or where a symbolic link in its place leads, so
+// that the link stays and its target is rewritten beside itself. Empty when the link leads
+// nowhere.
+std::string fileToWrite(const std::string& path) {
+  struct stat info;
+  if (lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
+  char target[PATH_MAX];
+  if (!realpath(path.c_str(), target)) return {};
+  return target;
+}
+
+// Permissions that forbid writing are kept even where the caller could override them, as an
+// administrator can on Windows but does not through the read-only attribute.
+bool mayWrite(const std::string& path, const FileContents& file) {
+  if (file.status != FileContents::read) return true;
+  return (file.mode & 0222) != 0 && faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
 bool hasLineBreak(std::string_view text) { return text.find_first_of("\r\n") != text.npos; }
 
 }  // namespace
@@ -444,7 +471,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
   if (!section || !key || !fileName) return fallback;
   const std::string path = resolve(fileName, false);
   if (path.empty()) return fallback;
-  const FileContents file = readFile(path);
+  const FileContents file = readFile(path, true);
   if (file.status != FileContents::read) return fallback;
   const Text text(file.bytes);
   const std::optional<Line> header = findSection(text, section);
@@ -458,12 +485,14 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName) {
   if (!section || !key || !text || !fileName) return FALSE;
   if (hasLineBreak(section) || hasLineBreak(key) || hasLineBreak(text)) return FALSE;
-  const std::string path = resolve(fileName, true);
+  const std::string named = resolve(fileName, true);
+  if (named.empty()) return FALSE;
+  const std::string path = fileToWrite(named);
   if (path.empty()) return FALSE;
-  const FileContents file = readFile(path);
+  const FileContents file = readFile(path, false);
   // A file that exists but cannot be read, or was read only in part, must not be replaced by
   // one made from what was read.
-  if (file.status == FileContents::failed || !file.whole) return FALSE;
+  if (file.status == FileContents::failed || !file.whole || !mayWrite(path, file)) return FALSE;
   const Text contents(file.bytes);
   const Edit edit = setKey(contents, section, key, text);
   const std::string_view bytes = file.bytes;

@@ -21,7 +21,8 @@
 // first other character; no digits read as 0. The number wraps modulo 2^32, as Windows'
 // conversion does, so "4294967297" reads as 1 and "2147483648" as 0x80000000. `defaultValue` is
 // returned when the file, the section or the key is missing, when the key's value is empty, and
-// when the file cannot be read (a directory, no permission).
+// when the file cannot be read (a directory, no permission, a UTF-16 file, which starts with
+// its byte-order mark).
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 
 // Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
@@ -32,10 +33,12 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // The file is replaced through a temporary file in its own folder, so it is always either the
 // old or the new file. The temporary file has no name while it is written (O_TMPFILE, where
 // the file system has it) and a name of the form .<file>.<pid>.<n>.tmp only until it takes
-// the file's place; a write removes those that writers killed meanwhile left behind.
+// the file's place; a write removes those that writers killed meanwhile left behind. Where the
+// name is a symbolic link, the file it leads to is rewritten and the link stays.
 //
 // The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
-// when anything fails, and without trying when the file cannot be read whole, as one longer
-// than 4 MiB. Windows' deleting forms (a null key or text) are refused, as are names and texts
+// when anything fails, and without trying when the file cannot be read whole: one longer than
+// 4 MiB, a UTF-16 file, a file without write permission (also for root), a link that leads
+// nowhere. Windows' deleting forms (a null key or text) are refused, as are names and texts
 // that contain a line break.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
