@@ -316,6 +316,7 @@ TEST_F(ProfileLocation, NameWithAFolderIsUsedAsGiven) {
 
 // The reader takes at most this much of a file, as profile.h says.
 constexpr std::size_t readLimit = std::size_t(4) << 20;
+constexpr std::size_t lineLimit = 65536;
 
 // Bytes this process has read through read(2) and its kin so far.
 std::uint64_t bytesReadSoFar() {
@@ -344,8 +345,17 @@ TEST_F(ProfileRead, AFileLargerThanTheLimitIsReadUpToItAndNeverWritten) {
     filler += std::string(readLimit - filler.size() - less - 1, ';') + "\n";
     return filler;
   };
+  const auto keyAfterBlankLines = [](std::size_t blankLines, const std::string& after) {
+    return "[KivScrnSvr]\n" + std::string(blankLines, '\n') + "LineNum=7\n" + after;
+  };
   const Case cases[] = {
       {"many empty lines after the key", head + beyond, 0, 42},
+      {"a key on the last line within the line limit is read",
+       keyAfterBlankLines(lineLimit - 2, "\n"), 0, 7},
+      {"a key on the line after the line limit is not read",
+       keyAfterBlankLines(lineLimit - 1, ""), 0, fallback},
+      {"a file of exactly the line limit is read whole and written",
+       keyAfterBlankLines(lineLimit - 2, ""), 0, 7, true},
       {"many empty lines before the key", "[KivScrnSvr]\n" + beyond + "LineNum=7\n", 0, fallback},
       {"many short entries after the key", head + [] {
          std::string lines;

@@ -10,8 +10,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -22,11 +24,15 @@ namespace {
 
 const std::string_view byteOrderMark = "\xEF\xBB\xBF";
 
-// A settings file that this program writes holds about 150 bytes, and one edited by hand with
-// comments a few kilobytes. Four MiB is far beyond both, still takes lines of a megabyte, and
-// keeps what each call reads and scans small enough that the nine reads of a start cost
-// milliseconds, whatever lies in the file's place.
+// A settings file that this program writes holds ten lines of about 150 bytes, and one edited by
+// hand with comments a few hundred lines. A reader takes no more than the first 65,536 lines
+// and 4 MiB of a file, far beyond both and enough for lines of a megabyte, so that each call
+// reads and scans little, and the nine reads of a start cost milliseconds whatever lies in
+// the file's place.
 constexpr size_t readLimit = size_t(4) << 20;
+constexpr size_t lineLimit = 65536;
+
+char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 // One line, as offsets into the file's bytes: the text runs from `begin` to `textEnd`, its line
 // break from `textEnd` to `end`. `first` is the text's first byte that is no space or tab.
@@ -46,22 +52,31 @@ class Text {
   }
   char firstChar(const Line& line) const { return bytes[line.first]; }
 
-  // The first line from `from` on, a line's start, whose text holds more than spaces and tabs.
-  // Blank lines are most of what a long file can hold, so they are skipped byte by byte rather
-  // than line by line.
-  std::optional<Line> nextFilledLine(size_t from) const {
-    size_t lineBegin = from;
-    for (size_t i = from; i < bytes.size(); ++i) {
+  // Calls `visit` with each line from `from` on, a line's start, whose text holds more than
+  // spaces and tabs, until it returns false. Up to the line limit of lines are walked for each
+  // of the nine keys, mostly lines that no reader wants, so the walk makes no call of its own
+  // per short line and steps over blank runs a word at a time.
+  template <typename Visit>
+  void forEachFilledLine(size_t from, Visit&& visit) const {
+    size_t lineBegin;
+    for (size_t i = skipBlankWords(from, lineBegin); i < bytes.size();) {
       const char c = bytes[i];
-      if (c == ' ' || c == '\t') continue;
-      if (c == '\n') {
-        lineBegin = i + 1;
-        continue;
+      if (c == ' ' || c == '\t' || (c == '\r' && isLineBreak(i))) {
+        ++i;
+      } else if (c == '\n') {
+        i = skipBlankWords(i + 1, lineBegin);
+      } else {
+        const Line line = lineAt(lineBegin, i);
+        if (!visit(line)) return;
+        i = skipBlankWords(line.end, lineBegin);
       }
-      if (c == '\r' && isLineBreak(i)) continue;
-      return lineAt(lineBegin, i);
     }
-    return std::nullopt;
+  }
+
+  // Whether the text of `line` from `at` on can start with `name`, by its first character:
+  // most lines of a long file fail that, and need not be split into name and value.
+  bool mayStartWith(const Line& line, size_t at, std::string_view name) const {
+    return name.empty() || (at < line.textEnd && lowerCase(bytes[at]) == lowerCase(name.front()));
   }
 
   // One past the last line; the file's end.
@@ -92,12 +107,53 @@ class Text {
     return carriageReturn + 1 == bytes.size() || bytes[carriageReturn + 1] == '\n';
   }
 
+  // Steps over blank lines eight bytes at a time, since they can be most of what a long file
+  // holds: from `i`, a line's start, to the first word that holds anything else, with
+  // `lineBegin` after the last LF passed.
+  size_t skipBlankWords(size_t i, size_t& lineBegin) const {
+    lineBegin = i;
+    if constexpr (std::endian::native == std::endian::little) {
+      for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + i, 8);
+        const std::uint64_t lineFeeds = bytesEqual(word, '\n');
+        const std::uint64_t carriageReturns = bytesEqual(word, '\r');
+        const std::uint64_t blanks =
+            lineFeeds | carriageReturns | bytesEqual(word, ' ') | bytesEqual(word, '\t');
+        // Every byte blank, and every CR followed by a LF within the word.
+        if (blanks != highBits || (carriageReturns & ~(lineFeeds >> 8)) != 0) break;
+        if (lineFeeds) lineBegin = i + (std::bit_width(lineFeeds) / 8);
+      }
+    }
+    return i;
+  }
+
+  static constexpr std::uint64_t highBits = 0x8080808080808080u;
+
+  // The high bit of each byte of `word` that equals `c`.
+  static std::uint64_t bytesEqual(std::uint64_t word, char c) {
+    const std::uint64_t x = word ^ (0x0101010101010101u * static_cast<unsigned char>(c));
+    const std::uint64_t low = 0x7F7F7F7F7F7F7F7Fu;
+    return ~(((x & low) + low) | x) & highBits;
+  }
+
   Line lineAt(size_t begin, size_t first) const {
-    const size_t newline = bytes.find('\n', first);
+    const size_t newline = findLineFeed(first);
     const size_t end = newline == std::string_view::npos ? bytes.size() : newline + 1;
     size_t textEnd = newline == std::string_view::npos ? bytes.size() : newline;
     if (textEnd > first && bytes[textEnd - 1] == '\r' && isLineBreak(textEnd - 1)) --textEnd;
     return {begin, first, textEnd, end};
+  }
+
+  // Most lines are short, and a call of memchr costs more than looking at a few bytes.
+  size_t findLineFeed(size_t from) const {
+    const size_t shortEnd = std::min(bytes.size(), from + 16);
+    for (size_t i = from; i < shortEnd; ++i)
+      if (bytes[i] == '\n') return i;
+    if (shortEnd == bytes.size()) return std::string_view::npos;
+    const void* found = std::memchr(bytes.data() + shortEnd, '\n', bytes.size() - shortEnd);
+    return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data())
+                 : std::string_view::npos;
   }
 };
 
@@ -112,8 +168,6 @@ std::string_view trim(std::string_view text) {
   if (first == std::string_view::npos) return {};
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
-
-char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
@@ -137,12 +191,17 @@ Entry classify(std::string_view text) {
 
 // The first header of the section's name.
 std::optional<Line> findSection(const Text& text, std::string_view section) {
-  for (auto line = text.nextFilledLine(text.start); line; line = text.nextFilledLine(line->end)) {
-    if (text.firstChar(*line) != '[') continue;
-    const Entry entry = classify(text.text(*line));
-    if (equalsIgnoringCase(entry.name, section)) return line;
-  }
-  return std::nullopt;
+  std::optional<Line> found;
+  text.forEachFilledLine(text.start, [&](const Line& line) {
+    if (text.firstChar(line) != '[') return true;
+    size_t name = line.first + 1;
+    while (name < line.textEnd && (text.bytes[name] == ' ' || text.bytes[name] == '\t')) ++name;
+    if (!text.mayStartWith(line, name, section)) return true;
+    if (!equalsIgnoringCase(classify(text.text(line)).name, section)) return true;
+    found = line;
+    return false;
+  });
+  return found;
 }
 
 // What a section holds of one key: its first line, and the section's last line that is an entry
@@ -154,22 +213,20 @@ struct KeyInSection {
 
 KeyInSection findKey(const Text& text, const Line& header, std::string_view key) {
   KeyInSection found{std::nullopt, header};
-  for (auto line = text.nextFilledLine(header.end); line; line = text.nextFilledLine(line->end)) {
-    const char first = text.firstChar(*line);
-    if (first == '[') break;
-    if (first == ';') continue;
-    // Only a line that starts as the key does can name it, so most lines are never split.
-    if (!key.empty() && lowerCase(first) != lowerCase(key.front())) {
-      found.lastEntry = *line;
-      continue;
+  text.forEachFilledLine(header.end, [&](const Line& line) {
+    const char first = text.firstChar(line);
+    if (first == '[') return false;
+    if (first == ';') return true;
+    if (text.mayStartWith(line, line.first, key)) {
+      const Entry entry = classify(text.text(line));
+      if (entry.kind == Entry::key && equalsIgnoringCase(entry.name, key)) {
+        found.key = line;
+        return false;
+      }
     }
-    const Entry entry = classify(text.text(*line));
-    if (entry.kind == Entry::key && equalsIgnoringCase(entry.name, key)) {
-      found.key = line;
-      return found;
-    }
-    found.lastEntry = *line;
-  }
+    found.lastEntry = line;
+    return true;
+  });
   return found;
 }
 
@@ -245,8 +302,8 @@ std::string resolve(const char* fileName, bool forWriting) {
 
 struct FileContents {
   enum Status { read, missing, failed } status;
-  // The whole file; or, when it is longer than readLimit, its lines that end within the first
-  // readLimit bytes, so that no line is read cut short.
+  // The whole file; or, when it is longer than the limits, its lines that end within the first
+  // lineLimit lines and readLimit bytes, so that no line is read cut short.
   std::string bytes;
   bool whole = true;
   mode_t mode = 0;
@@ -265,28 +322,53 @@ FileContents readFile(const std::string& path, bool followLink) {
   struct stat info;
   if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
     file.mode = info.st_mode & 07777;
-    // One byte more than the limit tells a file of exactly the limit from a longer one. The
-    // size is only a hint: the file may change while it is read.
+    // The size is only a hint: the file may change while it is read.
     const size_t size = static_cast<size_t>(std::max<off_t>(info.st_size, 0));
     file.bytes.reserve(std::min(size, readLimit) + 1);
+    std::string& bytes = file.bytes;
+    // Where the part that counts ends, once the file has shown more than the limits allow.
+    size_t partEnd = std::string::npos;
+    size_t lineFeeds = 0;
     char buffer[65536];
     for (;;) {
-      const size_t room = readLimit + 1 - file.bytes.size();
+      // One byte more than a limit tells a file that ends there from a longer one.
+      const size_t room = readLimit + 1 - bytes.size();
       const ssize_t count = read(fd, buffer, std::min(sizeof buffer, room));
-      if (count > 0) {
-        file.bytes.append(buffer, static_cast<size_t>(count));
-        if (file.bytes.size() <= readLimit) continue;
-        file.whole = false;
-        const size_t lastNewline = file.bytes.rfind('\n', readLimit - 1);
-        file.bytes.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
-        file.status = FileContents::read;
+      if (count < 0) {
+        if (errno == EINTR) continue;
         break;
       }
       if (count == 0) {
         file.status = FileContents::read;
         break;
       }
-      if (errno != EINTR) break;
+      if (lineFeeds == lineLimit) {
+        file.whole = false;
+      } else {
+        const size_t from = bytes.size();
+        bytes.append(buffer, static_cast<size_t>(count));
+        // Lines are counted as they come, so that a file of short lines is read no further
+        // than its line limit.
+        for (const char* at = bytes.data() + from; lineFeeds < lineLimit; ++at) {
+          at = static_cast<const char*>(std::memchr(at, '\n', bytes.data() + bytes.size() - at));
+          if (!at) break;
+          if (++lineFeeds == lineLimit) partEnd = static_cast<size_t>(at - bytes.data()) + 1;
+        }
+        if (partEnd < bytes.size()) file.whole = false;
+        if (bytes.size() > readLimit) {
+          file.whole = false;
+          // memrchr, since a search one byte at a time would cost more than the read.
+          const void* lastLineFeed = memrchr(bytes.data(), '\n', readLimit);
+          const size_t withinBytes =
+              lastLineFeed ? static_cast<const char*>(lastLineFeed) - bytes.data() + 1 : 0;
+          partEnd = std::min(partEnd, withinBytes);
+        }
+      }
+      if (!file.whole) {
+        bytes.resize(partEnd);
+        file.status = FileContents::read;
+        break;
+      }
     }
     // A UTF-16 file is no text in the ANSI code page: nothing of it can be read, and a rewrite
     // in 8-bit text would spoil it for whatever wrote it.

@@ -13,9 +13,9 @@
 // elsewhere breaks no line. A UTF-8 byte-order mark before the first line and lines starting
 // with ';' are ignored.
 //
-// At most the first 4 MiB of a file are read, whatever its size, so that each call costs
-// little time and memory. Of a longer file, only the lines that end within them count: a line
-// that the limit cuts is not read.
+// At most a file's first 65,536 lines and first 4 MiB are read, whatever its size, so that
+// each call costs little time and memory. Of a longer file, only the lines that end within
+// both limits count: a line that the byte limit cuts is not read.
 
 // The key's value is read as Windows reads it: spaces, an optional sign, decimal digits up to the
 // first other character; no digits read as 0. The number wraps modulo 2^32, as Windows'
@@ -37,8 +37,8 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // name is a symbolic link, the file it leads to is rewritten and the link stays.
 //
 // The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
-// when anything fails, and without trying when the file cannot be read whole: one longer than
-// 4 MiB, a UTF-16 file, a file without write permission (also for root), a link that leads
-// nowhere. Windows' deleting forms (a null key or text) are refused, as are names and texts
-// that contain a line break.
+// when anything fails, and without trying when the file was not read whole (it goes beyond the
+// limits above, or is UTF-16), has no write permission (also for root, as a read-only file on
+// Windows), or is a link that leads nowhere. Windows' deleting forms (a null key or text) are
+// refused, as are names and texts that contain a line break.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
