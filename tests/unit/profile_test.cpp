@@ -25,7 +25,6 @@
 #include "platform/win.h"
 #include "settings/CSaverSettings.h"
 #include "tests/unit/config_folder.h"
-#include "tests/unit/settings_values.h"
 
 using namespace std::string_literals;
 
@@ -393,12 +392,26 @@ TEST_F(ProfileRead, AFileLargerThanTheLimitIsReadUpToItAndNeverWritten) {
   }
 }
 
+// The saver's nine keys, in the order that CSaverSettings::Save writes them.
+const char* const nineKeyNames[] = {"LineNum",  "LineDist",  "CircleNum",
+                                    "BackType", "StarSpeed", "StarNum",
+                                    "FireSpeed", "GStarSpeed", "GStarNum"};
+
 // The nine keys as the profile reads them, with a default no file holds.
 std::vector<int> nineKeys() {
   std::vector<int> values;
-  for (const CSaverSettings::Key& key : CSaverSettings::keys)
-    values.push_back(static_cast<int>(GetPrivateProfileIntA(section, key.name, fallback, file)));
+  for (const char* key : nineKeyNames)
+    values.push_back(static_cast<int>(GetPrivateProfileIntA(section, key, fallback, file)));
   return values;
+}
+
+// Writes the nine keys in Save's order, every one also after one has failed; true when all were.
+bool writeNineKeys(const std::vector<int>& values) {
+  bool written = true;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    written = WritePrivateProfileStringA(section, nineKeyNames[i],
+                                         std::to_string(values[i]).c_str(), file) && written;
+  return written;
 }
 
 TEST_F(ProfileWrite, AWriteChangesOnlyItsKeyWhateverTheLineBreaks) {
@@ -463,20 +476,14 @@ TEST_F(ProfileWrite, KilledWritersLeaveNoTemporaryFileBehindTheNextWrite) {
       {"named temporary files, where the file system has no unnamed ones",
        {.unnamedTemporary = true}},
   };
-  // Two sets of values that a killed Save leaves mixed key by key, never torn within a line.
-  const Values first = {1, 2, 3, 1, 1, 4, 1, 1, 5};
-  const Values second = {200, 100, 150, 3, 3, 190, 3, 3, 180};
-  const auto settingsOf = [](const Values& values) {
-    CSaverSettings settings;
-    for (std::size_t i = 0; i < values.size(); ++i)
-      settings.*CSaverSettings::keys[i].field = values[i];
-    return settings;
-  };
+  // Two sets of values that a killed writer leaves mixed key by key, never torn within a line.
+  const std::vector<int> first = {1, 2, 3, 1, 1, 4, 1, 1, 5};
+  const std::vector<int> second = {200, 100, 150, 3, 3, 190, 3, 3, 180};
   std::mt19937 random(20240601);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove(path());
-    ASSERT_TRUE(settingsOf(first).Save());
+    ASSERT_TRUE(writeNineKeys(first));
     const std::string firstFile = *readFile();
     int kills = 0, killedWithATemporaryLeft = 0;
     for (int round = 0; round < 100; ++round) {
@@ -484,7 +491,7 @@ TEST_F(ProfileWrite, KilledWritersLeaveNoTemporaryFileBehindTheNextWrite) {
       ASSERT_GE(child, 0);
       if (child == 0) {
         setProfileFaults(c.faults);
-        for (bool flip = false;; flip = !flip) settingsOf(flip ? first : second).Save();
+        for (bool flip = false;; flip = !flip) writeNineKeys(flip ? first : second);
       }
       std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
       kill(child, SIGKILL);
@@ -498,12 +505,12 @@ TEST_F(ProfileWrite, KilledWritersLeaveNoTemporaryFileBehindTheNextWrite) {
       const std::vector<int> values = nineKeys();
       for (std::size_t i = 0; i < values.size(); ++i)
         ASSERT_TRUE(values[i] == first[i] || values[i] == second[i])
-            << CSaverSettings::keys[i].name << " in " << left;
+            << nineKeyNames[i] << " in " << left;
       if (!temporaries(folderEntries()).empty()) ++killedWithATemporaryLeft;
     }
     {
       const InjectedFaults faults(c.faults);
-      ASSERT_TRUE(settingsOf(first).Save());
+      ASSERT_TRUE(writeNineKeys(first));
     }
     EXPECT_EQ(readFile(), firstFile);
     EXPECT_EQ(folderEntries(), std::set<std::string>{file})
