@@ -23,10 +23,6 @@ const Pixel palette[] = {blackPixel, 0x123456, whitePixel};
 // A colour that no step draws with.
 constexpr COLORREF key = RGB(10, 11, 12);
 
-bool inside(const RECT& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
 // A screen that shows a window as the X11 host does: it fills the areas of one colour and reads
 // the others from the window's memory, `stride` pixels a row, when it is told they changed.
 class ShownWindow : public SoftWindow {
@@ -252,15 +248,19 @@ void modelRows(Subject& target, const Subject& source, int sourceX, int sourceY,
   }
 }
 
+// AND and OR have identities, so that the rows keep keys of what they drew; the inverted copy
+// has none.
 struct AndOp {
   static constexpr bool readsTarget = true;
   static constexpr bool keepsBlack = true;
   Pixel operator()(Pixel d, Pixel s) const { return d & s; }
+  std::uint64_t identity() const { return 1; }
 };
 struct OrOp {
   static constexpr bool readsTarget = true;
   static constexpr bool keepsBlack = false;
   Pixel operator()(Pixel d, Pixel s) const { return d | s; }
+  std::uint64_t identity() const { return 2; }
 };
 struct InvertOp {
   static constexpr bool readsTarget = false;

@@ -1,6 +1,7 @@
 #include "platform/soft/gdi/pixel_rows.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -32,6 +33,12 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
 // than their pixels.
 constexpr int narrowestWithCells = 32;
 
+// Every allocation or attachment is other rows, whose keys must never meet those of the last.
+std::uint64_t newIdentity() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 }  // namespace
 
 void PixelRows::allocate(int width, int height) {
@@ -45,9 +52,11 @@ void PixelRows::allocate(int width, int height) {
   pixels_ = storage_.get();
   shown_ = false;
   changed_.clear();
+  identity_ = newIdentity();
   keepCells();
   // Every cell is black, and written.
   for (Cells& cells : solid_) cells = allCells();
+  std::fill(memoryKeys_.begin(), memoryKeys_.end(), solidKey(blackPixel));
 }
 
 void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
@@ -56,6 +65,7 @@ void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
   width_ = width;
   height_ = height;
   stride_ = stride;
+  identity_ = newIdentity();
   // Someone else's memory holds anything until it is drawn on: no cell is known to be solid.
   keepCells();
   trackChanges();
@@ -170,6 +180,8 @@ void PixelRows::keepCells() {
   solid_.clear();
   unwritten_.clear();
   cells_.clear();
+  memoryKeys_.clear();
+  keyed_ = false;
   cellCount_ = 0;
   // Rows without cells still note their changes by cell.
   cellShift_ = 4;
@@ -179,6 +191,8 @@ void PixelRows::keepCells() {
   solid_.assign(static_cast<std::size_t>(height_), 0);
   unwritten_.assign(static_cast<std::size_t>(height_), 0);
   cells_.assign(static_cast<std::size_t>(height_) * cellCount_, blackPixel);
+  memoryKeys_.assign(cells_.size(), 0);
+  keyed_ = width_ <= widestKeyed && keyedSource();
 }
 
 int PixelRows::cellRight(int cell) const { return std::min((cell + 1) << cellShift_, width_); }
@@ -201,6 +215,7 @@ void PixelRows::writeOut(int y, Cells which) const {
       int next = cell + 1;
       while (next < end && colours[next] == colour) ++next;
       std::fill(p + cellLeft(cell), p + cellRight(next - 1), colour);
+      std::fill(keysOf(y) + cell, keysOf(y) + next, solidKey(colour));
       cell = next;
     }
   });
@@ -229,9 +244,15 @@ void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
   forEachCell(cellsOf(left, right) & ~whole, [&](int cell) {
     const Cells bit = Cells{1} << cell;
     if ((solid_[y] & bit) && coloursOf(y)[cell] == pixel) return;
+    const int spanLeft = std::max(left, cellLeft(cell));
+    const int spanRight = std::min(right, cellRight(cell));
+    const Key key = keyed_ ? after(contentKey(y, cell), solidKey(pixel), spanLeft - cellLeft(cell),
+                                   spanRight - cellLeft(cell))
+                           : 0;
+    if (key != 0 && keysOf(y)[cell] == key) return takeMemory(y, cell, spanLeft, spanRight);
     breakCells(y, bit);
-    std::fill(rowAt(y) + std::max(left, cellLeft(cell)),
-              rowAt(y) + std::min(right, cellRight(cell)), pixel);
+    std::fill(rowAt(y) + spanLeft, rowAt(y) + spanRight, pixel);
+    keysOf(y)[cell] = key;
   });
   // The rest become solid, to be written if ever they are read or drawn over in part.
   if (!whole) return;
@@ -253,6 +274,7 @@ void PixelRows::copyRows(const PixelRows& source, int sourceX, int sourceY, cons
   moveRows(source, sourceX, sourceY, area, byCells, [&](int y, const Pixel* s) {
     noteChanged(y, left, right);
     std::memcpy(rowToOverwrite(y, left, right) + left, s, sizeof(Pixel) * (right - left));
+    forgetKeys(y, left, right);
   });
 }
 
@@ -264,18 +286,26 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
     const Cells solid = source.solid_[sourceY];
     const Cells recoloured = solid & ~(solid_[y] & ~differ);
     std::memcpy(ours, theirs, sizeof(Pixel) * cellCount_);
-    // Mixed cells are copied; the source's memory is written there.
+    // Mixed cells are copied; the source's memory is written there, unless it holds what the
+    // source's does by their keys.
     const Cells mixed = ~solid & allCells();
     Pixel* p = rowAt(y);
     const Pixel* s = source.rowAt(sourceY);
-    Cells copied = mixed;
+    Key* keys = keysOf(y);
+    const Key* theirKeys = source.keysOf(sourceY);
+    Cells same = 0;
+    forEachCell(mixed, [&](int cell) {
+      if (theirKeys[cell] != 0 && keys[cell] == theirKeys[cell]) same |= Cells{1} << cell;
+    });
+    Cells copied = mixed & ~same;
     if (shown_) {
       // Mixed cells that were mixed here too and hold the same pixels are no change to show:
       // the frames of a scene share most of them.
-      copied = mixed & solid_[y];
-      forEachCell(mixed & ~solid_[y], [&](int cell) {
+      copied &= solid_[y];
+      forEachCell(mixed & ~same & ~solid_[y], [&](int cell) {
         const int left = cellLeft(cell);
         const std::size_t bytes = sizeof(Pixel) * (cellRight(cell) - left);
+        keys[cell] = theirKeys[cell];
         if (std::memcmp(p + left, s + left, bytes) == 0) return;
         std::memcpy(p + left, s + left, bytes);
         changed_[y] |= Cells{1} << cell;
@@ -284,9 +314,13 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
     forEachRun(copied, [&](int first, int end) {
       const int left = cellLeft(first);
       std::memcpy(p + left, s + left, sizeof(Pixel) * (cellRight(end - 1) - left));
+      std::copy(theirKeys + first, theirKeys + end, keys + first);
     });
+    // A cell that was solid here is shown anew even when its memory held the pixels already.
+    const Cells unsolid = same & solid_[y];
     solid_[y] = solid;
     unwritten_[y] = (unwritten_[y] | recoloured) & solid;
-    if (shown_) changed_[y] |= recoloured | copied;
+    if (shown_) changed_[y] |= recoloured | copied | unsolid;
+    if (recoloured | copied | unsolid) ++generation_;
   }
 }
