@@ -358,17 +358,27 @@ void PixelRows::combineRows(const PixelRows& source, int sourceX, int sourceY, c
   if constexpr (keyed) {
     // Taken before any change: the source is other rows, which this does not change.
     const Key operation = mix(mix(source.identity_, source.generation_), op.identity());
+    Key made[64];
     moveRows(source, sourceX, sourceY, area, false, [&](int y, const Pixel* s) {
       const int from = sourceY + (y - area.top);
-      forEachCell(cellsOf(left, area.right), [&](int cell) {
+      const int right = area.right;
+      Cells drawn = 0;
+      forEachCell(cellsOf(left, right), [&](int cell) {
         if (Op::keepsBlack && ((solid_[y] >> cell) & 1) && coloursOf(y)[cell] == blackPixel) return;
         const int spanLeft = std::max(left, cellLeft(cell));
-        const int spanRight = std::min(static_cast<int>(area.right), cellRight(cell));
-        const Key key = after(contentKey(y, cell), operation, spanLeft - cellLeft(cell),
-                              spanRight - cellLeft(cell), sourceX + spanLeft - left, from);
-        if (key != 0 && keysOf(y)[cell] == key) return takeMemory(y, cell, spanLeft, spanRight);
-        combine(y, s, spanLeft, spanRight);
-        keysOf(y)[cell] = key;
+        const int spanRight = std::min(right, cellRight(cell));
+        made[cell] = after(contentKey(y, cell), operation, spanLeft - cellLeft(cell),
+                           spanRight - cellLeft(cell), sourceX + spanLeft - left, from);
+        if (made[cell] != 0 && keysOf(y)[cell] == made[cell]) {
+          takeMemory(y, cell, spanLeft, spanRight);
+        } else {
+          drawn |= Cells{1} << cell;
+        }
+      });
+      // The cells to draw, a run at a time.
+      forEachRun(drawn, [&](int first, int end) {
+        combine(y, s, std::max(left, cellLeft(first)), std::min(right, cellRight(end - 1)));
+        std::copy(made + first, made + end, keysOf(y) + first);
       });
     });
   }
