@@ -26,6 +26,8 @@ package_of() {
     import | convert | compare) echo imagemagick ;;
     ipcs) echo util-linux ;;
     timeout | realpath | od | getconf) echo coreutils ;;
+    cmp) echo diffutils ;;
+    cmake) echo cmake ;;
     *) return 1 ;;
   esac
 }
