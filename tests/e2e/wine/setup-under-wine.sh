@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Zof as Windows users get it, under Wine on a virtual X screen in a fresh prefix: the version
-# resource of Zof.scr, the release archive, the setup program run silently and through its pages
+# resources of the programs, the release archive, the setup program run silently and through its pages
 # in Japanese and English, the installed saver, and the uninstaller putting back the screen saver
 # of before. Each case starts with Zof not installed and is one function; every wait has a
 # deadline, and a failure says what was seen and keeps a screenshot.
 #   setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe> <older Zof-Setup.exe> <archive.zip>
 #                       <zof-version-info.exe> <zof-render.exe> <zof> <zof-render> <output folder>
-# The output folder receives the pages' screenshots (setup-*.png), the registry as
-# `wine reg query` printed it around two installs (registry-*.txt), and failures/<case>.png.
+# The output folder receives the pages' screenshots (setup-*.png), the version resources
+# (version-resource-<file>.txt), the registry as `wine reg query` printed it around two installs
+# (registry-*.txt), and failures/<case>.png.
 set -uo pipefail
 # shellcheck source=../../lib/wine.sh
 . "$(dirname "$0")/../../lib/wine.sh"
@@ -268,22 +269,26 @@ expect_ended() {
 
 # --- Cases ----------------------------------------------------------------------------------
 
-version_resource() {
-  local printed
-  if ! printed=$("$wine" "$version_info" "$(winepath_of "$saver")" 2>&1 | tr -d '\r'); then
-    fail "zof-version-info found no version resource: $printed"
-    return 0
-  fi
-  printf '%s\n' "$printed" >"$output/version-resource.txt"
-  note "$(tr '\n' ';' <<<"$printed")"
-  local line
-  for line in "FixedFileVersion=$version.0" "FixedProductVersion=$version.0" "FixedFileType=1" \
-    "FileVersion=$version" "ProductVersion=$version" "FileDescription=Zof" "ProductName=Zof" \
-    "OriginalFilename=Zof.scr"; do
-    grep -qxF "$line" <<<"$printed" || fail "the version resource lacks $line"
+# Each Windows program's version resource and manifest: the project's version, and the program's
+# own file, as the file's properties show them.
+version_resources() {
+  local entry file internal path printed line
+  for entry in "Zof.scr|Zof|$saver" "zof-render.exe|zof-render|$windows_render"; do
+    IFS='|' read -r file internal path <<<"$entry"
+    if ! printed=$("$wine" "$version_info" "$(winepath_of "$path")" 2>&1 | tr -d '\r'); then
+      fail "zof-version-info found no version resource in $file: $printed"
+      continue
+    fi
+    printf '%s\n' "$printed" >"$output/version-resource-$file.txt"
+    note "$file: $(tr '\n' ';' <<<"$printed")"
+    for line in "FixedFileVersion=$version.0" "FixedProductVersion=$version.0" "FixedFileType=1" \
+      "FileVersion=$version" "ProductVersion=$version" "FileDescription=Zof" "ProductName=Zof" \
+      "OriginalFilename=$file" "InternalName=$internal" "ManifestVersion=$version.0"; do
+      grep -qxF "$line" <<<"$printed" || fail "the version resource of $file lacks $line"
+    done
+    grep -qx 'LegalCopyright=© [0-9]\{4\} .*' <<<"$printed" ||
+      fail "the version resource of $file has no copyright line of the form '© <year> <holder>'"
   done
-  grep -qx 'LegalCopyright=© [0-9]\{4\} .*' <<<"$printed" ||
-    fail "the version resource has no copyright line of the form '© <year> <holder>'"
   printed=$("$wine" "$version_info" "$(winepath_of "$setup")" 2>&1 | tr -d '\r')
   grep -qxF "ProductVersion=$version" <<<"$printed" ||
     fail "the setup program's version resource lacks ProductVersion=$version: $printed"
@@ -517,7 +522,7 @@ pages_in_english() {
   expect_equal "the screen saver after the uninstall" "$(screen_saver_state)" "$before"
 }
 
-run_setup_case "the version resource of Zof.scr" version_resource
+run_setup_case "the version resources of Zof.scr and zof-render.exe" version_resources
 run_setup_case "the programs print the version" programs_print_the_version
 run_setup_case "the release archive" release_archive
 run_setup_case "silent install and uninstall, no screen saver before" silent_install_and_uninstall
