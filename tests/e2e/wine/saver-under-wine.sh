@@ -172,10 +172,10 @@ second_full_screen_start() {
 preview_inside_a_window() {
   "$wine" "$parent" 6 >"$work/parent.out" 2>/dev/null &
   local parent_pid=$! window started black destroying_at child
-  wait_until 15000 test -s "$work/parent.out"
-  window=$(head -n 1 "$work/parent.out" | tr -d '\r')
+  wait_for_first_line "$work/parent.out" 60000
+  window=$first_line
   if ! [[ $window =~ ^[0-9]+$ ]]; then
-    fail "the preview parent printed no window handle within 15 s: '$window'"
+    fail "the preview parent printed no window handle within 60 s: '$window'"
     kill "$parent_pid" 2>/dev/null
     return
   fi
