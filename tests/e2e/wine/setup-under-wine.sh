@@ -5,7 +5,8 @@
 # of before. Each case starts with Zof not installed and is one function; every wait has a
 # deadline, and a failure says what was seen and keeps a screenshot.
 #   setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe> <older Zof-Setup.exe> <archive.zip>
-#                       <zof-version-info.exe> <zof-render.exe> <zof> <zof-render> <output folder>
+#                       <zof-version-info.exe> <zof-push-buttons.exe> <zof-render.exe> <zof>
+#                       <zof-render> <output folder>
 # The output folder receives the pages' screenshots (setup-*.png), the version resources
 # (version-resource-<file>.txt), the registry as `wine reg query` printed it around two installs
 # (registry-*.txt), and failures/<case>.png.
@@ -13,17 +14,18 @@ set -uo pipefail
 # shellcheck source=../../lib/wine.sh
 . "$(dirname "$0")/../../lib/wine.sh"
 
-[ $# -eq 10 ] || fail_setup "usage: setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe>" \
-  "<older Zof-Setup.exe> <archive.zip> <zof-version-info.exe> <zof-render.exe> <zof> <zof-render>" \
-  "<output folder>"
+[ $# -eq 11 ] || fail_setup "usage: setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe>" \
+  "<older Zof-Setup.exe> <archive.zip> <zof-version-info.exe> <zof-push-buttons.exe>" \
+  "<zof-render.exe> <zof> <zof-render> <output folder>"
 if ! inside_xvfb; then
-  for file in "$2" "$6" "$7"; do
+  for file in "$2" "$6" "$7" "$8"; do
     [ -f "$file" ] || fail_setup "no $file: build the Windows target first (./dev build)"
   done
   for file in "$3" "$4" "$5"; do
     [ -f "$file" ] || fail_setup "no $file: make the packages first (./dev package)"
   done
-  [ -x "$8" ] && [ -x "$9" ] || fail_setup "no $8 or $9: build the Linux target first (./dev build)"
+  [ -x "$9" ] && [ -x "${10}" ] ||
+    fail_setup "no $9 or ${10}: build the Linux target first (./dev build)"
   require_wine
 fi
 require_tools xvfb-run Xvfb xauth xdotool xwininfo import convert compare timeout cmp cmake
@@ -36,11 +38,12 @@ setup=$(absolute "$3")
 older_setup=$(absolute "$4")
 archive=$(absolute "$5")
 version_info=$(absolute "$6")
-windows_render=$(absolute "$7")
-zof=$8
-render=$9
-mkdir -p "${10}/failures"
-output=$(cd "${10}" && pwd)
+push_buttons=$(absolute "$7")
+windows_render=$(absolute "$8")
+zof=$9
+render=${10}
+mkdir -p "${11}/failures"
+output=$(cd "${11}" && pwd)
 failure_dir=$output/failures
 rm -f "$output"/*.png "$output"/*.txt "$failure_dir"/*.png
 
@@ -224,6 +227,38 @@ page_shot() {
   wait_until 20000 page_settled "$1" "$2" || status=1
   rm -f "$2.new.png" "$2.last.png"
   return "$status"
+}
+
+# The number of dark pixels in the part of the picture given as WxH+X+Y: a caption's ink.
+dark_pixels() {
+  convert "$1" -crop "$2" +repage -colorspace gray -threshold 50% \
+    -format '%[fx:round(w*h*(1-mean))]' info: 2>/dev/null
+}
+
+# Whether every push button of the window found last shows its whole caption. A caption wider
+# than its button is cut off at both sides, and its ink then reaches the two columns just
+# inside the button's border, which a caption that fits leaves blank. zof-push-buttons tells
+# where the buttons are, since their font is the setup program's and cannot be measured from
+# another process; the pixels are the screen's.
+#   expect_captions_fit <what the page is>
+expect_captions_fit() {
+  local page=$1 shot=$work/captions.png listed x y width height caption rows
+  import -window root "$shot" 2>/dev/null || {
+    fail "no screenshot of $page"
+    return 0
+  }
+  if ! listed=$("$wine" "$push_buttons" "$(xdotool getwindowname "$window")" 2>&1 | tr -d '\r') ||
+    [ -z "$listed" ]; then
+    fail "zof-push-buttons found no push button on $page: $listed"
+    return 0
+  fi
+  while read -r x y width height caption; do
+    rows=$((height - 6))
+    if [ "$(dark_pixels "$shot" "2x$rows+$((x + 1))+$((y + 3))")" != 0 ] ||
+      [ "$(dark_pixels "$shot" "2x$rows+$((x + width - 3))+$((y + 3))")" != 0 ]; then
+      fail "the button '$caption' on $page is $width pixels wide and cuts its caption off"
+    fi
+  done <<<"$listed"
 }
 
 press() {
@@ -467,9 +502,11 @@ pages_in_japanese() {
     return 0
   fi
   page_shot "" "$output/setup-ja-welcome.png" || fail "the welcome page was not drawn"
+  expect_captions_fit "the Japanese welcome page"
   press Return
   page_shot "$output/setup-ja-welcome.png" "$output/setup-ja-components.png" ||
     fail "Enter did not lead to another page"
+  expect_captions_fit "the Japanese components page"
   press_enter_until_gone || fail "the setup program's window stays"
   expect_ended "$pid" "the setup program" "its window went"
   expect_installed "$version" "$japanese_shortcut"
@@ -482,6 +519,7 @@ pages_in_japanese() {
     return 0
   fi
   page_shot "" "$work/uninstall-ja.png" || fail "the uninstaller's page was not drawn"
+  expect_captions_fit "the uninstaller's Japanese page"
   # The second item of the list is "remove my settings".
   press Down space
   page_shot "$work/uninstall-ja.png" "$output/setup-ja-uninstall.png" ||
@@ -506,9 +544,11 @@ pages_in_english() {
     return 0
   fi
   page_shot "" "$output/setup-en-welcome.png" || fail "the welcome page was not drawn"
+  expect_captions_fit "the English welcome page"
   press Return
   page_shot "$output/setup-en-welcome.png" "$output/setup-en-components.png" ||
     fail "Enter did not lead to another page"
+  expect_captions_fit "the English components page"
   # The second item of the list is "Use Zof as my screen saver", ticked until now.
   press Down space
   page_shot "$output/setup-en-components.png" "$work/components-en-declined.png" ||
