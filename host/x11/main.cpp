@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "host/x11/XCommandLine.h"
@@ -13,6 +14,7 @@
 #include "platform/scrnsave.h"
 #include "platform/soft/gtk/gtk_views.h"
 #include "platform/win.h"
+#include "zof_version.h"
 
 namespace {
 
@@ -45,6 +47,7 @@ int runInXScreenSaverWindow(const char* given) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
   // The render thread presents frames while this thread waits for events.
   if (!XInitThreads()) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");
