@@ -264,14 +264,16 @@ xscreensaver_entry_writes_only_options_that_zof_takes() {
     done
   done
 
-  local select entries j words word set label
+  local entries j words word set label
   count=$(xmllint --xpath 'count(//select)' "$config")
   for ((i = 1; i <= count; i++)); do
     set=$(xpath "(//select)[$i]/option[@arg-set][1]/@arg-set")
     option=${set%% *}
     controlled[$option]+=x
-    [ -n "${takes[$option]:-}" ] && [ "${takes[$option]}" != N ] ||
-      { fail "the list of '$set' sets no list option of zof"; continue; }
+    if [ -z "${takes[$option]:-}" ] || [ "${takes[$option]}" = N ]; then
+      fail "the list of '$set' sets no list option of zof"
+      continue
+    fi
     # The entries in the order of zof's words, the default's writing nothing.
     IFS='|' read -r -a words <<<"${takes[$option]}"
     entries=$(xmllint --xpath "count((//select)[$i]/option)" "$config")

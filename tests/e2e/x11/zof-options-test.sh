@@ -258,7 +258,7 @@ region_of() {
   # The region is cut from each picture as it is read, so that many frames never fill the memory.
   local cut=()
   local picture
-  for picture in "$@"; do cut+=("$picture[$region]"); done
+  for picture in "$@"; do cut+=("${picture}[$region]"); done
   if [ "$kind" = frames ]; then
     convert "${cut[@]}" -format '%#\n' info:
   else
