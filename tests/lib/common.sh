@@ -108,22 +108,6 @@ wait_for_exit() {
   exit_status=$?
 }
 
-# Waits at most `ms` for the file to hold a whole first line, such as the id of a window that a
-# helper program prints once it is up, and puts it in `first_line` without its line end; false
-# when none came in time. A program started on a loaded machine may take many seconds to get that
-# far, so callers give it a generous deadline: the wait ends as soon as the line is there.
-#   wait_for_first_line <file> <ms>
-first_line=
-zof_has_first_line() {
-  local line
-  IFS= read -r line <"$1" 2>/dev/null || return 1
-  first_line=${line%$'\r'}
-}
-wait_for_first_line() {
-  first_line=
-  wait_until "$2" zof_has_first_line "$1"
-}
-
 # --- Clean-up at exit -----------------------------------------------------------------------
 
 zof_exit_actions=()
