@@ -27,6 +27,7 @@ package_of() {
     ipcs | setpriv) echo util-linux ;;
     timeout | realpath | od | getconf) echo coreutils ;;
     cmp) echo diffutils ;;
+    cmake) echo cmake ;;
     dpkg-deb) echo dpkg ;;
     lintian) echo lintian ;;
     desktop-file-validate) echo desktop-file-utils ;;

@@ -172,10 +172,15 @@ second_full_screen_start() {
 preview_inside_a_window() {
   "$wine" "$parent" 6 >"$work/parent.out" 2>/dev/null &
   local parent_pid=$! window started black destroying_at child
-  wait_until 15000 test -s "$work/parent.out"
+  # The handle comes once the window is up, which a loaded machine may take long to reach.
+  wait_until "$patience_ms" eval '[ -s "$work/parent.out" ] || ! running "$parent_pid"'
   window=$(head -n 1 "$work/parent.out" | tr -d '\r')
   if ! [[ $window =~ ^[0-9]+$ ]]; then
-    fail "the preview parent printed no window handle within 15 s: '$window'"
+    if running "$parent_pid"; then
+      fail "the preview parent printed no window handle within $patience_text: '$window'"
+    else
+      fail "the preview parent ended before it printed a window handle: '$window'"
+    fi
     kill "$parent_pid" 2>/dev/null
     return
   fi
