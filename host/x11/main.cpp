@@ -2,8 +2,10 @@
 // /c) and plays the part of the Windows screen-saver host around ScreenSaverProc.
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "host/CommandLine.h"
@@ -21,7 +23,9 @@ constexpr int failedStart = -1;
 // no HWND of ours names, so the dialog is made transient for it by its view instead of being
 // owned by it; without one the dialog has no owner.
 int configure(const SaverCommand& command) {
-  const unsigned long owner = command.mode == SaverMode::configure ? command.window : 0;
+  // A number that no X window can have gives no owner, as a handle that names no window does.
+  const std::optional<Window> given = windowForId(command.window);
+  const unsigned long owner = command.mode == SaverMode::configure && given ? *given : 0;
   if (!installGtkViews(owner)) return failedStart;
   if (!RegisterDialogClasses(hMainInstance)) return 0;
   DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
@@ -55,12 +59,19 @@ int main(int argc, char** argv) {
         return runInWindow(*window);
       }
       return runFullScreen();
-    case SaverMode::preview:
+    case SaverMode::preview: {
       if (command.window == 0) {
         std::fprintf(stderr, "zof: the preview needs the decimal id of its parent window\n");
         return failedStart;
       }
-      return runPreview(static_cast<Window>(command.window));
+      const std::optional<Window> parent = windowForId(command.window);
+      if (!parent) {
+        std::fprintf(stderr, "zof: %ju is not an X window id\n",
+                     static_cast<std::uintmax_t>(command.window));
+        return failedStart;
+      }
+      return runPreview(*parent);
+    }
     case SaverMode::configure:
     case SaverMode::configureWithoutOwner:
       return configure(command);
