@@ -180,7 +180,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
 int runFullScreen() {
   if (!startHost()) return 1;
   Connection connection;
-  if (!openDisplay(connection)) return 1;
+  if (!openDisplay(connection)) return failedStart;
   Display* display = connection.display;
   const Atom selection = XInternAtom(display, fullScreenSelection, False);
   if (Window running = XGetSelectionOwner(display, selection); running != None) {
@@ -231,7 +231,7 @@ int runFullScreen() {
 int runPreview(Window parent) {
   if (!startHost()) return 1;
   Connection connection;
-  if (!openDisplay(connection)) return 1;
+  if (!openDisplay(connection)) return failedStart;
   Display* display = connection.display;
   XWindowAttributes parentAttributes;
   if (!windowAttributes(display, parent, parentAttributes)) {
@@ -261,7 +261,7 @@ int runPreview(Window parent) {
 int runInWindow(Window window) {
   if (!startHost()) return 1;
   Connection connection;
-  if (!openDisplay(connection)) return 1;
+  if (!openDisplay(connection)) return failedStart;
   Display* display = connection.display;
   Placement placement{window, {}, CloseRule(false, {0, 0}), false};
   if (!windowAttributes(display, window, placement.attributes)) {

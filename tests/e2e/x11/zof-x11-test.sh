@@ -162,9 +162,14 @@ full_screen_closes_on_keys_and_buttons() {
 }
 
 commands_that_cannot_run() {
+  # Xlib sends ids in 32 bits: 2^32 more than the root's id would name the root.
+  local root_id
+  root_id=$(($(xwininfo -root | awk '/Window id:/ { print $4 }')))  # in decimal, as /p takes it
   local cases=(
     "255 /p 0"
     "255 /p 1"
+    "255 /p $((4294967296 + root_id))"
+    "255 /p 18446744073709551615"
     "255 /a"
     "255 /a 5"
     "255 /x"
@@ -179,11 +184,24 @@ commands_that_cannot_run() {
     [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
     [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
   done
-  # The dialog needs a display as much as the saver does.
-  DISPLAY= timeout 5 "$zof" /c 2>"$work/refused.stderr"
-  code=$?
-  [ "$code" = 255 ] || fail "zof /c without a display exited with $code, not 255"
-  [ -s "$work/refused.stderr" ] || fail "zof /c without a display said nothing on stderr"
+  # Every mode needs a display, and says in one line that it has none.
+  local without_display=(
+    # environment                      | arguments
+    "|/c"
+    "|/s"
+    "|/p $root_id"
+    "XSCREENSAVER_WINDOW=$root_id|/s"
+  )
+  local environment
+  for c in "${without_display[@]}"; do
+    IFS='|' read -r environment arguments <<<"$c"
+    # shellcheck disable=SC2086  # both are lists of words
+    env DISPLAY= $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    [ "$code" = 255 ] || fail "$environment zof $arguments without a display exited with $code, not 255"
+    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
+      fail "$environment zof $arguments without a display said not one line: $(cat "$work/refused.stderr")"
+  done
   XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
   code=$?
   [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
