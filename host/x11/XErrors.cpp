@@ -1,5 +1,7 @@
 #include "host/x11/XErrors.h"
 
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdio>
 
@@ -22,9 +24,29 @@ int handleError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
+// Xlib calls the exit handler of the connection next, which records the loss; the host then
+// says what happened, once, in its own words.
+int handleLostConnection(Display*) { return 0; }
+
 }  // namespace
 
-void installXErrorHandler() { XSetErrorHandler(handleError); }
+void installXErrorHandler() {
+  XSetErrorHandler(handleError);
+  XSetIOErrorHandler(handleLostConnection);
+}
+
+XConnectionLoss::XConnectionLoss(Display* display, int wake) : wake(wake) {
+  XSetIOErrorExitHandler(display, onLoss, this);
+}
+
+void XConnectionLoss::onLoss(Display*, void* self) {
+  // Returning, where Xlib's own handler exits, marks the connection dead and makes the call
+  // under way return. This runs on whichever thread used the connection.
+  auto* loss = static_cast<XConnectionLoss*>(self);
+  if (loss->lost.exchange(true)) return;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = write(loss->wake, &byte, 1);
+}
 
 XErrorTrap::XErrorTrap(Display* display) : display(display) {
   // Errors of earlier requests belong to no trap.

@@ -4,9 +4,33 @@
 
 #include <X11/Xlib.h>
 
-// Installs the process's handler: errors about windows and drawables that no longer exist are
-// expected and dropped, any other error is printed.
+#include <atomic>
+
+// Installs the process's handlers: errors about windows and drawables that no longer exist are
+// expected and dropped, any other error is printed; the loss of a connection is left to its
+// XConnectionLoss to report.
 void installXErrorHandler();
+
+// Keeps the loss of the X server from ending the process inside Xlib, whose own handler calls
+// exit(): its clean-up would destroy the stage while the render thread still draws with it.
+// Once the connection is lost, every Xlib call on it returns at once; happened() turns true and
+// a byte goes to `wake`, so that the host leaves its wait and stops the saver as if its window
+// had closed.
+class XConnectionLoss {
+ public:
+  // From now on, for the life of this object, which must outlast the connection's use.
+  XConnectionLoss(Display* display, int wake);
+  XConnectionLoss(const XConnectionLoss&) = delete;
+  XConnectionLoss& operator=(const XConnectionLoss&) = delete;
+
+  bool happened() const { return lost.load(); }
+
+ private:
+  static void onLoss(Display* display, void* self);
+
+  std::atomic<bool> lost{false};
+  int wake;
+};
 
 // Counts the errors of one connection's requests from its construction to caught(), silently,
 // for a request whose failure has a fallback (attaching shared memory to a remote server).

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -23,23 +24,26 @@
 namespace {
 
 constexpr int failedStart = -1;  // what the Windows host returns for a command it cannot carry out
+// What the process ends with when the X server goes away under it, as the dialog's GTK does.
+constexpr int displayLost = 1;
 
 // The owner of this selection is the saver window running full screen on the display.
 constexpr const char* fullScreenSelection = "_ZOF_FULL_SCREEN_SAVER";
 
-// SIGTERM and SIGINT only write a byte here, so that the stop sequence runs on the UI thread,
-// between two events, and never inside Xlib or the saver.
-int signalPipe[2] = {-1, -1};
+// SIGTERM and SIGINT only write a byte here, and so does the loss of a connection to the X
+// server on whichever thread meets it, so that the stop sequence runs on the UI thread, between
+// two events, and never inside Xlib or the saver.
+int stopPipe[2] = {-1, -1};
 
 void onSignal(int) {
   const int saved = errno;
   const char byte = 0;
-  [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+  [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
   errno = saved;
 }
 
 bool catchStopSignals() {
-  if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action{};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -47,11 +51,26 @@ bool catchStopSignals() {
 }
 
 struct Connection {
-  Display* display = XOpenDisplay(nullptr);
+  Connection() : display(XOpenDisplay(nullptr)) {
+    if (display) loss.emplace(display, stopPipe[1]);
+  }
   ~Connection() {
     if (display) XCloseDisplay(display);
   }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool lost() const { return loss && loss->happened(); }
+
+  Display* display;
+  std::optional<XConnectionLoss> loss;
 };
+
+int reportLoss(Display* display) {
+  std::fprintf(stderr, "zof: lost the connection to the X display '%s'\n",
+               DisplayString(display));
+  return displayLost;
+}
 
 Cursor blankCursor(Display* display, Window window) {
   const char nothing = 0;
@@ -98,11 +117,14 @@ struct Placement {
 };
 
 // Runs the saver in `placement.window` from WM_CREATE to WM_DESTROY.
-int runSaver(Display* display, const Placement& placement) {
+int runSaver(const Connection& connection, const Placement& placement) {
+  Display* display = connection.display;
+  if (connection.lost()) return reportLoss(display);
   std::string error;
   std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
       DisplayString(display), placement.window, XVisualIDFromVisual(placement.attributes.visual),
-      placement.attributes.width, placement.attributes.height, placement.closeRule, error);
+      placement.attributes.width, placement.attributes.height, placement.closeRule, stopPipe[1],
+      error);
   if (!saver) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
     if (placement.ours) XDestroyWindow(display, placement.window);
@@ -130,18 +152,24 @@ int runSaver(Display* display, const Placement& placement) {
     }
     return false;
   };
+  const auto lost = [&] { return connection.lost() || saver->connectionLost(); };
   for (;;) {
-    if (stopRequested()) break;
-    pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    if (stopRequested() || lost()) break;
+    pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
     if (poll(sources, 2, -1) < 0 && errno != EINTR) break;
     if (sources[1].revents & POLLIN) break;
   }
 
-  // While the window still exists, so that no frame outlives it.
+  // While the window still exists, so that no frame outlives it. A lost server ends the saver
+  // the same way: the render thread is stopped before the stage it draws with is deleted.
   ScreenSaverProc(handle, WM_DESTROY, 0, 0);
+  const bool framesLost = saver->connectionLost();
   saver.reset();
   if (placement.ours && !windowGone) XDestroyWindow(display, placement.window);
   XSync(display, False);
+  // A server that is shutting down destroys every window before it closes the connections, so
+  // the end of the window can be the first sign of it; the round trip above tells.
+  if (framesLost || connection.lost()) return reportLoss(display);
   return 0;
 }
 
@@ -223,7 +251,7 @@ int runFullScreen() {
 
   Placement placement{window, {}, CloseRule(true, cursorPosition(display, window)), true};
   XGetWindowAttributes(display, window, &placement.attributes);
-  const int code = runSaver(display, placement);
+  const int code = runSaver(connection, placement);
   XFreeCursor(display, cursor);
   return code;
 }
@@ -235,6 +263,7 @@ int runPreview(Window parent) {
   Display* display = connection.display;
   XWindowAttributes parentAttributes;
   if (!windowAttributes(display, parent, parentAttributes)) {
+    if (connection.lost()) return reportLoss(display);
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
     return failedStart;
   }
@@ -254,8 +283,11 @@ int runPreview(Window parent) {
   XSync(display, False);
 
   Placement placement{window, {}, CloseRule(false, cursorPosition(display, window)), true};
-  if (!XGetWindowAttributes(display, window, &placement.attributes)) return 0;  // parent gone
-  return runSaver(display, placement);
+  if (!XGetWindowAttributes(display, window, &placement.attributes)) {
+    if (connection.lost()) return reportLoss(display);
+    return 0;  // the parent is gone
+  }
+  return runSaver(connection, placement);
 }
 
 int runInWindow(Window window) {
@@ -265,11 +297,12 @@ int runInWindow(Window window) {
   Display* display = connection.display;
   Placement placement{window, {}, CloseRule(false, {0, 0}), false};
   if (!windowAttributes(display, window, placement.attributes)) {
+    if (connection.lost()) return reportLoss(display);
     std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW names no window (%lu)\n", window);
     return failedStart;
   }
   setScreenSizeOf(placement.attributes.screen);
   // Only what every client may select on a window it does not own: its exposures and its end.
   XSelectInput(display, window, ExposureMask | StructureNotifyMask);
-  return runSaver(display, placement);
+  return runSaver(connection, placement);
 }

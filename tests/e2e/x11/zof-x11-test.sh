@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # zof on an X server, as a user, a control panel and xscreensaver meet it: the full-screen window
 # and what closes it, the exit codes of commands it cannot carry out, one saver at a time, the
-# preview inside another program's window, and drawing into a window named by
-# XSCREENSAVER_WINDOW. Runs on two Xvfb servers, with MIT-SHM and without it, so that both ways
+# preview inside another program's window, drawing into a window named by XSCREENSAVER_WINDOW,
+# and how every mode ends when its server goes away. Runs on two Xvfb servers, with MIT-SHM and without it, so that both ways
 # of presenting frames are shown. The dialog of the configuration modes has zof-dialog-test.sh.
 #   zof-x11-test.sh ZOF PARENT_WINDOW
 set -uo pipefail
 zof=$1
 parent_window=$2
 
-for tool in xvfb-run xdotool xwininfo xdpyinfo import convert ipcs; do
+for tool in xvfb-run Xvfb xdotool xwininfo xdpyinfo import convert ipcs; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is missing; ./dev test installs xvfb, xdotool, x11-utils and imagemagick" >&2
     exit 1
@@ -101,7 +101,7 @@ start_full_screen() {
 }
 
 start_parent() {
-  "$parent_window" >"$work/parent.out" &
+  "$parent_window" >"$work/parent.out" 2>>"$work/parent.stderr" &
   parent_pid=$!
   started+=("$parent_pid")
   parent_id=
@@ -255,6 +255,74 @@ xscreensaver_window_is_drawn_into_until_a_signal() {
   done
 }
 
+# A server of the case's own, which the case may end; `own_display` is its name, `own_server`
+# its pid. The arguments go to Xvfb.
+start_own_server() {
+  : >"$work/own-display"
+  Xvfb -displayfd 3 -screen 0 "${screen_geometry}x24" -wr -nolisten tcp "$@" \
+    3>"$work/own-display" 2>>"$work/own-server.stderr" &
+  own_server=$!
+  started+=("$own_server")
+  own_display=
+  within 5 eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
+  [ -n "$own_display" ] || fail "Xvfb $* named no display within 5 s"
+}
+
+# Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
+# waits until it draws, or for the dialog until its window shows.
+start_mode() {
+  case $1 in
+    preview | xscreensaver-window) start_parent || return ;;
+  esac
+  case $1 in
+    full-screen) "$zof" /s 2>"$work/lost.stderr" & ;;
+    preview) "$zof" /p "$parent_id" 2>"$work/lost.stderr" & ;;
+    xscreensaver-window) XSCREENSAVER_WINDOW=$parent_id "$zof" /s 2>"$work/lost.stderr" & ;;
+    dialog) "$zof" /c 2>"$work/lost.stderr" & ;;
+  esac
+  zof_pid=$!
+  started+=("$zof_pid")
+  case $1 in
+    full-screen) becomes drawn "$screen_geometry+0+0" "$1-on-$DISPLAY" ;;
+    preview | xscreensaver-window) becomes drawn "$parent_area" "$1-on-$DISPLAY" ;;
+    dialog) within 10 eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
+  esac || fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}"
+}
+
+# The X server going away mid-frame ends every mode as closing its window does: the saver stops
+# its render thread before anything it draws with is freed, and exits 1 with one line; the
+# dialog exits 1 as GTK ends it. Nothing crashes or aborts. The arguments go to each Xvfb.
+losing_the_server_ends_every_mode_cleanly() {
+  local cases=(
+    # mode               | signal to the server
+    "full-screen|KILL" "full-screen|TERM"
+    "preview|KILL" "preview|TERM"
+    "xscreensaver-window|KILL" "xscreensaver-window|TERM"
+    "dialog|KILL" "dialog|TERM"
+  )
+  local c mode signal message
+  for c in "${cases[@]}"; do
+    IFS='|' read -r mode signal <<<"$c"
+    start_own_server "$@" || continue
+    local -x DISPLAY=$own_display
+    start_mode "$mode" || continue
+    # Waited for at once, so that the shell reports its death by a signal nowhere.
+    { kill -"$signal" "$own_server" && wait "$own_server"; } 2>/dev/null
+    await_exit "$zof_pid"
+    message="zof: lost the connection to the X display '$own_display'"
+    if [ "$code" = none ]; then
+      fail "$mode: still running 5 s after the server got SIG$signal"
+      kill -9 "$zof_pid" 2>/dev/null
+    elif [ "$code" != 1 ]; then
+      fail "$mode: exit code $code, not 1, after the server got SIG$signal: $(head -c 300 "$work/lost.stderr")"
+    elif [ "$mode" != dialog ] && [ "$(cat "$work/lost.stderr")" != "$message" ]; then
+      fail "$mode: after the server got SIG$signal, stderr was not \"$message\" but: $(head -c 300 "$work/lost.stderr")"
+    else
+      note "$mode: exited 1 when the server got SIG$signal"
+    fi
+  done
+}
+
 if [ "$ZOF_TEST_SERVER" = shared ]; then
   expect_server_extension yes
   full_screen_closes_on_a_move_of_more_than_four_pixels 1
@@ -263,10 +331,12 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   second_full_screen_saver_raises_the_first
   preview_lives_in_its_parent_until_the_parent_ends
   xscreensaver_window_is_drawn_into_until_a_signal
+  losing_the_server_ends_every_mode_cleanly
 else
   expect_server_extension no
   full_screen_closes_on_a_move_of_more_than_four_pixels 0
   preview_lives_in_its_parent_until_the_parent_ends
+  losing_the_server_ends_every_mode_cleanly -extension MIT-SHM
 fi
 
 if [ -s "$work/zof.stderr" ]; then
