@@ -2,8 +2,8 @@
 # zof on an X server, as a user, a control panel and xscreensaver meet it: the full-screen window
 # and what closes it, the exit codes of commands it cannot carry out, one saver at a time, the
 # preview inside another program's window, drawing into a window named by XSCREENSAVER_WINDOW,
-# and how every mode ends when its server goes away. Runs on two Xvfb servers, with MIT-SHM and without it, so that both ways
-# of presenting frames are shown. The dialog of the configuration modes has zof-dialog-test.sh.
+# and how every mode ends when its server goes away. Runs on two Xvfb servers, with MIT-SHM and
+# without it, so that both ways of presenting frames are shown. The dialog of the configuration modes has zof-dialog-test.sh.
 #   zof-x11-test.sh ZOF PARENT_WINDOW
 set -uo pipefail
 zof=$1
