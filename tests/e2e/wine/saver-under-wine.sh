@@ -187,6 +187,32 @@ for entry in "${cases[@]}"; do
   stop_saver
 done
 
+# --- The largest counts a hand-edited file can hold, with the lines packed tightest, make frames
+# of a second under Wine; closing gives up the frame under way instead of waiting for its end.
+current_case="full screen with the worst settings, a key"
+worst_settings=$WINEPREFIX/drive_c/windows/KivScrSvr.ini
+printf '[KivScrnSvr]\r\nLineNum=10000\r\nLineDist=1\r\nCircleNum=10000\r\nStarNum=10000\r\nGStarNum=10000\r\n' \
+  >"$worst_settings"
+xdotool mousemove 500 400
+start_saver /s
+if wait_for_full_screen_window; then
+  sleep 2
+  input_at=$(now_ms)
+  xdotool key a &
+  input_pid=$!
+  if wait_for_exit "$saver_pid" 5; then
+    note "closed; the process ended $((exit_at - input_at)) ms after the key was sent, status $exit_status"
+    [ "$exit_status" -eq 0 ] || fail "ended with status $exit_status, not 0"
+  else
+    fail "still running 5 s after the key"
+  fi
+  wait "$input_pid"
+else
+  fail "the saver's window did not appear within 15 s"
+fi
+stop_saver
+rm -f "$worst_settings"
+
 # --- A second full-screen start hands over to the running saver and ends.
 current_case="second full-screen start"
 xdotool mousemove 500 400

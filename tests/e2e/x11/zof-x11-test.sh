@@ -161,6 +161,19 @@ full_screen_closes_on_keys_and_buttons() {
   done
 }
 
+# The largest counts a hand-edited file can hold, with the lines packed tightest, make the
+# longest frames; closing gives up the frame under way instead of waiting for its end.
+full_screen_closes_on_a_key_with_the_worst_settings() {
+  mkdir -p "$ZOF_CONFIG_DIR"
+  printf '[KivScrnSvr]\nLineNum=10000\nLineDist=1\nCircleNum=10000\nStarNum=10000\nGStarNum=10000\n' \
+    >"$ZOF_CONFIG_DIR/KivScrSvr.ini"
+  if start_full_screen; then
+    sleep 1
+    close_with "xdotool key a, with the worst settings" xdotool key a
+  fi
+  rm -f "$ZOF_CONFIG_DIR/KivScrSvr.ini"
+}
+
 commands_that_cannot_run() {
   # Xlib sends ids in 32 bits: 2^32 more than the root's id would name the root.
   local root_id
@@ -327,6 +340,7 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   expect_server_extension yes
   full_screen_closes_on_a_move_of_more_than_four_pixels 1
   full_screen_closes_on_keys_and_buttons
+  full_screen_closes_on_a_key_with_the_worst_settings
   commands_that_cannot_run
   second_full_screen_saver_raises_the_first
   preview_lives_in_its_parent_until_the_parent_ends
