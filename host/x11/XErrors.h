@@ -1,5 +1,6 @@
-// X protocol errors, which Xlib reports to one handler for the whole process and which must not
-// end it: windows that others own can vanish while we draw into them.
+// X protocol errors and lost connections, which Xlib reports to handlers for the whole process
+// and which must not end it there: windows that others own can vanish while we draw into them,
+// and a server that goes away must leave the saver time to stop its render thread.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -13,9 +14,10 @@ void installXErrorHandler();
 
 // Keeps the loss of the X server from ending the process inside Xlib, whose own handler calls
 // exit(): its clean-up would destroy the stage while the render thread still draws with it.
-// Once the connection is lost, every Xlib call on it returns at once; happened() turns true and
-// a byte goes to `wake`, so that the host leaves its wait and stops the saver as if its window
-// had closed.
+// Once the connection is lost, happened() turns true and a byte goes to `wake`, so that the host
+// leaves its wait and stops the saver as if its window had closed. Every later Xlib call on the
+// connection returns at once on the thread that met the loss; Xlib keeps the connection locked
+// for that thread, so that a call from any other would wait for ever.
 class XConnectionLoss {
  public:
   // From now on, for the life of this object, which must outlast the connection's use.

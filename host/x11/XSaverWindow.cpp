@@ -137,9 +137,9 @@ bool XSaverWindow::createPlainImage(Visual* visual, int depth, int width, int he
 
 XSaverWindow::~XSaverWindow() {
   std::lock_guard lock(presenting);
-  // Xlib leaves a lost connection locked by the thread that met the loss, the render thread,
-  // which has ended by now: any call on it from here would wait for ever. So a lost connection
-  // is left to the end of the process, and only what lives on this side is freed.
+  // Xlib leaves a lost connection locked by the thread that met the loss, mostly the render
+  // thread, which has ended by now: a call on it from here could wait for ever. So a lost
+  // connection is left to the end of the process, and only what lives on this side is freed.
   const bool lost = loss.happened();
   if (image) {
     if (shared) {
