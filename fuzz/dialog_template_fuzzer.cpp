@@ -11,6 +11,7 @@
 
 #include "fuzz/resource_image.h"
 #include "platform/scrnsave.h"
+#include "platform/soft/test_hooks.h"
 #include "platform/soft/user/dialog_driver.h"
 #include "platform/soft/user/dialog_template.h"
 #include "platform/soft/user/views.h"
@@ -61,7 +62,7 @@ void work(DialogDriver& dialog) {
   for (const DialogControlState& control : dialog.controls()) ids.push_back(control.layout.id);
   // Out of range for every count, so that OK brings up the range messages.
   for (const DialogControlState& control : dialog.controls())
-    if (control.layout.className == "EDIT") dialog.replaceText(control.layout.id, "300");
+    if (control.kind == DialogControlKind::edit) dialog.replaceText(control.layout.id, "300");
   for (const int id : ids)
     if (id != IDOK && id != IDCANCEL) dialog.click(id);
   dialog.pressEnter();

@@ -8,16 +8,21 @@
 #include "fuzz/resource_image.h"
 #include "platform/soft/test_hooks.h"
 #include "platform/win.h"
+#include "res/resource.h"
 
 namespace {
 
 constexpr int targetWidth = 64;
 constexpr int targetHeight = 48;
-constexpr WORD wrappedId = 101;
+// Under the id of one of the saver's pictures, which is loaded with the others below.
+constexpr WORD wrappedId = IDB_BONFIRE_BRIGHT;
 
 // The saver's pictures, the test image's sprites, and numbers no image should hold.
-const int bitmapIds[] = {0, 1, 101, 102, 103, 104, 105, 106, 107, 111, 112, 113, 201, 202, 203, 204,
-                         0xFFFF};
+const int bitmapIds[] = {
+    0,           1,           IDB_BONFIRE_BRIGHT, IDB_BONFIRE_MEDIUM, IDB_BONFIRE_DARK,
+    IDB_CHICK_1, IDB_CHICK_2, IDB_CHICK_3,        IDB_CHICK_4,        IDB_WALL,
+    IDB_PLANET,  IDB_VISITOR, 201,                202,                203,
+    204,         0xFFFF};
 
 unsigned readAll(HRSRC found) {
   const DWORD size = SizeofResource(nullptr, found);
@@ -56,8 +61,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   volatile unsigned sum = 0;
   const LPCSTR types[] = {RT_BITMAP, RT_DIALOG, RT_STRING, RT_GROUP_ICON, MAKEINTRESOURCEA(10),
                           "PICTURES"};
-  const LPCSTR names[] = {MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(101), MAKEINTRESOURCEA(2003),
-                          "ID_APP", "ID_THING", "#7"};
+  // As a string resource, 1 names the string table's first block, which holds IDS_DESCRIPTION.
+  const LPCSTR names[] = {MAKEINTRESOURCEA(1),
+                          MAKEINTRESOURCEA(IDB_BONFIRE_BRIGHT),
+                          MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
+                          "ID_APP",
+                          "ID_THING",
+                          "#7"};
   for (const LPCSTR type : types) {
     for (const LPCSTR name : names) {
       if (HRSRC found = FindResourceA(nullptr, name, type)) sum = sum + readAll(found);

@@ -1,9 +1,12 @@
 #include "overlays/CWalker.h"
 
+#include "res/resource.h"
+
 CWalker::CWalker(int width, int height, HWND window)
     : width(width), height(height), y(height / 2), frames(4) {
   for (auto& frame : frames) frame = std::make_unique<CMaskedBitmap>(window);
-  for (int i = 0; i < 4; ++i) frames[i]->Load(104 + i, RGB(255, 255, 255));
+  const int poses[] = {IDB_CHICK_1, IDB_CHICK_2, IDB_CHICK_3, IDB_CHICK_4};
+  for (int i = 0; i < 4; ++i) frames[i]->Load(poses[i], RGB(255, 255, 255));
   x = -frames[0]->Width();
 }
 

@@ -21,5 +21,5 @@ class CWalker {
   int height;
   int x = 0;
   int y;
-  std::vector<std::unique_ptr<CMaskedBitmap>> frames;  // the four poses, bitmaps 104 to 107
+  std::vector<std::unique_ptr<CMaskedBitmap>> frames;  // the four poses, IDB_CHICK_1 to IDB_CHICK_4
 };

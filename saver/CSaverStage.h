@@ -17,9 +17,8 @@ class CSaverSettings;
 
 class CSaverStage {
  public:
-  // The most lines, circles or stars a hand-edited settings file can ask for. The dialog allows
-  // at most 255 lines and 200 of the others; far beyond that, a frame would take unbounded time,
-  // so larger counts are taken as this many.
+  // The most lines, circles or stars a hand-edited settings file can ask for. Far beyond the
+  // dialog's ranges a frame would take unbounded time, so larger counts are taken as this many.
   static constexpr int maxCount = 10000;
 
   // The full screen's size, also in preview mode, and the window the frames go to.

@@ -1,10 +1,12 @@
 #include "scenes/CBonfire.h"
 
+#include "res/resource.h"
+
 CBonfire::CBonfire(int right, int bottom, HWND window)
     : right(right), bottom(bottom), brightFrame(window), mediumFrame(window), darkFrame(window) {
-  brightFrame.Load(101, RGB(255, 255, 255));
-  mediumFrame.Load(102, RGB(255, 255, 255));
-  darkFrame.Load(103, RGB(255, 255, 255));
+  brightFrame.Load(IDB_BONFIRE_BRIGHT, RGB(255, 255, 255));
+  mediumFrame.Load(IDB_BONFIRE_MEDIUM, RGB(255, 255, 255));
+  darkFrame.Load(IDB_BONFIRE_DARK, RGB(255, 255, 255));
 }
 
 void CBonfire::Draw(HDC context) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "draw/DrawingStep.h"
+#include "res/resource.h"
 #include "scenes/Twinkle.h"
 
 namespace {
@@ -23,7 +24,7 @@ CEarthScene::CEarthScene(int width, int height, HWND window)
     total += length;
   } while (total <= width);
   stars.resize(starCount);
-  wall.Load(111, RGB(255, 255, 255));
+  wall.Load(IDB_WALL, RGB(255, 255, 255));
 }
 
 void CEarthScene::Draw(HDC context) {

@@ -3,12 +3,13 @@
 #include <algorithm>
 
 #include "draw/DrawingStep.h"
+#include "res/resource.h"
 #include "scenes/Twinkle.h"
 
 CSpaceScene::CSpaceScene(int width, int height, HWND window)
     : width(width), height(height), planet(window), visitor(window) {
-  planet.Load(112, RGB(255, 255, 255));
-  visitor.Load(113, RGB(255, 255, 255));
+  planet.Load(IDB_PLANET, RGB(255, 255, 255));
+  visitor.Load(IDB_VISITOR, RGB(255, 255, 255));
 }
 
 void CSpaceScene::Draw(HDC context) {

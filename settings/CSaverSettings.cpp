@@ -3,34 +3,24 @@
 #include <cstdio>
 
 #include "platform/win.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
 const char* const fileName = "KivScrSvr.ini";
 const char* const sectionName = "KivScrnSvr";
 
-// Load reads each star count before its speed, by index into the keys. Reads leave the file
-// alone, so the two orders differ in nothing a user can see.
-// LineNum, LineDist, CircleNum, BackType, StarNum, StarSpeed, FireSpeed, GStarNum, GStarSpeed.
-const int loadOrder[] = {0, 1, 2, 3, 5, 4, 6, 8, 7};
-
 }  // namespace
 
-// Declaration order, which is also the order of the keys in a file that Save creates.
-const CSaverSettings::Key CSaverSettings::keys[9] = {
-    {"LineNum", &CSaverSettings::LineNum},     {"LineDist", &CSaverSettings::LineDist},
-    {"CircleNum", &CSaverSettings::CircleNum}, {"BackType", &CSaverSettings::BackType},
-    {"StarSpeed", &CSaverSettings::StarSpeed}, {"StarNum", &CSaverSettings::StarNum},
-    {"FireSpeed", &CSaverSettings::FireSpeed}, {"GStarSpeed", &CSaverSettings::GStarSpeed},
-    {"GStarNum", &CSaverSettings::GStarNum},
-};
+CSaverSettings::CSaverSettings() {
+  for (const Setting& setting : settingsTable()) this->*setting.field = setting.defaultValue;
+}
 
 bool CSaverSettings::Load() {
-  for (const int index : loadOrder) {
-    const Key& setting = keys[index];
+  for (const Setting* setting : settingsLoadOrder()) {
     // The profile answers unsigned; a negative value in the file comes back as its 32-bit pattern.
-    this->*setting.field = static_cast<int>(
-        GetPrivateProfileIntA(sectionName, setting.name, this->*setting.field, fileName));
+    this->*setting->field = static_cast<int>(
+        GetPrivateProfileIntA(sectionName, setting->key, this->*setting->field, fileName));
   }
   return true;
 }
@@ -38,30 +28,14 @@ bool CSaverSettings::Load() {
 bool CSaverSettings::Save() {
   char text[16];  // "%d" of any 32-bit int, sign and terminator included
   bool allWritten = true;
-  for (const Key& setting : keys) {
+  for (const Setting& setting : settingsTable()) {
     std::snprintf(text, sizeof text, "%d", this->*setting.field);
-    allWritten = WritePrivateProfileStringA(sectionName, setting.name, text, fileName) && allWritten;
+    allWritten = WritePrivateProfileStringA(sectionName, setting.key, text, fileName) && allWritten;
   }
   return allWritten;
 }
 
 namespace {
-
-// The controls of dialog 2003.
-enum : int {
-  lineNumEdit = 1000,
-  lineDistEdit = 1001,
-  circleNumEdit = 1003,
-  starNumEdit = 1004,
-  gStarNumEdit = 1005,
-  fireSpeedButtons = 1006,   // 1006, 1007, 1008: fast, middle, slow
-  starSpeedButtons = 1009,   // 1009, 1010, 1011
-  shoreButton = 1012,
-  spaceButton = 1013,
-  randomButton = 1014,
-  earthButton = 1015,
-  gStarSpeedButtons = 1016,  // 1016, 1017, 1018
-};
 
 // The texts are code page 932, as the ANSI functions of a Japanese Windows take them; the
 // message box shows them through showMessageInCodePage, so they read right on any system.
@@ -70,14 +44,6 @@ const UINT japaneseCodePage = 932;
 const char* const rangeMessage =
     "Error:%s\x82\xcd%d-%d\x82\xcc\x8a\xd4\x82\xc5\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2";
 const char* const rangeCaption = "Caution";
-// "線の数"
-const char* const lineNumLabel = "\x90\xfc\x82\xcc\x90\x94";
-// "線の間隔"
-const char* const lineDistLabel = "\x90\xfc\x82\xcc\x8a\xd4\x8a" "u";
-// "円の数"
-const char* const circleNumLabel = "\x89~\x82\xcc\x90\x94";
-// "星の数", for both star counts
-const char* const starNumLabel = "\x90\xaf\x82\xcc\x90\x94";
 
 void select(HWND dialog, int button) {
   SendMessageA(GetDlgItem(dialog, button), BM_SETCHECK, BST_CHECKED, 0);
@@ -87,13 +53,21 @@ bool selected(HWND dialog, int button) {
   return SendMessageA(GetDlgItem(dialog, button), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
-// The button of a speed group for 1 and 2; every other value shows as the slowest.
-int speedButton(int first, int speed) { return first + (speed == 1 ? 0 : speed == 2 ? 1 : 2); }
+// The button of a value; every value without a button of its own shows as the last one, so
+// "ランダム" for a background and the slowest for a speed.
+int buttonFor(const Setting& setting, int value) {
+  const auto radios = setting.radios();
+  const bool ownButton = setting.low <= value && value < setting.high;
+  return ownButton ? radios[static_cast<std::size_t>(value - setting.low)].button
+                   : radios.back().button;
+}
 
-int speedRead(HWND dialog, int first) {
-  if (selected(dialog, first)) return 1;
-  if (selected(dialog, first + 1)) return 2;
-  return 3;
+// The last button is not read: it and a group with nothing selected both give the last value.
+int chosenValue(HWND dialog, const Setting& setting) {
+  const auto radios = setting.radios();
+  for (std::size_t i = 0; i + 1 < radios.size(); ++i)
+    if (selected(dialog, radios[i].button)) return setting.low + static_cast<int>(i);
+  return setting.high;
 }
 
 int number(HWND dialog, int edit) {
@@ -104,47 +78,30 @@ int number(HWND dialog, int edit) {
 }  // namespace
 
 bool CSaverSettings::WriteToDialog(HWND dialog) {
-  SetDlgItemInt(dialog, lineNumEdit, static_cast<UINT>(LineNum), TRUE);
-  SetDlgItemInt(dialog, lineDistEdit, static_cast<UINT>(LineDist), TRUE);
-  SetDlgItemInt(dialog, circleNumEdit, static_cast<UINT>(CircleNum), TRUE);
-  select(dialog, BackType == 1   ? shoreButton
-                 : BackType == 2 ? spaceButton
-                 : BackType == 3 ? earthButton
-                                 : randomButton);
-  select(dialog, speedButton(starSpeedButtons, StarSpeed));
-  SetDlgItemInt(dialog, starNumEdit, static_cast<UINT>(StarNum), TRUE);
-  select(dialog, speedButton(fireSpeedButtons, FireSpeed));
-  select(dialog, speedButton(gStarSpeedButtons, GStarSpeed));
-  SetDlgItemInt(dialog, gStarNumEdit, static_cast<UINT>(GStarNum), TRUE);
+  for (const Setting& setting : settingsTable()) {
+    const int value = this->*setting.field;
+    if (setting.isNumber())
+      SetDlgItemInt(dialog, setting.edit, static_cast<UINT>(value), TRUE);
+    else
+      select(dialog, buttonFor(setting, value));
+  }
   return true;
 }
 
 bool CSaverSettings::ReadFromDialog(HWND dialog) {
   bool valid = true;
-  // Each number is tested as soon as it is read, so the messages come in the controls' order.
-  const auto check = [&valid](int value, const char* label, int low, int high) {
-    if (CheckRange(value, low, high)) return;
-    ShowRangeError(label, low, high);
+  for (const Setting& setting : settingsTable()) {
+    int& value = this->*setting.field;
+    if (!setting.isNumber()) {
+      value = chosenValue(dialog, setting);
+      continue;
+    }
+    // Each number is tested as soon as it is read, so the messages come in the table's order.
+    value = number(dialog, setting.edit);
+    if (CheckRange(value, setting.low, setting.high)) continue;
+    ShowRangeError(setting.label, setting.low, setting.high);
     valid = false;
-  };
-  LineNum = number(dialog, lineNumEdit);
-  check(LineNum, lineNumLabel, 0, 255);
-  LineDist = number(dialog, lineDistEdit);
-  check(LineDist, lineDistLabel, 1, 255);
-  CircleNum = number(dialog, circleNumEdit);
-  check(CircleNum, circleNumLabel, 0, 200);
-  // The random button itself is not read: it and a group with nothing selected both mean 4.
-  BackType = selected(dialog, shoreButton)   ? 1
-             : selected(dialog, spaceButton) ? 2
-             : selected(dialog, earthButton) ? 3
-                                             : 4;
-  StarSpeed = speedRead(dialog, starSpeedButtons);
-  StarNum = number(dialog, starNumEdit);
-  check(StarNum, starNumLabel, 0, 200);
-  FireSpeed = speedRead(dialog, fireSpeedButtons);
-  GStarSpeed = speedRead(dialog, gStarSpeedButtons);
-  GStarNum = number(dialog, gStarNumEdit);
-  check(GStarNum, starNumLabel, 0, 200);
+  }
   return valid;
 }
 

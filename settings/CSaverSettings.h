@@ -1,11 +1,13 @@
 // The nine values that shape the animation, their home in KivScrSvr.ini and their controls in
-// dialog 2003.
+// dialog 2003. Each setting's key, default, control and range are its row of SettingsTable.h.
 #pragma once
 
 #include "platform/win.h"
 
 class CSaverSettings {
  public:
+  // The defaults.
+  CSaverSettings();
   virtual ~CSaverSettings() = default;
 
   // Overlays what the file holds on the current values; a missing key keeps its value.
@@ -23,20 +25,13 @@ class CSaverSettings {
   // The range message for the field labelled `label` (code page 932), modal, without owner.
   static void ShowRangeError(const char* label, int low, int high);
 
-  int LineNum = 10;
-  int LineDist = 10;
-  int CircleNum = 5;
-  int BackType = 4;
-  int StarSpeed = 2;
-  int StarNum = 10;
-  int FireSpeed = 2;
-  int GStarSpeed = 2;
-  int GStarNum = 10;
-
-  // Each setting's INI key and field, in declaration order: the one list of the nine settings.
-  struct Key {
-    const char* name;
-    int CSaverSettings::*field;
-  };
-  static const Key keys[9];
+  int LineNum;
+  int LineDist;
+  int CircleNum;
+  int BackType;
+  int StarSpeed;
+  int StarNum;
+  int FireSpeed;
+  int GStarSpeed;
+  int GStarNum;
 };

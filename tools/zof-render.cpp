@@ -20,8 +20,10 @@
 #include "platform/win.h"
 #include "saver/CSaverStage.h"
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 #include "tools/ContactSheet.h"
 #include "tools/RenderTarget.h"
+#include "zof_version.h"
 
 namespace {
 
@@ -29,19 +31,50 @@ namespace fs = std::filesystem;
 
 const char* const usage =
     "usage: zof-render [--size WxH] [--frames N] [--seed S] [--ini FILE] [--set KEY=VALUE]...\n"
-    "                  [--out DIR] [--every K] [--gif FILE] [--bench]\n"
+    "                  [SETTING OPTION]... [--out DIR] [--every K] [--gif FILE] [--bench]\n"
     "       zof-render --pictures FILE\n"
     "  --size WxH      screen size in pixels (default 1024x768)\n"
     "  --frames N      frames to render (default 100)\n"
     "  --seed S        seed of the random source (default the current time)\n"
     "  --ini FILE      settings from FILE instead of the saver's KivScrSvr.ini\n"
-    "  --set KEY=VALUE override one setting: LineNum, LineDist, CircleNum, BackType, StarSpeed,\n"
-    "                  StarNum, FireSpeed, GStarSpeed, GStarNum\n"
+    "  --set KEY=VALUE override one setting by its key in the file, e.g. BackType=2\n"
     "  --out DIR       write DIR/frame-00000.png (.bmp on Windows), ... for every K-th frame\n"
     "  --every K       with --out, keep frames 0, K, 2K, ... (default 1)\n"
     "  --gif FILE      write every frame to an animated GIF at 20 frames a second\n"
     "  --bench         print frames=N median_ms=X p95_ms=Y max_ms=Z for RenderFrame\n"
-    "  --pictures FILE write the program's ten pictures, as the saver draws them, to FILE\n";
+    "  --pictures FILE write the program's ten pictures, as the saver draws them, to FILE\n"
+    "setting options, each as --set with the key it names (the last one for a key wins):\n";
+
+// "N" for a number, "shore|space|earth|random" for a radio group.
+std::string optionArgument(const Setting& setting) {
+  if (setting.isNumber()) return "N";
+  std::string words;
+  for (const SettingChoice& choice : setting.radios())
+    words += (words.empty() ? "" : "|") + std::string(choice.word);
+  return words;
+}
+
+// The usage, with the settings' options as the table has them.
+std::string usageText() {
+  std::string text = usage;
+  for (const Setting& setting : settingsTable()) {
+    std::string line = std::string("  ") + setting.option + " " + optionArgument(setting);
+    // A synopsis too long for the column puts the meaning on a line of its own.
+    constexpr std::size_t column = 26;
+    line += line.size() < column ? std::string(column - line.size(), ' ')
+                                 : "\n" + std::string(column, ' ');
+    line += setting.key + std::string(": ") + setting.meaning;
+    if (setting.isNumber())
+      line += ", " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
+    const int fromLow = setting.defaultValue - setting.low;
+    line += " (default " +
+            (setting.isNumber() ? std::to_string(setting.defaultValue)
+                                : setting.radios()[static_cast<std::size_t>(fromLow)].word) +
+            ")\n";
+    text += line;
+  }
+  return text;
+}
 
 struct Override {
   int CSaverSettings::*field;
@@ -101,9 +134,10 @@ Options parseArguments(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--help") {
-      std::fputs(usage, stdout);
+      std::fputs(usageText().c_str(), stdout);
       std::exit(0);
     }
+    if (option == "--version") std::exit(std::puts("zof-render " ZOF_VERSION) < 0);
     if (option == "--bench") {
       options.bench = true;
       continue;
@@ -111,11 +145,18 @@ Options parseArguments(int argc, char** argv) {
     static const std::string_view valued[] = {"--size", "--frames", "--seed", "--ini",
                                                "--set",  "--out",    "--every", "--gif",
                                                "--pictures"};
-    if (std::ranges::find(valued, option) == std::end(valued))
+    const Setting* setting = findSettingOption(option);
+    if (!setting && std::ranges::find(valued, option) == std::end(valued))
       badArguments("unknown argument: " + option);
     if (i + 1 >= argc) badArguments(option + " needs a value");
     const std::string value = argv[++i];
-    if (option == "--size") {
+    if (setting) {
+      // Read into a record of its own, so that a bad value is refused here, and the value is
+      // applied over the settings file in its place among the --set overrides.
+      CSaverSettings parsed;
+      if (const auto error = applySettingOption(option, value, parsed)) badArguments(*error);
+      options.overrides.push_back({setting->field, parsed.*setting->field});
+    } else if (option == "--size") {
       const auto x = value.find('x');
       if (x == std::string::npos) badArguments("--size takes WxH, not '" + value + "'");
       options.width = static_cast<int>(numberArgument(option, value.substr(0, x), 1, largestSide));
@@ -131,14 +172,15 @@ Options parseArguments(int argc, char** argv) {
     } else if (option == "--set") {
       const auto equals = value.find('=');
       const std::string key = value.substr(0, equals);
-      const auto setting = std::ranges::find_if(
-          CSaverSettings::keys, [&](const CSaverSettings::Key& s) { return sameIgnoringCase(s.name, key); });
-      if (equals == std::string::npos || setting == std::end(CSaverSettings::keys))
+      const auto table = settingsTable();
+      const auto keyed = std::ranges::find_if(
+          table, [&](const Setting& s) { return sameIgnoringCase(s.key, key); });
+      if (equals == std::string::npos || keyed == table.end())
         badArguments("--set takes KEY=VALUE with one of the nine setting keys, not '" + value + "'");
       const int number = static_cast<int>(numberArgument(
           "--set " + key, std::string_view(value).substr(equals + 1),
           std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-      options.overrides.push_back({setting->field, number});
+      options.overrides.push_back({keyed->field, number});
     } else if (option == "--out") {
       options.out = value;
     } else if (option == "--every") {

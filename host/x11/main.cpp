@@ -1,19 +1,23 @@
 // zof: the saver on X11. Takes the command line of a Windows screen saver (/s, /p <window>,
-// /c) and plays the part of the Windows screen-saver host around ScreenSaverProc.
+// /c) and xscreensaver's options (--root, --window-id), and plays the part of the Windows
+// screen-saver host around ScreenSaverProc.
 #include <X11/Xlib.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <string>
 
-#include "host/CommandLine.h"
+#include "host/x11/SettingOptions.h"
+#include "host/x11/XCommandLine.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/gtk/gtk_views.h"
 #include "platform/win.h"
+#include "zof_version.h"
 
 namespace {
 
@@ -21,11 +25,8 @@ constexpr int failedStart = -1;
 
 // As the Windows host does, with one difference: the window after "/c:" is an X window, which
 // no HWND of ours names, so the dialog is made transient for it by its view instead of being
-// owned by it; without one the dialog has no owner.
-int configure(const SaverCommand& command) {
-  // A number that no X window can have gives no owner, as a handle that names no window does.
-  const std::optional<Window> given = windowForId(command.window);
-  const unsigned long owner = command.mode == SaverMode::configure && given ? *given : 0;
+// owned by it; without one (0) the dialog has no owner.
+int configure(unsigned long owner) {
   if (!installGtkViews(owner)) return failedStart;
   if (!RegisterDialogClasses(hMainInstance)) return 0;
   DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
@@ -33,33 +34,49 @@ int configure(const SaverCommand& command) {
   return 0;
 }
 
+// xscreensaver names the window its savers draw into, the one they take for the root window.
+// Null when zof was not started by it.
+const char* xscreensaverWindow() { return std::getenv("XSCREENSAVER_WINDOW"); }
+
+int runInXScreenSaverWindow(const char* given) {
+  const auto window = parseWindowId(given);
+  if (!window) {
+    std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW is not a window id: '%s'\n", given);
+    return failedStart;
+  }
+  return runInWindow(*window, "XSCREENSAVER_WINDOW");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
   // The render thread presents frames while this thread waits for events.
   if (!XInitThreads()) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");
     return 1;
   }
-  std::string arguments;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) arguments += ' ';
-    arguments += argv[i];
+  const XCommand command = parseXCommand(argc, argv);
+  if (command.mode == XSaverMode::help) {
+    std::fputs(zofUsage, stdout);
+    return 0;
   }
-  const SaverCommand command = parseSaverCommand(arguments.c_str());
+  std::string error = command.error;
+  if (error.empty()) applySettingOptions(command.settingOptions, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "zof: %s\n", error.c_str());
+    return failedStart;
+  }
   switch (command.mode) {
-    case SaverMode::fullScreen:
-      // xscreensaver starts its savers full screen and names the window to draw into.
-      if (const char* given = std::getenv("XSCREENSAVER_WINDOW")) {
-        const auto window = parseWindowId(given);
-        if (!window) {
-          std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW is not a window id: '%s'\n", given);
-          return failedStart;
-        }
-        return runInWindow(*window);
-      }
+    case XSaverMode::fullScreen:
+      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
       return runFullScreen();
-    case SaverMode::preview: {
+    case XSaverMode::root:
+      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
+      return runOnRoot();
+    case XSaverMode::window:
+      return runInWindow(command.window, "--window-id");
+    case XSaverMode::preview: {
       if (command.window == 0) {
         std::fprintf(stderr, "zof: the preview needs the decimal id of its parent window\n");
         return failedStart;
@@ -72,15 +89,20 @@ int main(int argc, char** argv) {
       }
       return runPreview(*parent);
     }
-    case SaverMode::configure:
-    case SaverMode::configureWithoutOwner:
-      return configure(command);
-    case SaverMode::passwordChange:
+    case XSaverMode::configureWithoutOwner:
+      // A program that xscreensaver runs without arguments is one of its savers, and a dialog
+      // would only wait unseen behind xscreensaver's window.
+      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
+      return configure(0);
+    case XSaverMode::configure:
+      // A number that no X window can have gives no owner, as a handle that names no window does.
+      return configure(windowForId(command.window).value_or(0));
+    case XSaverMode::passwordChange:
       std::fprintf(stderr, "zof: changing the password is a feature of Windows 95 and 98\n");
       return failedStart;
-    case SaverMode::invalid:
+    case XSaverMode::help:
+    case XSaverMode::invalid:
       break;
   }
-  std::fprintf(stderr, "usage: zof /s | /p <X window id> | /c\n");
   return failedStart;
 }

@@ -9,6 +9,7 @@
 
 #include "draw/CMaskedBitmap.h"
 #include "draw/DrawingStep.h"
+#include "res/resource.h"
 
 namespace {
 
@@ -436,14 +437,15 @@ const ConformanceCase cases[] = {
     {"blt_masked_sprite", 64, 48, navy, true, maskedSprites},
     {"picture_chick_4_bits", 64, 48, navy, true,
      [](HDC dc) {
+       const int poses[] = {IDB_CHICK_1, IDB_CHICK_2, IDB_CHICK_3, IDB_CHICK_4};
        for (int pose = 0; pose < 4; ++pose) {
-         drawPicture(dc, 104 + pose, {{-10 + 24 * pose, -5 + 12 * pose}});
+         drawPicture(dc, poses[pose], {{-10 + 24 * pose, -5 + 12 * pose}});
        }
      }},
     {"picture_planet_and_visitor_8_bits", 320, 300, navy, true,
      [](HDC dc) {
-       drawPicture(dc, 112, {{-60, -40}, {150, 120}});
-       drawPicture(dc, 113, {{20, 10}});
+       drawPicture(dc, IDB_PLANET, {{-60, -40}, {150, 120}});
+       drawPicture(dc, IDB_VISITOR, {{20, 10}});
      }},
     {"blt_partly_outside_source", 64, 48, navy, true, copyPartlyOutsideSource},
     {"blt_partly_outside_target", 64, 48, navy, true, copyPartlyOutsideTarget},

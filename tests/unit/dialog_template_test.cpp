@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/soft/user/dialog_styles.h"
 #include "platform/soft/user/dialog_template.h"
 #include "platform/win.h"
 #include "res/resource.h"
@@ -22,18 +23,17 @@ DWORD read32(const unsigned char* p) {
   return p[0] | p[1] << 8 | p[2] << 16 | static_cast<DWORD>(p[3]) << 24;
 }
 
-// The control styles, with the values of the Windows documentation.
-constexpr DWORD child = 0x40000000, visible = 0x10000000, border = 0x00800000;
-constexpr DWORD group = 0x00020000, tabStop = 0x00010000, staticEdge = 0x00020000;
-constexpr DWORD numberEdit = child | visible | border | tabStop | 0x2000 | 0x0080 | 0x0002;
-constexpr DWORD firstRadio = child | visible | group | 0x9;
-constexpr DWORD radio = child | visible | 0x9;
-constexpr DWORD defaultButton = child | visible | tabStop | 0x1;
-constexpr DWORD button = child | visible | tabStop | 0x0;
-constexpr DWORD text = child | visible | group | 0x0;
-constexpr DWORD icon = child | visible | 0x3;
-constexpr DWORD label = child | visible | group | 0x0 | 0x200;
-constexpr DWORD groupBox = child | visible | 0x7;
+// The control styles, as the resource script names them.
+constexpr DWORD child = WS_CHILD | WS_VISIBLE, staticEdge = WS_EX_STATICEDGE;
+constexpr DWORD numberEdit = child | WS_BORDER | WS_TABSTOP | ES_NUMBER | ES_AUTOHSCROLL | ES_RIGHT;
+constexpr DWORD firstRadio = child | WS_GROUP | BS_AUTORADIOBUTTON;
+constexpr DWORD radio = child | BS_AUTORADIOBUTTON;
+constexpr DWORD defaultButton = child | WS_TABSTOP | BS_DEFPUSHBUTTON;
+constexpr DWORD button = child | WS_TABSTOP | BS_PUSHBUTTON;
+constexpr DWORD text = child | WS_GROUP | SS_LEFT;
+constexpr DWORD icon = child | SS_ICON;
+constexpr DWORD label = child | WS_GROUP | SS_LEFT | SS_CENTERIMAGE;
+constexpr DWORD groupBox = child | BS_GROUPBOX;
 
 struct Expected {
   int id;
@@ -45,44 +45,44 @@ struct Expected {
 };
 
 const Expected controls[38] = {
-    {1000, "EDIT", numberEdit, 0, "", 71, 33, 40, 12},
-    {1001, "EDIT", numberEdit, 0, "", 71, 51, 40, 12},
-    {1003, "EDIT", numberEdit, 0, "", 186, 33, 40, 12},
-    {1012, "BUTTON", firstRadio, 0, "海", 17, 116, 23, 10},
-    {1013, "BUTTON", radio, 0, "宇宙", 46, 116, 30, 10},
-    {1015, "BUTTON", radio, 0, "大地", 80, 116, 30, 10},
-    {1014, "BUTTON", radio, 0, "ランダム", 138, 116, 41, 10},
-    {1006, "BUTTON", firstRadio, 0, "1 (速)", 71, 149, 33, 10},
-    {1007, "BUTTON", radio, 0, "2", 71, 160, 19, 10},
-    {1008, "BUTTON", radio, 0, "3 (遅)", 71, 172, 33, 10},
-    {1016, "BUTTON", firstRadio, 0, "1 (速)", 71, 208, 33, 10},
-    {1017, "BUTTON", radio, 0, "2", 71, 220, 19, 10},
-    {1018, "BUTTON", radio, 0, "3 (遅)", 71, 232, 33, 10},
-    {1005, "EDIT", numberEdit, 0, "", 71, 248, 40, 12},
-    {1009, "BUTTON", firstRadio, 0, "1 (速)", 186, 149, 33, 10},
-    {1010, "BUTTON", radio, 0, "2", 186, 161, 19, 10},
-    {1011, "BUTTON", radio, 0, "3 (遅)", 186, 173, 33, 10},
-    {1004, "EDIT", numberEdit, 0, "", 186, 189, 40, 12},
-    {1, "BUTTON", defaultButton, staticEdge, "OK", 126, 282, 50, 14},
-    {2, "BUTTON", button, staticEdge, "ｷｬﾝｾﾙ", 188, 282, 50, 14},
-    {-1, "STATIC", text, 0, "screen saver Ver.3.1", 152, 235, 60, 8},
-    {-1, "STATIC", icon, 0, "ID_APP", 126, 233, 20, 20},
-    {-1, "STATIC", label, 0, "線の数", 21, 33, 22, 12},
-    {-1, "BUTTON", groupBox, 0, "線", 11, 19, 108, 56},
-    {-1, "STATIC", label, 0, "線の間隔", 21, 51, 28, 12},
-    {-1, "BUTTON", groupBox, 0, "円", 126, 19, 107, 56},
-    {-1, "STATIC", label, 0, "円の数", 137, 33, 22, 12},
-    {-1, "BUTTON", groupBox, 0, "幾何学模様", 7, 7, 231, 74},
-    {-1, "BUTTON", groupBox, 0, "背景", 7, 88, 231, 185},
-    {-1, "BUTTON", groupBox, 0, "海", 11, 137, 108, 55},
-    {-1, "STATIC", label, 0, "炎の点滅速度", 21, 160, 42, 8},
-    {-1, "BUTTON", groupBox, 0, "宇宙", 126, 137, 107, 72},
-    {-1, "STATIC", label, 0, "星の点滅速度", 137, 161, 42, 8},
-    {-1, "STATIC", label, 0, "星の数", 137, 189, 22, 12},
-    {-1, "BUTTON", groupBox, 0, "種類", 11, 102, 222, 31},
-    {-1, "BUTTON", groupBox, 0, "大地", 11, 196, 107, 72},
-    {-1, "STATIC", label, 0, "星の点滅速度", 22, 220, 42, 8},
-    {-1, "STATIC", label, 0, "星の数", 22, 248, 22, 12},
+    {IDC_LINE_NUM, "EDIT", numberEdit, 0, "", 71, 33, 40, 12},
+    {IDC_LINE_DIST, "EDIT", numberEdit, 0, "", 71, 51, 40, 12},
+    {IDC_CIRCLE_NUM, "EDIT", numberEdit, 0, "", 186, 33, 40, 12},
+    {IDC_BACK_SHORE, "BUTTON", firstRadio, 0, "海", 17, 116, 23, 10},
+    {IDC_BACK_SPACE, "BUTTON", radio, 0, "宇宙", 46, 116, 30, 10},
+    {IDC_BACK_EARTH, "BUTTON", radio, 0, "大地", 80, 116, 30, 10},
+    {IDC_BACK_RANDOM, "BUTTON", radio, 0, "ランダム", 138, 116, 41, 10},
+    {IDC_FIRE_SPEED_1, "BUTTON", firstRadio, 0, "1 (速)", 71, 149, 33, 10},
+    {IDC_FIRE_SPEED_2, "BUTTON", radio, 0, "2", 71, 160, 19, 10},
+    {IDC_FIRE_SPEED_3, "BUTTON", radio, 0, "3 (遅)", 71, 172, 33, 10},
+    {IDC_GSTAR_SPEED_1, "BUTTON", firstRadio, 0, "1 (速)", 71, 208, 33, 10},
+    {IDC_GSTAR_SPEED_2, "BUTTON", radio, 0, "2", 71, 220, 19, 10},
+    {IDC_GSTAR_SPEED_3, "BUTTON", radio, 0, "3 (遅)", 71, 232, 33, 10},
+    {IDC_GSTAR_NUM, "EDIT", numberEdit, 0, "", 71, 248, 40, 12},
+    {IDC_STAR_SPEED_1, "BUTTON", firstRadio, 0, "1 (速)", 186, 149, 33, 10},
+    {IDC_STAR_SPEED_2, "BUTTON", radio, 0, "2", 186, 161, 19, 10},
+    {IDC_STAR_SPEED_3, "BUTTON", radio, 0, "3 (遅)", 186, 173, 33, 10},
+    {IDC_STAR_NUM, "EDIT", numberEdit, 0, "", 186, 189, 40, 12},
+    {IDOK, "BUTTON", defaultButton, staticEdge, "OK", 126, 282, 50, 14},
+    {IDCANCEL, "BUTTON", button, staticEdge, "ｷｬﾝｾﾙ", 188, 282, 50, 14},
+    {IDC_STATIC, "STATIC", text, 0, "screen saver Ver.3.1", 152, 235, 60, 8},
+    {IDC_STATIC, "STATIC", icon, 0, "ID_APP", 126, 233, 20, 20},
+    {IDC_STATIC, "STATIC", label, 0, "線の数", 21, 33, 22, 12},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "線", 11, 19, 108, 56},
+    {IDC_STATIC, "STATIC", label, 0, "線の間隔", 21, 51, 28, 12},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "円", 126, 19, 107, 56},
+    {IDC_STATIC, "STATIC", label, 0, "円の数", 137, 33, 22, 12},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "幾何学模様", 7, 7, 231, 74},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "背景", 7, 88, 231, 185},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "海", 11, 137, 108, 55},
+    {IDC_STATIC, "STATIC", label, 0, "炎の点滅速度", 21, 160, 42, 8},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "宇宙", 126, 137, 107, 72},
+    {IDC_STATIC, "STATIC", label, 0, "星の点滅速度", 137, 161, 42, 8},
+    {IDC_STATIC, "STATIC", label, 0, "星の数", 137, 189, 22, 12},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "種類", 11, 102, 222, 31},
+    {IDC_STATIC, "BUTTON", groupBox, 0, "大地", 11, 196, 107, 72},
+    {IDC_STATIC, "STATIC", label, 0, "星の点滅速度", 22, 220, 42, 8},
+    {IDC_STATIC, "STATIC", label, 0, "星の数", 22, 248, 22, 12},
 };
 
 TEST(DialogTemplate, HeaderIsThatOfAnExtendedModalDialogWithoutMenuOrClass) {
@@ -95,6 +95,7 @@ TEST(DialogTemplate, HeaderIsThatOfAnExtendedModalDialogWithoutMenuOrClass) {
   EXPECT_EQ(bytes[2] | bytes[3] << 8, 0xFFFF);
   EXPECT_EQ(read32(bytes + 8), 0u) << "extended style";
   EXPECT_EQ(read32(bytes + 12), 0x80C800C0u) << "WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT";
+  EXPECT_EQ(read32(bytes + 12), WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT);
   EXPECT_EQ(bytes[16] | bytes[17] << 8, 38) << "controls";
   // x, y, cx, cy, then a menu field and a class field that are empty strings.
   const unsigned char place[8] = {0, 0, 0, 0, 245, 0, 0x2F, 0x01};
@@ -157,6 +158,53 @@ TEST(DialogTemplate, TruncatedBytesAreRefusedAtEveryLength) {
   EXPECT_GT(shortest, size - 8);
   for (std::size_t length = 0; length < shortest; ++length)
     EXPECT_FALSE(parseDialogTemplate(bytes, length)) << length << " bytes";
+}
+
+// The numbers the compiled resources have always held. A name given another number would change
+// the template's bytes or a bitmap's id, which must stay as they are; the rest of the tree uses
+// only the names.
+TEST(ResourceIds, TheNamesKeepTheirNumbers) {
+  struct Case {
+    const char* name;
+    int id;
+    int number;
+  };
+  const Case cases[] = {
+      {"IDS_DESCRIPTION", IDS_DESCRIPTION, 1},
+      {"DLG_SCRNSAVECONFIGURE", DLG_SCRNSAVECONFIGURE, 2003},
+      {"IDB_BONFIRE_BRIGHT", IDB_BONFIRE_BRIGHT, 101},
+      {"IDB_BONFIRE_MEDIUM", IDB_BONFIRE_MEDIUM, 102},
+      {"IDB_BONFIRE_DARK", IDB_BONFIRE_DARK, 103},
+      {"IDB_CHICK_1", IDB_CHICK_1, 104},
+      {"IDB_CHICK_2", IDB_CHICK_2, 105},
+      {"IDB_CHICK_3", IDB_CHICK_3, 106},
+      {"IDB_CHICK_4", IDB_CHICK_4, 107},
+      {"IDB_WALL", IDB_WALL, 111},
+      {"IDB_PLANET", IDB_PLANET, 112},
+      {"IDB_VISITOR", IDB_VISITOR, 113},
+      {"IDC_LINE_NUM", IDC_LINE_NUM, 1000},
+      {"IDC_LINE_DIST", IDC_LINE_DIST, 1001},
+      {"IDC_CIRCLE_NUM", IDC_CIRCLE_NUM, 1003},
+      {"IDC_STAR_NUM", IDC_STAR_NUM, 1004},
+      {"IDC_GSTAR_NUM", IDC_GSTAR_NUM, 1005},
+      {"IDC_FIRE_SPEED_1", IDC_FIRE_SPEED_1, 1006},
+      {"IDC_FIRE_SPEED_2", IDC_FIRE_SPEED_2, 1007},
+      {"IDC_FIRE_SPEED_3", IDC_FIRE_SPEED_3, 1008},
+      {"IDC_STAR_SPEED_1", IDC_STAR_SPEED_1, 1009},
+      {"IDC_STAR_SPEED_2", IDC_STAR_SPEED_2, 1010},
+      {"IDC_STAR_SPEED_3", IDC_STAR_SPEED_3, 1011},
+      {"IDC_BACK_SHORE", IDC_BACK_SHORE, 1012},
+      {"IDC_BACK_SPACE", IDC_BACK_SPACE, 1013},
+      {"IDC_BACK_RANDOM", IDC_BACK_RANDOM, 1014},
+      {"IDC_BACK_EARTH", IDC_BACK_EARTH, 1015},
+      {"IDC_GSTAR_SPEED_1", IDC_GSTAR_SPEED_1, 1016},
+      {"IDC_GSTAR_SPEED_2", IDC_GSTAR_SPEED_2, 1017},
+      {"IDC_GSTAR_SPEED_3", IDC_GSTAR_SPEED_3, 1018},
+      {"IDOK", IDOK, 1},
+      {"IDCANCEL", IDCANCEL, 2},
+      {"IDC_STATIC", IDC_STATIC, -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.id, c.number) << c.name;
 }
 
 }  // namespace

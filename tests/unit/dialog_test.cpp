@@ -16,7 +16,9 @@
 #include "platform/win.h"
 #include "res/resource.h"
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 #include "tests/unit/config_folder.h"
+#include "tests/unit/settings_values.h"
 
 namespace {
 
@@ -32,15 +34,13 @@ std::string rangeMessage(const std::string& label, int low, int high) {
          "\x82\xcc\x8a\xd4\x82\xc5\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2";
 }
 
-using Values = std::vector<int>;  // the nine fields in declaration order
-
-Values valuesOf(const CSaverSettings& s) {
-  return {s.LineNum, s.LineDist, s.CircleNum, s.BackType, s.StarSpeed,
-          s.StarNum, s.FireSpeed, s.GStarSpeed, s.GStarNum};
+// Every radio button of dialog 2003.
+std::vector<int> radioButtons() {
+  std::vector<int> buttons;
+  for (const Setting& setting : settingsTable())
+    for (const SettingChoice& choice : setting.radios()) buttons.push_back(choice.button);
+  return buttons;
 }
-
-// The radio buttons of dialog 2003.
-const int radios[] = {1012, 1013, 1015, 1014, 1006, 1007, 1008, 1016, 1017, 1018, 1009, 1010, 1011};
 
 using Input = std::function<void(DialogDriver&)>;
 
@@ -58,9 +58,13 @@ struct Shown {
   std::vector<int> checked;  // every radio button that is selected
 };
 
-const Shown defaultsShown = {
-    {{1000, "10"}, {1001, "10"}, {1003, "5"}, {1004, "10"}, {1005, "10"}},
-    {1014, 1007, 1017, 1010}};
+const Shown defaultsShown = {{{IDC_LINE_NUM, "10"},
+                               {IDC_LINE_DIST, "10"},
+                               {IDC_CIRCLE_NUM, "5"},
+                               {IDC_STAR_NUM, "10"},
+                               {IDC_GSTAR_NUM, "10"}},
+                              {IDC_BACK_RANDOM, IDC_FIRE_SPEED_2, IDC_GSTAR_SPEED_2,
+                               IDC_STAR_SPEED_2}};
 
 struct Case {
   const char* name;
@@ -80,61 +84,102 @@ const Case cases[] = {
     {"first start without a file shows the defaults", std::nullopt, defaultsShown, pressOk, {},
      false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
     {"the file's values are shown", validFile,
-     Shown{{{1000, "20"}, {1001, "3"}, {1003, "7"}, {1004, "50"}, {1005, "60"}},
-           {1013, 1008, 1017, 1009}},
+     Shown{{{IDC_LINE_NUM, "20"},
+            {IDC_LINE_DIST, "3"},
+            {IDC_CIRCLE_NUM, "7"},
+            {IDC_STAR_NUM, "50"},
+            {IDC_GSTAR_NUM, "60"}},
+           {IDC_BACK_SPACE, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_1}},
      pressEnter, {}, false, Values{20, 3, 7, 2, 1, 50, 3, 2, 60}},
     {"lower bounds are accepted", std::nullopt, std::nullopt,
-     typing({{1000, "0"}, {1001, "1"}, {1003, "0"}, {1004, "0"}, {1005, "0"}}, pressOk), {}, false,
-     Values{0, 1, 0, 4, 2, 0, 2, 2, 0}},
+     typing({{IDC_LINE_NUM, "0"},
+             {IDC_LINE_DIST, "1"},
+             {IDC_CIRCLE_NUM, "0"},
+             {IDC_STAR_NUM, "0"},
+             {IDC_GSTAR_NUM, "0"}},
+            pressOk),
+     {}, false, Values{0, 1, 0, 4, 2, 0, 2, 2, 0}},
     {"upper bounds are accepted", std::nullopt, std::nullopt,
-     typing({{1000, "255"}, {1001, "255"}, {1003, "200"}, {1004, "200"}, {1005, "200"}}, pressOk),
+     typing({{IDC_LINE_NUM, "255"},
+             {IDC_LINE_DIST, "255"},
+             {IDC_CIRCLE_NUM, "200"},
+             {IDC_STAR_NUM, "200"},
+             {IDC_GSTAR_NUM, "200"}},
+            pressOk),
      {}, false, Values{255, 255, 200, 4, 2, 200, 2, 2, 200}},
-    {"LineNum 256 is refused", validFile, std::nullopt, typing({{1000, "256"}}, pressOk),
+    {"LineNum 256 is refused", validFile, std::nullopt, typing({{IDC_LINE_NUM, "256"}}, pressOk),
      {rangeMessage(lineNumLabel, 0, 255)}, true, std::nullopt},
-    {"LineDist 256 is refused", validFile, std::nullopt, typing({{1001, "256"}}, pressOk),
-     {rangeMessage(lineDistLabel, 1, 255)}, true, std::nullopt},
-    {"CircleNum 201 is refused", validFile, std::nullopt, typing({{1003, "201"}}, pressOk),
-     {rangeMessage(circleNumLabel, 0, 200)}, true, std::nullopt},
-    {"StarNum 201 is refused", validFile, std::nullopt, typing({{1004, "201"}}, pressOk),
+    {"LineDist 256 is refused", validFile, std::nullopt,
+     typing({{IDC_LINE_DIST, "256"}}, pressOk), {rangeMessage(lineDistLabel, 1, 255)}, true,
+     std::nullopt},
+    {"CircleNum 201 is refused", validFile, std::nullopt,
+     typing({{IDC_CIRCLE_NUM, "201"}}, pressOk), {rangeMessage(circleNumLabel, 0, 200)}, true,
+     std::nullopt},
+    {"StarNum 201 is refused", validFile, std::nullopt, typing({{IDC_STAR_NUM, "201"}}, pressOk),
      {rangeMessage(starNumLabel, 0, 200)}, true, std::nullopt},
-    {"GStarNum 201 is refused", validFile, std::nullopt, typing({{1005, "201"}}, pressOk),
-     {rangeMessage(starNumLabel, 0, 200)}, true, std::nullopt},
+    {"GStarNum 201 is refused", validFile, std::nullopt,
+     typing({{IDC_GSTAR_NUM, "201"}}, pressOk), {rangeMessage(starNumLabel, 0, 200)}, true,
+     std::nullopt},
     {"an empty LineDist reads 0 and is refused", validFile, std::nullopt,
-     typing({{1001, ""}}, pressOk), {rangeMessage(lineDistLabel, 1, 255)}, true, std::nullopt},
+     typing({{IDC_LINE_DIST, ""}}, pressOk), {rangeMessage(lineDistLabel, 1, 255)}, true,
+     std::nullopt},
     {"the other empty edits read 0 and pass", validFile, std::nullopt,
-     typing({{1000, ""}, {1003, ""}, {1004, ""}, {1005, ""}}, pressOk), {}, false,
-     Values{0, 3, 0, 2, 1, 0, 3, 2, 0}},
+     typing({{IDC_LINE_NUM, ""}, {IDC_CIRCLE_NUM, ""}, {IDC_STAR_NUM, ""}, {IDC_GSTAR_NUM, ""}},
+            pressOk),
+     {}, false, Values{0, 3, 0, 2, 1, 0, 3, 2, 0}},
     {"three fields out of range give three messages in reading order", validFile, std::nullopt,
-     typing({{1000, "300"}, {1003, "300"}, {1005, "300"}}, pressOk),
+     typing({{IDC_LINE_NUM, "300"}, {IDC_CIRCLE_NUM, "300"}, {IDC_GSTAR_NUM, "300"}}, pressOk),
      {rangeMessage(lineNumLabel, 0, 255), rangeMessage(circleNumLabel, 0, 200),
       rangeMessage(starNumLabel, 0, 200)},
      true, std::nullopt},
+    // The order of the range messages, stated in full: the five numbers as the dialog reads them.
+    {"all five fields out of range give five messages in reading order", validFile, std::nullopt,
+     typing({{IDC_LINE_NUM, "256"},
+             {IDC_LINE_DIST, "0"},
+             {IDC_CIRCLE_NUM, "201"},
+             {IDC_STAR_NUM, "202"},
+             {IDC_GSTAR_NUM, "203"}},
+            pressOk),
+     {rangeMessage(lineNumLabel, 0, 255), rangeMessage(lineDistLabel, 1, 255),
+      rangeMessage(circleNumLabel, 0, 200), rangeMessage(starNumLabel, 0, 200),
+      rangeMessage(starNumLabel, 0, 200)},
+     true, std::nullopt},
     {"BackType 7 shows random and OK writes 4", "[KivScrnSvr]\nBackType=7\n",
-     Shown{{}, {1014, 1007, 1017, 1010}}, pressOk, {}, false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
+     Shown{{}, {IDC_BACK_RANDOM, IDC_FIRE_SPEED_2, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_2}}, pressOk,
+     {}, false, Values{10, 10, 5, 4, 2, 10, 2, 2, 10}},
     {"FireSpeed 9 shows the slowest button and OK writes 3", "[KivScrnSvr]\nFireSpeed=9\n",
-     Shown{{}, {1014, 1008, 1017, 1010}}, pressOk, {}, false, Values{10, 10, 5, 4, 2, 10, 3, 2, 10}},
+     Shown{{}, {IDC_BACK_RANDOM, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_2, IDC_STAR_SPEED_2}}, pressOk,
+     {}, false, Values{10, 10, 5, 4, 2, 10, 3, 2, 10}},
     {"Cancel leaves the file alone even with invalid input", validFile, std::nullopt,
-     typing({{1000, "300"}, {1001, ""}}, [](DialogDriver& d) { d.click(IDCANCEL); }), {}, false,
-     std::nullopt},
+     typing({{IDC_LINE_NUM, "300"}, {IDC_LINE_DIST, ""}},
+            [](DialogDriver& d) { d.click(IDCANCEL); }),
+     {}, false, std::nullopt},
     {"Escape leaves the file alone even with invalid input", validFile, std::nullopt,
-     typing({{1000, "300"}}, [](DialogDriver& d) { d.pressEscape(); }), {}, false, std::nullopt},
+     typing({{IDC_LINE_NUM, "300"}}, [](DialogDriver& d) { d.pressEscape(); }), {}, false,
+     std::nullopt},
     {"the close button leaves the file alone even with invalid input", validFile, std::nullopt,
-     typing({{1003, "999"}}, [](DialogDriver& d) { d.pressCloseButton(); }), {}, false,
+     typing({{IDC_CIRCLE_NUM, "999"}}, [](DialogDriver& d) { d.pressCloseButton(); }), {}, false,
      std::nullopt},
     {"Cancel without a file creates none", std::nullopt, std::nullopt,
      [](DialogDriver& d) { d.click(IDCANCEL); }, {}, false, std::nullopt},
     {"OK with valid input writes the nine keys", std::nullopt, std::nullopt,
-     typing({{1000, "20"}, {1001, "3"}, {1003, "7"}, {1004, "50"}, {1005, "60"}},
+     typing({{IDC_LINE_NUM, "20"},
+             {IDC_LINE_DIST, "3"},
+             {IDC_CIRCLE_NUM, "7"},
+             {IDC_STAR_NUM, "50"},
+             {IDC_GSTAR_NUM, "60"}},
             [](DialogDriver& d) {
-              for (const int button : {1013, 1009, 1008, 1016}) d.click(button);
+              for (const int button :
+                   {IDC_BACK_SPACE, IDC_STAR_SPEED_1, IDC_FIRE_SPEED_3, IDC_GSTAR_SPEED_1})
+                d.click(button);
               d.click(IDOK);
             }),
      {}, false, Values{20, 3, 7, 2, 1, 50, 3, 1, 60}},
     {"a radio click clears only its own group", std::nullopt, std::nullopt,
      [](DialogDriver& d) {
-       d.click(1015);
-       d.click(1012);  // the last click of a group wins
-       d.click(1006);
+       d.click(IDC_BACK_EARTH);
+       d.click(IDC_BACK_SHORE);  // the last click of a group wins
+       d.click(IDC_FIRE_SPEED_1);
        d.click(IDOK);
      },
      {}, false, Values{10, 10, 5, 1, 2, 10, 1, 2, 10}},
@@ -159,7 +204,7 @@ TEST_F(Dialog2003, EachCase) {
       if (c.shown) {
         for (const auto& [id, text] : c.shown->texts) EXPECT_EQ(dialog.control(id).text, text) << id;
         std::vector<int> checked;
-        for (const int id : radios)
+        for (const int id : radioButtons())
           if (dialog.control(id).check == BST_CHECKED) checked.push_back(id);
         std::vector<int> expected = c.shown->checked;
         std::sort(checked.begin(), checked.end());
@@ -188,11 +233,72 @@ TEST_F(Dialog2003, EachCase) {
       loaded.Load();
       EXPECT_EQ(valuesOf(loaded), *c.written);
       const std::string written = readFile().value_or("");
-      for (const CSaverSettings::Key& key : CSaverSettings::keys)
-        EXPECT_NE(written.find(std::string(key.name) + "="), std::string::npos) << key.name;
+      for (const Setting& setting : settingsTable())
+        EXPECT_NE(written.find(std::string(setting.key) + "="), std::string::npos) << setting.key;
     } else {
       EXPECT_EQ(readFile(), c.file);
     }
+  }
+}
+
+// "設定を保存できませんでした" (the settings could not be saved), in code page 932.
+const std::string notSavedMessage =
+    "\x90\xdd\x92\xe8\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
+    "\x82\xb5\x82\xbd";
+
+TEST_F(Dialog2003, OkSaysSoAndStaysOpenWhenTheSettingsAreNotAllSaved) {
+  struct FailureCase {
+    const char* name;
+    ProfileFaults faults;
+    std::optional<rlim_t> growthAllowed;  // bytes the file may grow by, as on a nearly full disk
+    Values fileAfterOk;                   // what the failed save left
+  };
+  const Values validValues = {20, 3, 7, 2, 1, 50, 3, 2, 60};
+  const FailureCase failures[] = {
+      {"no write succeeds", {.replace = true}, std::nullopt, validValues},
+      {"the disk fills up after StarNum", {}, 1, {20, 3, 7, 2, 1, 200, 3, 2, 60}},
+  };
+  for (const FailureCase& c : failures) {
+    SCOPED_TRACE(c.name);
+    writeFile(validFile);
+    takeShownMessageBoxes();
+    std::vector<ShownMessageBox> shown;
+    bool openAfterFailedOk = false;
+    std::optional<Values> fileAfterFailedOk;
+    setDialogView([&](DialogDriver& dialog) {
+      EXPECT_TRUE(dialog.replaceText(1004, "200"));
+      EXPECT_TRUE(dialog.replaceText(1005, "200"));
+      {
+        setProfileFaults(c.faults);
+        std::optional<FileSizeLimit> limit;
+        if (c.growthAllowed) limit.emplace(validFile.size() + *c.growthAllowed);
+        dialog.click(IDOK);
+        setProfileFaults({});
+      }
+      openAfterFailedOk = dialog.isOpen();
+      shown = takeShownMessageBoxes();
+      for (const ShownMessageBox& box : shown) EXPECT_EQ(box.owner, dialog.handle());
+      CSaverSettings loaded;
+      loaded.Load();
+      fileAfterFailedOk = valuesOf(loaded);
+      // Once the disk has room again, the same OK saves everything and closes the dialog.
+      if (openAfterFailedOk) dialog.click(IDOK);
+      if (dialog.isOpen()) dialog.click(IDCANCEL);
+    });
+    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
+                                           nullptr, ScreenSaverConfigureDialog, 0);
+    EXPECT_TRUE(openAfterFailedOk) << "the dialog closed as if the settings were saved";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, notSavedMessage);
+    EXPECT_EQ(shown[0].shownText, "設定を保存できませんでした");
+    EXPECT_EQ(shown[0].caption, "Error");
+    EXPECT_EQ(shown[0].type, MB_OK);
+    EXPECT_EQ(fileAfterFailedOk, c.fileAfterOk);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(takeShownMessageBoxes().empty()) << "the second OK said something";
+    CSaverSettings loaded;
+    loaded.Load();
+    EXPECT_EQ(valuesOf(loaded), (Values{20, 3, 7, 2, 1, 200, 3, 2, 200}));
   }
 }
 
@@ -207,10 +313,10 @@ TEST_F(Dialog2003, TheRangeMessageReadsAsJapaneseWhateverTheCodePage) {
 
 TEST_F(Dialog2003, NumberEditsTakeDigitsOnly) {
   setDialogView([](DialogDriver& dialog) {
-    EXPECT_FALSE(dialog.replaceText(1000, "1a-2 "));
-    EXPECT_EQ(dialog.control(1000).text, "12");
-    EXPECT_TRUE(dialog.replaceText(1000, "0042"));
-    EXPECT_EQ(dialog.control(1000).text, "0042");
+    EXPECT_FALSE(dialog.replaceText(IDC_LINE_NUM, "1a-2 "));
+    EXPECT_EQ(dialog.control(IDC_LINE_NUM).text, "12");
+    EXPECT_TRUE(dialog.replaceText(IDC_LINE_NUM, "0042"));
+    EXPECT_EQ(dialog.control(IDC_LINE_NUM).text, "0042");
     dialog.pressEnter();
   });
   DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
@@ -224,6 +330,7 @@ TEST_F(Dialog2003, NumberEditsTakeDigitsOnly) {
 INT_PTR CALLBACK keepOpen(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
 
 TEST_F(Dialog2003, GetDlgItemIntReadsThirtyTwoBitsAndNothingElse) {
+  const int edit = IDC_LINE_NUM;  // any of the number edits
   struct NumberCase {
     const char* name;
     std::string text;
@@ -245,18 +352,18 @@ TEST_F(Dialog2003, GetDlgItemIntReadsThirtyTwoBitsAndNothingElse) {
   setDialogView([&](DialogDriver& dialog) {
     for (const NumberCase& n : numbers) {
       SCOPED_TRACE(n.name);
-      ASSERT_TRUE(dialog.replaceText(1000, n.text));
+      ASSERT_TRUE(dialog.replaceText(edit, n.text));
       BOOL translated = 2;
-      EXPECT_EQ(GetDlgItemInt(dialog.handle(), 1000, &translated, n.isSigned), n.value);
+      EXPECT_EQ(GetDlgItemInt(dialog.handle(), edit, &translated, n.isSigned), n.value);
       EXPECT_EQ(translated, n.translated);
     }
     // Negative numbers reach an edit only through SetDlgItemInt, as from an edited file.
-    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), 1000, static_cast<UINT>(-5), TRUE));
-    EXPECT_EQ(dialog.control(1000).text, "-5");
-    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), 1000, nullptr, TRUE)), -5);
-    EXPECT_EQ(GetDlgItemInt(dialog.handle(), 1000, nullptr, FALSE), 0u);
-    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), 1000, static_cast<UINT>(INT_MIN), TRUE));
-    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), 1000, nullptr, TRUE)), INT_MIN);
+    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), edit, static_cast<UINT>(-5), TRUE));
+    EXPECT_EQ(dialog.control(edit).text, "-5");
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), edit, nullptr, TRUE)), -5);
+    EXPECT_EQ(GetDlgItemInt(dialog.handle(), edit, nullptr, FALSE), 0u);
+    ASSERT_TRUE(SetDlgItemInt(dialog.handle(), edit, static_cast<UINT>(INT_MIN), TRUE));
+    EXPECT_EQ(static_cast<int>(GetDlgItemInt(dialog.handle(), edit, nullptr, TRUE)), INT_MIN);
     EXPECT_EQ(GetDlgItem(dialog.handle(), 4242), nullptr);
     EndDialog(dialog.handle(), 7);
   });

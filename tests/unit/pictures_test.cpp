@@ -5,6 +5,7 @@
 #include "draw/CMaskedBitmap.h"
 #include "platform/soft/test_hooks.h"
 #include "platform/win.h"
+#include "res/resource.h"
 
 TEST(Pictures, EachLoadsWithTheSizeAndPaletteOfItsRole) {
   struct Case {
@@ -14,11 +15,16 @@ TEST(Pictures, EachLoadsWithTheSizeAndPaletteOfItsRole) {
     DWORD colourCountInHeader;
   };
   const Case cases[] = {
-      {101, "bonfire, bright", 185, 320, 4, 16, 16}, {102, "bonfire, medium", 185, 320, 4, 16, 0},
-      {103, "bonfire, dark", 185, 320, 4, 16, 0},    {104, "chick 1", 48, 48, 4, 16, 0},
-      {105, "chick 2", 48, 48, 4, 16, 0},            {106, "chick 3", 48, 48, 4, 16, 0},
-      {107, "chick 4", 48, 48, 4, 16, 0},            {111, "wall", 135, 200, 8, 256, 0},
-      {112, "planet", 266, 291, 8, 256, 0},          {113, "visitor", 271, 347, 8, 256, 0},
+      {IDB_BONFIRE_BRIGHT, "bonfire, bright", 185, 320, 4, 16, 16},
+      {IDB_BONFIRE_MEDIUM, "bonfire, medium", 185, 320, 4, 16, 0},
+      {IDB_BONFIRE_DARK, "bonfire, dark", 185, 320, 4, 16, 0},
+      {IDB_CHICK_1, "chick 1", 48, 48, 4, 16, 0},
+      {IDB_CHICK_2, "chick 2", 48, 48, 4, 16, 0},
+      {IDB_CHICK_3, "chick 3", 48, 48, 4, 16, 0},
+      {IDB_CHICK_4, "chick 4", 48, 48, 4, 16, 0},
+      {IDB_WALL, "wall", 135, 200, 8, 256, 0},
+      {IDB_PLANET, "planet", 266, 291, 8, 256, 0},
+      {IDB_VISITOR, "visitor", 271, 347, 8, 256, 0},
   };
   HWND window = createMemoryWindow(64, 48);
   const GdiObjectCounts before = countGdiObjects();

@@ -24,7 +24,7 @@ constexpr COLORREF land = RGB(60, 70, 50);
 constexpr COLORREF sky = RGB(0, 30, 80);
 constexpr COLORREF black = RGB(0, 0, 0);
 constexpr COLORREF brightFlame = RGB(255, 0, 0), mediumFlame = RGB(187, 0, 0), darkFlame = RGB(136, 0, 0);
-constexpr COLORREF wallColour = RGB(120, 80, 40);  // the test program's stand-in for bitmap 111
+constexpr COLORREF wallColour = RGB(120, 80, 40);  // the test program's stand-in for IDB_WALL
 
 COLORREF blue(int level) { return RGB(0, 0, level); }
 

@@ -11,14 +11,6 @@
 
 namespace {
 
-CSaverSettings withValues(const Values& v) {
-  CSaverSettings s;
-  s.LineNum = v[0], s.LineDist = v[1], s.CircleNum = v[2], s.BackType = v[3];
-  s.StarSpeed = v[4], s.StarNum = v[5], s.FireSpeed = v[6], s.GStarSpeed = v[7];
-  s.GStarNum = v[8];
-  return s;
-}
-
 Values loaded() {
   CSaverSettings s;
   EXPECT_TRUE(s.Load());

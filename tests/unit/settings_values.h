@@ -2,15 +2,25 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 
-// In declaration order: LineNum, LineDist, CircleNum, BackType, StarSpeed, StarNum, FireSpeed,
-// GStarSpeed, GStarNum.
+// In the table's order, which is the fields' declaration order: LineNum, LineDist, CircleNum,
+// BackType, StarSpeed, StarNum, FireSpeed, GStarSpeed, GStarNum.
 using Values = std::array<int, 9>;
+// What a first start shows, stated here apart from the table so that a wrong default shows.
 inline constexpr Values defaults = {10, 10, 5, 4, 2, 10, 2, 2, 10};
 
 inline Values valuesOf(const CSaverSettings& s) {
-  return {s.LineNum, s.LineDist,  s.CircleNum,  s.BackType, s.StarSpeed,
-          s.StarNum, s.FireSpeed, s.GStarSpeed, s.GStarNum};
+  Values values{};
+  for (std::size_t i = 0; i < values.size(); ++i) values[i] = s.*settingsTable()[i].field;
+  return values;
+}
+
+inline CSaverSettings withValues(const Values& values) {
+  CSaverSettings s;
+  for (std::size_t i = 0; i < values.size(); ++i) s.*settingsTable()[i].field = values[i];
+  return s;
 }

@@ -1,12 +1,14 @@
 // Dialogs of the software dialog manager drawn with GTK 3. The dialog model stays the one truth:
-// every edit the user makes goes into it at once, and after every command the widgets are set
-// from it again, so that what the procedure reads and writes is what the window shows.
+// it has classified every control, so the view only picks a widget for each kind; every edit the
+// user makes goes into the model at once, and after every command the widgets are set from it
+// again, so that what the procedure reads and writes is what the window shows.
 #include "platform/soft/gtk/gtk_views.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/soft/user/icon.h"
@@ -20,18 +22,6 @@
 #include <gtk/gtk.h>
 
 namespace {
-
-constexpr DWORD wsTabStop = 0x00010000;
-constexpr DWORD wsGroup = 0x00020000;
-constexpr DWORD esRight = 0x0002;
-constexpr DWORD esNumber = 0x2000;
-constexpr DWORD buttonTypeMask = 0xF;
-constexpr DWORD bsDefPushButton = 0x1;
-constexpr DWORD bsGroupBox = 0x7;
-constexpr DWORD bsAutoRadioButton = 0x9;
-constexpr DWORD staticTypeMask = 0x1F;
-constexpr DWORD ssIcon = 0x3;
-constexpr DWORD ssCenterImage = 0x200;
 
 // The face that stands in for a template's font when the system lacks it: the proportional
 // Japanese Gothic that Debian packages.
@@ -121,6 +111,14 @@ GdkPixbuf* iconPixbuf(const std::string& name, int size) {
   return pixbuf;
 }
 
+float xAlignment(DialogTextAlignment alignment) {
+  switch (alignment) {
+    case DialogTextAlignment::centre: return 0.5f;
+    case DialogTextAlignment::right: return 1.0f;
+    default: return 0.0f;
+  }
+}
+
 class DialogWindow {
  public:
   DialogWindow(DialogDriver& driver, unsigned long transientFor)
@@ -154,9 +152,7 @@ class DialogWindow {
   struct Control {
     int index = 0;  // in the template
     GtkWidget* widget = nullptr;
-    bool isEdit = false;
-    bool isRadio = false;
-    int group = -1;  // of the radio buttons
+    int radioGroup = -1;  // of an auto radio button: its GTK group
   };
 
   const DialogControlState& state(const Control& control) const {
@@ -186,54 +182,60 @@ class DialogWindow {
     const auto& states = driver.controls();
     for (int pass = 0; pass < 2; ++pass)
       for (std::size_t i = 0; i < states.size(); ++i) {
-        const DialogTemplateControl& c = states[i].layout;
-        const bool isGroupBox = c.className == "BUTTON" && (c.style & buttonTypeMask) == bsGroupBox;
+        const bool isGroupBox = states[i].kind == DialogControlKind::groupBox;
         if (isGroupBox == (pass == 0)) add(static_cast<int>(i));
       }
     // The tab order is the template's, whatever the order the widgets were placed in.
     std::vector<std::pair<int, GtkWidget*>> stops;
     for (const Control& control : controls)
-      if (state(control).layout.style & wsTabStop) stops.emplace_back(control.index, control.widget);
+      if (state(control).tabStop) stops.emplace_back(control.index, control.widget);
     std::sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& stop : stops) tabStops.push_back(stop.second);
   }
 
   void add(int index) {
-    const DialogTemplateControl& c = driver.controls()[static_cast<std::size_t>(index)].layout;
+    const DialogControlState& s = driver.controls()[static_cast<std::size_t>(index)];
+    const DialogTemplateControl& c = s.layout;
     Control control;
     control.index = index;
     GtkWidget* widget = nullptr;
     int width = font.x(c.width), height = font.y(c.height);
-    if (c.className == "EDIT") {
-      widget = gtk_entry_new();
-      control.isEdit = true;
-      gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
-      gtk_entry_set_has_frame(GTK_ENTRY(widget), TRUE);
-      if (c.style & esRight) gtk_entry_set_alignment(GTK_ENTRY(widget), 1.0f);
-      if (c.style & esNumber) {
-        gtk_entry_set_input_purpose(GTK_ENTRY(widget), GTK_INPUT_PURPOSE_DIGITS);
-        g_signal_connect(widget, "insert-text", G_CALLBACK(onInsertDigits), nullptr);
-      }
-    } else if (c.className == "BUTTON") {
-      const DWORD type = c.style & buttonTypeMask;
-      if (type == bsGroupBox) {
+    switch (s.kind) {
+      case DialogControlKind::edit:
+        widget = gtk_entry_new();
+        gtk_entry_set_width_chars(GTK_ENTRY(widget), 1);
+        gtk_entry_set_has_frame(GTK_ENTRY(widget), TRUE);
+        gtk_entry_set_alignment(GTK_ENTRY(widget), xAlignment(s.alignment));
+        if (s.digitsOnly) {
+          gtk_entry_set_input_purpose(GTK_ENTRY(widget), GTK_INPUT_PURPOSE_DIGITS);
+          g_signal_connect(widget, "insert-text", G_CALLBACK(onInsertText), this);
+        }
+        break;
+      case DialogControlKind::groupBox:
         widget = gtk_frame_new(c.text.c_str());
         gtk_frame_set_label_align(GTK_FRAME(widget), 0.0f, 0.5f);
-      } else if (type == bsAutoRadioButton) {
-        control.isRadio = true;
-        control.group = groupOf(index);
+        break;
+      case DialogControlKind::autoRadioButton:
+        control.radioGroup = radioGroupOf(s.group);
         widget = gtk_radio_button_new_with_label_from_widget(
-            GTK_RADIO_BUTTON(noSelection[static_cast<std::size_t>(control.group)]), c.text.c_str());
-        gtk_widget_set_can_focus(widget, (c.style & wsTabStop) != 0);
-      } else {
+            GTK_RADIO_BUTTON(noSelection[static_cast<std::size_t>(control.radioGroup)]),
+            c.text.c_str());
+        gtk_widget_set_can_focus(widget, s.tabStop);
+        break;
+      // Check boxes and plain radio buttons, which the procedure sets, are shown as push
+      // buttons: a click reaches the procedure all the same.
+      case DialogControlKind::pushButton:
+      case DialogControlKind::defaultPushButton:
+      case DialogControlKind::checkBox:
+      case DialogControlKind::autoCheckBox:
+      case DialogControlKind::radioButton:
         widget = gtk_button_new_with_label(c.text.c_str());
-        if (type == bsDefPushButton) {
+        if (s.isDefault) {
           gtk_widget_set_can_default(widget, TRUE);
           gtk_window_set_default(GTK_WINDOW(window), widget);
         }
-      }
-    } else if (c.className == "STATIC") {
-      if ((c.style & staticTypeMask) == ssIcon) {
+        break;
+      case DialogControlKind::icon: {
         GdkPixbuf* icon = iconPixbuf(c.text, 32);
         widget = icon ? gtk_image_new_from_pixbuf(icon) : gtk_image_new();
         if (icon) g_object_unref(icon);
@@ -241,11 +243,14 @@ class DialogWindow {
         gtk_widget_set_valign(widget, GTK_ALIGN_START);
         // An icon static takes the size of its icon, as on Windows.
         width = height = 32;
-      } else {
-        widget = gtk_label_new(c.text.c_str());
-        gtk_label_set_xalign(GTK_LABEL(widget), 0.0f);
-        gtk_label_set_yalign(GTK_LABEL(widget), (c.style & ssCenterImage) ? 0.5f : 0.0f);
+        break;
       }
+      case DialogControlKind::text:
+        widget = gtk_label_new(c.text.c_str());
+        gtk_label_set_xalign(GTK_LABEL(widget), xAlignment(s.alignment));
+        gtk_label_set_yalign(GTK_LABEL(widget), s.centredVertically ? 0.5f : 0.0f);
+        break;
+      case DialogControlKind::unsupported: break;
     }
     if (!widget) {
       std::fprintf(stderr, "zof: the dialog has a control of class %s, which is not shown\n",
@@ -257,19 +262,18 @@ class DialogWindow {
     control.widget = widget;
     controls.push_back(control);
     const std::size_t at = controls.size() - 1;
-    if (control.isEdit) g_signal_connect(widget, "changed", G_CALLBACK(onChanged), this);
+    if (s.kind == DialogControlKind::edit)
+      g_signal_connect(widget, "changed", G_CALLBACK(onChanged), this);
     else if (GTK_IS_BUTTON(widget)) g_signal_connect(widget, "clicked", G_CALLBACK(onClicked), this);
     g_object_set_data(G_OBJECT(widget), "zof-control", reinterpret_cast<gpointer>(at + 1));
   }
 
-  // The GTK group of a radio button: one per dialog group, which runs from a control with
-  // WS_GROUP to the next. A GTK group always has one button on, and a Windows group may have
-  // none, so each has an unseen extra button that is on when none of the dialog's are.
-  int groupOf(int index) {
-    const auto& states = driver.controls();
-    int first = index;
-    while (first > 0 && !(states[static_cast<std::size_t>(first)].layout.style & wsGroup)) --first;
-    const auto [found, isNew] = groups.try_emplace(first, static_cast<int>(noSelection.size()));
+  // The GTK group of the auto radio buttons of one dialog group. A GTK group always has one
+  // button on, and a Windows group may have none, so each has an unseen extra button that is on
+  // when none of the dialog's are.
+  int radioGroupOf(int dialogGroup) {
+    const auto [found, isNew] =
+        radioGroups.try_emplace(dialogGroup, static_cast<int>(noSelection.size()));
     if (isNew) {
       GtkWidget* none = gtk_radio_button_new(nullptr);
       g_object_ref_sink(none);
@@ -289,13 +293,13 @@ class DialogWindow {
     std::vector<GtkWidget*> selected(noSelection);
     for (const Control& control : controls) {
       const DialogControlState& s = state(control);
-      if (control.isEdit) {
+      if (s.kind == DialogControlKind::edit) {
         if (s.text != gtk_entry_get_text(GTK_ENTRY(control.widget)))
           gtk_entry_set_text(GTK_ENTRY(control.widget), s.text.c_str());
-      } else if (control.isRadio && s.check &&
-                 selected[static_cast<std::size_t>(control.group)] ==
-                     noSelection[static_cast<std::size_t>(control.group)]) {
-        selected[static_cast<std::size_t>(control.group)] = control.widget;
+      } else if (control.radioGroup >= 0 && s.check &&
+                 selected[static_cast<std::size_t>(control.radioGroup)] ==
+                     noSelection[static_cast<std::size_t>(control.radioGroup)]) {
+        selected[static_cast<std::size_t>(control.radioGroup)] = control.widget;
       }
     }
     for (GtkWidget* on : selected) gtk_toggle_button_set_active(GTK_TOGGLE_BUTTON(on), TRUE);
@@ -326,14 +330,22 @@ class DialogWindow {
     Control* control = dialog->controlOf(GTK_WIDGET(button));
     if (!control) return;
     // A radio button tells of the click that turns it on; the one turned off stays silent.
-    if (control->isRadio && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button))) return;
+    if (control->radioGroup >= 0 && !gtk_toggle_button_get_active(GTK_TOGGLE_BUTTON(button)))
+      return;
     dialog->click(*control);
   }
 
-  // ES_NUMBER: an edit refuses every character but the ASCII digits.
-  static void onInsertDigits(GtkEditable* editable, const gchar* text, gint length, gint*, gpointer) {
-    const std::string inserted(text, length < 0 ? std::char_traits<char>::length(text) : static_cast<std::size_t>(length));
-    if (inserted.find_first_not_of("0123456789") == std::string::npos) return;
+  // Typed text the model would not keep is refused whole, with the bell, before the entry shows
+  // it. Text the program sets is shown as it is, as on Windows, where ES_NUMBER filters only
+  // typing: a hand-edited -5 must be seen, not shown as an empty box.
+  static void onInsertText(GtkEditable* editable, const gchar* text, gint length, gint*,
+                           gpointer self) {
+    auto* dialog = static_cast<DialogWindow*>(self);
+    if (dialog->updating) return;
+    Control* control = dialog->controlOf(GTK_WIDGET(editable));
+    const std::string_view inserted(
+        text, length < 0 ? std::char_traits<char>::length(text) : static_cast<std::size_t>(length));
+    if (!control || takesTyped(dialog->state(*control), inserted)) return;
     g_signal_stop_emission_by_name(editable, "insert-text");
     gtk_widget_error_bell(GTK_WIDGET(editable));
   }
@@ -351,7 +363,7 @@ class DialogWindow {
         // Enter on a push button presses that button; anywhere else, the default button.
         GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(dialog->window));
         Control* control = focus ? dialog->controlOf(focus) : nullptr;
-        if (control && GTK_IS_BUTTON(focus) && !control->isRadio) {
+        if (control && GTK_IS_BUTTON(focus) && control->radioGroup < 0) {
           dialog->click(*control);
         } else {
           dialog->driver.pressEnter();
@@ -406,7 +418,7 @@ class DialogWindow {
   std::vector<Control> controls;
   std::vector<GtkWidget*> tabStops;
   std::vector<GtkWidget*> noSelection;  // the unseen extra button of each radio group
-  std::map<int, int> groups;  // the template index that starts a group, and its GTK group
+  std::map<int, int> radioGroups;  // a dialog group with auto radio buttons, and its GTK group
   bool updating = false;
 };
 

@@ -1,7 +1,7 @@
 // The software dialog manager: a modal dialog built from its DLGTEMPLATEEX, with controls by id,
-// texts, check states and the grouping of WS_GROUP, and the messages that Windows' dialog
-// manager sends for the user's input. Views (GTK, the tests' driver) only read it and feed it
-// input; the procedure sees exactly what it would see on Windows.
+// as dialog_controls classifies them, their texts and check states, and the messages that
+// Windows' dialog manager sends for the user's input. Views (GTK, the tests' driver) only read it
+// and feed it input; the procedure sees exactly what it would see on Windows.
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -16,16 +16,26 @@
 
 namespace {
 
-constexpr DWORD wsGroup = 0x00020000;
-constexpr DWORD esNumber = 0x2000;
-constexpr DWORD buttonTypeMask = 0xF;
-constexpr DWORD bsDefPushButton = 0x1;
-constexpr DWORD bsAutoCheckBox = 0x3;
-constexpr DWORD bsRadioButton = 0x4;
-constexpr DWORD bsAutoRadioButton = 0x9;
+// The controls of the BUTTON class, which alone answer BM_GETCHECK and BM_SETCHECK.
+bool isButton(DialogControlKind kind) {
+  switch (kind) {
+    case DialogControlKind::pushButton:
+    case DialogControlKind::defaultPushButton:
+    case DialogControlKind::checkBox:
+    case DialogControlKind::autoCheckBox:
+    case DialogControlKind::radioButton:
+    case DialogControlKind::autoRadioButton:
+    case DialogControlKind::groupBox: return true;
+    case DialogControlKind::edit:
+    case DialogControlKind::text:
+    case DialogControlKind::icon:
+    case DialogControlKind::unsupported: return false;
+  }
+  return false;
+}
 
-DWORD buttonType(const DialogControlState& control) {
-  return control.layout.className == "BUTTON" ? control.layout.style & buttonTypeMask : ~0u;
+bool isRadioButton(DialogControlKind kind) {
+  return kind == DialogControlKind::radioButton || kind == DialogControlKind::autoRadioButton;
 }
 
 class Dialog;
@@ -54,19 +64,17 @@ HWND newHandle() {
 class Dialog final : public DialogDriver {
  public:
   Dialog(DialogTemplate layout, HWND owner, DLGPROC procedure)
-      : layoutValue(std::move(layout)), ownerValue(owner), procedure(procedure) {
+      : layoutValue(std::move(layout)),
+        ownerValue(owner),
+        procedure(procedure),
+        states(dialogControlsOf(layoutValue)) {
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     self = newHandle();
     r.handles[self] = {this, -1};
-    for (const DialogTemplateControl& control : layoutValue.controls) {
-      DialogControlState state;
-      state.layout = control;
-      state.handle = newHandle();
-      // Statics and buttons start with the template's text; edits take it as well.
-      state.text = control.text;
-      r.handles[state.handle] = {this, static_cast<int>(states.size())};
-      states.push_back(std::move(state));
+    for (std::size_t i = 0; i < states.size(); ++i) {
+      states[i].handle = newHandle();
+      r.handles[states[i].handle] = {this, static_cast<int>(i)};
     }
   }
 
@@ -94,12 +102,11 @@ class Dialog final : public DialogDriver {
 
   bool replaceText(int id, std::string_view keys) override {
     DialogControlState& edit = mutableControl(id);
-    const bool digitsOnly = edit.layout.className == "EDIT" && (edit.layout.style & esNumber);
     std::string taken;
     bool allTaken = true;
     for (const char key : keys) {
-      if (digitsOnly && (key < '0' || key > '9')) allTaken = false;
-      else taken += key;
+      if (takesTyped(edit, std::string_view(&key, 1))) taken += key;
+      else allTaken = false;
     }
     edit.text = std::move(taken);
     return allTaken;
@@ -110,18 +117,13 @@ class Dialog final : public DialogDriver {
     const int index = indexOf(id);
     if (index < 0) return;
     DialogControlState& button = states[static_cast<std::size_t>(index)];
-    const DWORD type = buttonType(button);
-    if (type == ~0u || type == 0x7) return;  // statics, edits and group boxes take no clicks
-    if (type == bsAutoRadioButton) {
-      const auto [first, last] = groupOf(index);
-      for (int i = first; i < last; ++i) {
-        const DWORD other = buttonType(states[static_cast<std::size_t>(i)]);
-        if (other == bsAutoRadioButton || other == bsRadioButton)
-          states[static_cast<std::size_t>(i)].check = 0;
-      }
-      button.check = 1;
-    } else if (type == bsAutoCheckBox) {
-      button.check = button.check ? 0 : 1;
+    if (!isButton(button.kind) || button.kind == DialogControlKind::groupBox) return;
+    if (button.kind == DialogControlKind::autoRadioButton) {
+      for (DialogControlState& other : states)
+        if (other.group == button.group && isRadioButton(other.kind)) other.check = BST_UNCHECKED;
+      button.check = BST_CHECKED;
+    } else if (button.kind == DialogControlKind::autoCheckBox) {
+      button.check = button.check ? BST_UNCHECKED : BST_CHECKED;
     }
     command(id, button.handle);
   }
@@ -129,7 +131,7 @@ class Dialog final : public DialogDriver {
   void pressEnter() override {
     int id = IDOK;
     for (const DialogControlState& state : states)
-      if (buttonType(state) == bsDefPushButton) {
+      if (state.isDefault) {
         id = state.layout.id;
         break;
       }
@@ -162,7 +164,7 @@ class Dialog final : public DialogDriver {
   // The handle of the first control that takes the keyboard, which WM_INITDIALOG names.
   HWND firstTabStop() const {
     for (const DialogControlState& state : states)
-      if (state.layout.style & 0x00010000) return state.handle;
+      if (state.tabStop) return state.handle;
     return nullptr;
   }
 
@@ -179,18 +181,6 @@ class Dialog final : public DialogDriver {
     return *found;
   }
 
-  // A group runs from a control with WS_GROUP (or the first control) up to the next control
-  // with WS_GROUP, as Windows' dialog manager defines it.
-  std::pair<int, int> groupOf(int index) const {
-    int first = index;
-    while (first > 0 && !(states[static_cast<std::size_t>(first)].layout.style & wsGroup)) --first;
-    int last = index + 1;
-    while (last < static_cast<int>(states.size()) &&
-           !(states[static_cast<std::size_t>(last)].layout.style & wsGroup))
-      ++last;
-    return {first, last};
-  }
-
   void command(int id, HWND control) {
     if (ended) return;
     procedure(self, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(control));
@@ -199,8 +189,8 @@ class Dialog final : public DialogDriver {
   DialogTemplate layoutValue;
   HWND ownerValue;
   DLGPROC procedure;
-  HWND self = nullptr;
   std::vector<DialogControlState> states;
+  HWND self = nullptr;
   bool ended = false;
   INT_PTR result = 0;
 };
@@ -258,6 +248,11 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
   const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(instance, found)));
   auto layout = parseDialogTemplate(bytes, SizeofResource(instance, found));
   if (!layout) return -1;
+  return showDialog(std::move(*layout), owner, procedure, parameter);
+}
+
+INT_PTR showDialog(DialogTemplate layout, HWND owner, DLGPROC procedure, LPARAM parameter) {
+  if (!procedure) return -1;
   DialogView view;
   {
     Registry& r = registry();
@@ -268,7 +263,7 @@ INT_PTR DialogBoxParamA(HINSTANCE instance, LPCSTR templateName, HWND owner, DLG
     std::fprintf(stderr, "zof: no view to show a dialog in\n");
     return -1;
   }
-  Dialog dialog(std::move(*layout), owner, procedure);
+  Dialog dialog(std::move(layout), owner, procedure);
   dialog.send(WM_INITDIALOG, reinterpret_cast<WPARAM>(dialog.firstTabStop()), parameter);
   if (dialog.isOpen()) view(dialog);
   return dialog.isOpen() ? -1 : dialog.resultValue();
@@ -312,7 +307,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!dialog) return 0;
   if (index == -1) return dialog->send(message, wParam, lParam);
   DialogControlState& control = dialog->at(index);
-  if (control.layout.className != "BUTTON") return 0;
+  if (!isButton(control.kind)) return 0;
   switch (message) {
     case BM_GETCHECK: return control.check;
     case BM_SETCHECK: control.check = static_cast<int>(wParam); return 0;

@@ -1,6 +1,7 @@
 // An open dialog of the software dialog manager as its view works it: the controls of its
-// template with their texts and check states, and the user's input as the dialog manager turns
-// it into messages. Tests drive dialogs with it; the GTK view shows them through it.
+// template as the dialog manager classifies them, with their texts and check states, and the
+// user's input as the dialog manager turns it into messages. Tests drive dialogs with it; the GTK
+// view shows them through it.
 #pragma once
 
 #include <functional>
@@ -9,14 +10,9 @@
 #include <vector>
 
 #include "platform/soft/types.h"
+#include "platform/soft/user/dialog_controls.h"
 #include "platform/soft/user/dialog_template.h"
-
-struct DialogControlState {
-  DialogTemplateControl layout;
-  HWND handle = nullptr;
-  std::string text;  // UTF-8
-  int check = 0;     // BST_UNCHECKED or BST_CHECKED
-};
+#include "platform/soft/user/user.h"
 
 class DialogDriver {
  public:
@@ -32,11 +28,12 @@ class DialogDriver {
   // The state of the first control with `id`; throws std::out_of_range when there is none.
   virtual const DialogControlState& control(int id) const = 0;
 
-  // Replaces an edit's text with what typing `keys` into it leaves: an ES_NUMBER edit refuses
+  // Replaces an edit's text with what typing `keys` into it leaves: a digits-only edit refuses
   // every key but a digit. False when a key was refused.
   virtual bool replaceText(int id, std::string_view keys) = 0;
-  // A click: an auto radio button selects itself and clears the others of its group, then
-  // every button tells the procedure with WM_COMMAND. Other controls take no clicks.
+  // A click: an auto radio button selects itself and clears the other radio buttons of its
+  // group, an auto check box turns on or off, then every button but a group box tells the
+  // procedure with WM_COMMAND. Other controls take no clicks.
   virtual void click(int id) = 0;
   // Enter: WM_COMMAND of the default push button (IDOK when there is none).
   virtual void pressEnter() = 0;
@@ -46,8 +43,13 @@ class DialogDriver {
   virtual void pressCloseButton() = 0;
 };
 
-// Called by DialogBoxParamA once WM_INITDIALOG is done, while the dialog is open; returns when
-// it has ended, or to give it up (DialogBoxParamA then answers -1).
+// Called by showDialog once WM_INITDIALOG is done, while the dialog is open; returns when it has
+// ended, or to give it up.
 using DialogView = std::function<void(DialogDriver&)>;
 // Returns the view it replaces.
 DialogView setDialogView(DialogView view);
+
+// What DialogBoxParamA does once it has read the template: builds the dialog, sends
+// WM_INITDIALOG with `parameter` and hands the dialog to the installed view. EndDialog's result,
+// or -1 when there is no procedure or no view, or the view gives the dialog up.
+INT_PTR showDialog(DialogTemplate layout, HWND owner, DLGPROC procedure, LPARAM parameter);

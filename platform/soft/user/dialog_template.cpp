@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace {
+#include "platform/soft/user/dialog_styles.h"
 
-constexpr DWORD dsSetFont = 0x40;
+namespace {
 
 class Reader {
  public:
@@ -138,7 +138,7 @@ std::optional<DialogTemplate> parseDialogTemplate(const unsigned char* bytes, st
     else dialog.className = upper(utf8FromUtf16(name));
   }
   dialog.caption = utf8FromUtf16(reader.string());
-  if (dialog.style & dsSetFont) {
+  if (dialog.style & DS_SETFONT) {
     dialog.pointSize = reader.word();
     dialog.weight = reader.word();
     dialog.italic = reader.byte();

@@ -1,59 +1,32 @@
 #!/usr/bin/env bash
 # zof on an X server, as a user, a control panel and xscreensaver meet it: the full-screen window
-# and what closes it, the exit codes of commands it cannot carry out, one saver at a time, the
-# preview inside another program's window, drawing into a window named by XSCREENSAVER_WINDOW,
-# and how every mode ends when its server goes away. Runs on two Xvfb servers, with MIT-SHM and
-# without it, so that both ways of presenting frames are shown. The dialog of the configuration modes has zof-dialog-test.sh.
+# and what closes it, also on the worst settings a file can hold, the exit codes of commands it
+# cannot carry out, with or without a display, one saver at a time, the preview inside another
+# program's window, drawing into a window named by XSCREENSAVER_WINDOW, and how every mode ends
+# when its server goes away. Runs on two Xvfb servers, with MIT-SHM and without it, so that both
+# ways of presenting frames are shown. The dialog of the configuration modes has
+# zof-dialog-test.sh, and xscreensaver's options have zof-options-test.sh.
 #   zof-x11-test.sh ZOF PARENT_WINDOW
 set -uo pipefail
 zof=$1
 parent_window=$2
 
-for tool in xvfb-run Xvfb xdotool xwininfo xdpyinfo import convert ipcs; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; ./dev test installs xvfb, xdotool, x11-utils and imagemagick" >&2
-    exit 1
-  fi
-done
+# shellcheck source=../../lib/xvfb.sh
+. "$(dirname "$0")/../../lib/xvfb.sh"
+require_tools xvfb-run Xvfb xdotool xwininfo xdpyinfo import convert ipcs timeout
 
 screen_geometry=1024x768
 # A white root (-wr): no frame of the saver is near white, so a drawn window shows against it.
-server="-screen 0 ${screen_geometry}x24 -wr"
-
-if [ -z "${ZOF_TEST_SERVER:-}" ]; then
+if ! inside_xvfb; then
   status=0
-  ZOF_TEST_SERVER=shared xvfb-run -a -s "$server" "$0" "$@" || status=1
-  ZOF_TEST_SERVER=plain xvfb-run -a -s "$server -extension MIT-SHM" "$0" "$@" || status=1
+  ZOF_TEST_SERVER=shared run_self_under_xvfb "$screen_geometry" -wr -- "$@" || status=1
+  ZOF_TEST_SERVER=plain run_self_under_xvfb "$screen_geometry" -wr -extension MIT-SHM -- "$@" || status=1
   exit $status
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-x11.XXXXXX")
+case_tag="[$ZOF_TEST_SERVER] "
+make_work_folder zof-x11
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
-failures=0
-started=()
-fail() { echo "FAIL [$ZOF_TEST_SERVER]: $*" >&2; failures=$((failures + 1)); }
-note() { echo "[$ZOF_TEST_SERVER] $*"; }
-# shellcheck source=harness.sh
-. "$(dirname "$0")/harness.sh"
-
-# Waits up to 5 s for `pid` to end; its exit code goes to `code`, or "none" if it did not end,
-# and the time it was seen gone to `exited_at`. It looks every 10 ms, so that the latencies noted
-# below are not mostly the wait's own.
-code=none
-exited_at=
-await_exit() {
-  local until=$(($(now_ms) + 5000))
-  while running "$1"; do
-    if [ "$(now_ms)" -ge "$until" ]; then
-      code=none
-      return
-    fi
-    sleep 0.01
-  done
-  exited_at=$(now_ms)
-  wait "$1"
-  code=$?
-}
 
 shot_count=0
 # Takes a screenshot of the root window; its path goes to `shot`.
@@ -71,7 +44,7 @@ is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99
 # The screen or a part of it is drawn by the saver, or white (the desktop or the parent).
 becomes() {
   local look=$1 geometry=$2 name=$3
-  within 5 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
+  wait_until 5000 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
 }
 
 # The shared memory segments that the process made, which are there as long as one side uses them.
@@ -83,13 +56,13 @@ has_saver_windows() { [ "$(saver_windows)" -eq "$1" ]; }
 start_zof() {
   "$zof" "$@" 2>>"$work/zof.stderr" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
 }
 
 # Starts a full-screen saver and waits until it covers the screen.
 start_full_screen() {
   start_zof /s
-  if ! within 5 has_saver_windows 1; then
+  if ! wait_until 5000 has_saver_windows 1; then
     fail "no Zof window appeared: $(xwininfo -root -children | grep -v '^ *$' | tail -n 5)"
     return 1
   fi
@@ -101,12 +74,13 @@ start_full_screen() {
 }
 
 start_parent() {
+  # A parent whose server goes away says so on its stderr, which is no part of what is judged.
   "$parent_window" >"$work/parent.out" 2>>"$work/parent.stderr" &
   parent_pid=$!
-  started+=("$parent_pid")
+  track "$parent_pid"
   parent_id=
-  within 5 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-  [ -n "$parent_id" ] || fail "parent-window printed no id"
+  wait_until 5000 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
+  [ -n "$parent_id" ] || { fail "parent-window printed no id within 5 s"; return 1; }
 }
 parent_area=200x150+40+30
 
@@ -120,12 +94,12 @@ close_with() {
   # click), and waiting for it first would count that time as the saver's.
   "$@" &
   input=$!
-  await_exit "$zof_pid"
+  wait_for_exit "$zof_pid" 5000
   wait "$input"
-  if [ "$code" = 0 ]; then
+  if [ "$exit_status" = 0 ]; then
     note "$what: exited 0, $((exited_at - before)) ms after the input"
   else
-    fail "$what: exit code $code, not 0"
+    fail "$what: exit code $exit_status, not 0"
     kill -9 "$zof_pid" 2>/dev/null
   fi
 }
@@ -161,6 +135,95 @@ full_screen_closes_on_keys_and_buttons() {
   done
 }
 
+# The root window's id in decimal, as /p takes it.
+root_id() { echo $(($(xwininfo -root | awk '/Window id:/ { print $4 }'))); }
+
+commands_that_cannot_run() {
+  local cases=(
+    "255 /p 0"
+    "255 /p 1"
+    "255 /p 18446744073709551615"
+    "255 /a"
+    "255 /a 5"
+    "255 /x"
+  )
+  local c expected arguments code
+  for c in "${cases[@]}"; do
+    expected=${c%% *}
+    arguments=${c#"$expected"}
+    # shellcheck disable=SC2086
+    timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
+    [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
+  done
+  XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
+  code=$?
+  [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
+}
+
+# A window id beyond 32 bits names no window wherever it is given, though Xlib would cut it to
+# the root's id: each is refused with 255 and one line, and the root is left as it was.
+ids_beyond_32_bits_name_no_window() {
+  local root_id beyond
+  root_id=$(root_id)
+  beyond=$((4294967296 + root_id))
+  local cases=(
+    # environment                                    | arguments                | the message
+    "|/p $beyond|zof: $beyond is not an X window id"
+    "|--window-id $beyond|zof: --window-id takes a window id (0x... or decimal), not '$beyond'"
+    "|--window-id $(printf '0x%x' "$beyond")|not '$(printf '0x%x' "$beyond")'"
+    "XSCREENSAVER_WINDOW=$beyond|/s|zof: XSCREENSAVER_WINDOW is not a window id: '$beyond'"
+    "XSCREENSAVER_WINDOW=$(printf '0x%x' "$beyond")|--root|is not a window id"
+    "XSCREENSAVER_WINDOW=$beyond||is not a window id"
+  )
+  local c environment arguments message code
+  for c in "${cases[@]}"; do
+    IFS='|' read -r environment arguments message <<<"$c"
+    # shellcheck disable=SC2086  # both are lists of words
+    env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    local what="$environment zof $arguments"
+    [ "$code" = 255 ] || fail "$what exited with $code, not 255: $(cat "$work/refused.stderr")"
+    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
+      fail "$what said not one line: $(cat "$work/refused.stderr")"
+    grep -qF -- "$message" "$work/refused.stderr" ||
+      fail "$what said '$(cat "$work/refused.stderr")', without '$message'"
+  done
+  screenshot root-after-ids-beyond-32-bits
+  is_white "$shot" "$screen_geometry+0+0" || fail "something was drawn on the root: $shot"
+}
+
+# Every mode needs a display, and says in one line that it has none.
+commands_without_a_display() {
+  local root_id
+  root_id=$(root_id)
+  local cases=(
+    # environment                 | arguments
+    "|/c"
+    "|/c:$root_id"
+    "|"
+    "|/s"
+    "|/p $root_id"
+    "|--root"
+    "|--window-id $root_id"
+    "XSCREENSAVER_WINDOW=$root_id|/s"
+    "XSCREENSAVER_WINDOW=$root_id|--root"
+    "XSCREENSAVER_WINDOW=$root_id|"
+  )
+  local c environment arguments code
+  for c in "${cases[@]}"; do
+    IFS='|' read -r environment arguments <<<"$c"
+    # shellcheck disable=SC2086  # both are lists of words
+    env -u XSCREENSAVER_WINDOW DISPLAY= $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    local what="$environment zof $arguments"
+    [ "$code" = 255 ] || fail "$what without a display exited with $code, not 255"
+    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
+      fail "$what without a display said not one line: $(cat "$work/refused.stderr")"
+  done
+}
+
 # The largest counts a hand-edited file can hold, with the lines packed tightest, make the
 # longest frames; closing gives up the frame under way instead of waiting for its end.
 full_screen_closes_on_a_key_with_the_worst_settings() {
@@ -174,53 +237,8 @@ full_screen_closes_on_a_key_with_the_worst_settings() {
   rm -f "$ZOF_CONFIG_DIR/KivScrSvr.ini"
 }
 
-commands_that_cannot_run() {
-  # Xlib sends ids in 32 bits: 2^32 more than the root's id would name the root.
-  local root_id
-  root_id=$(($(xwininfo -root | awk '/Window id:/ { print $4 }')))  # in decimal, as /p takes it
-  local cases=(
-    "255 /p 0"
-    "255 /p 1"
-    "255 /p $((4294967296 + root_id))"
-    "255 /p 18446744073709551615"
-    "255 /a"
-    "255 /a 5"
-    "255 /x"
-  )
-  local c expected arguments
-  for c in "${cases[@]}"; do
-    expected=${c%% *}
-    arguments=${c#"$expected"}
-    # shellcheck disable=SC2086
-    timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
-    code=$?
-    [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
-    [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
-  done
-  # Every mode needs a display, and says in one line that it has none.
-  local without_display=(
-    # environment                      | arguments
-    "|/c"
-    "|/s"
-    "|/p $root_id"
-    "XSCREENSAVER_WINDOW=$root_id|/s"
-  )
-  local environment
-  for c in "${without_display[@]}"; do
-    IFS='|' read -r environment arguments <<<"$c"
-    # shellcheck disable=SC2086  # both are lists of words
-    env DISPLAY= $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
-    code=$?
-    [ "$code" = 255 ] || fail "$environment zof $arguments without a display exited with $code, not 255"
-    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
-      fail "$environment zof $arguments without a display said not one line: $(cat "$work/refused.stderr")"
-  done
-  XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
-  code=$?
-  [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
-}
-
 second_full_screen_saver_raises_the_first() {
+  local code
   start_full_screen || return
   local first=$zof_pid
   start_parent || return
@@ -237,10 +255,11 @@ second_full_screen_saver_raises_the_first() {
 }
 
 preview_lives_in_its_parent_until_the_parent_ends() {
+  local code
   start_parent || return
   becomes white "$parent_area" parent || fail "the parent window did not show: $shot"
   start_zof /p "$parent_id"
-  if ! within 5 eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
+  if ! wait_until 5000 eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
     fail "no 200x150 Zof child in the parent: $(xwininfo -children -id "$parent_id")"
   fi
   becomes drawn "$parent_area" preview || fail "the preview did not draw (mean $(mean_of "$shot" "$parent_area")): $shot"
@@ -275,31 +294,34 @@ start_own_server() {
   Xvfb -displayfd 3 -screen 0 "${screen_geometry}x24" -wr -nolisten tcp "$@" \
     3>"$work/own-display" 2>>"$work/own-server.stderr" &
   own_server=$!
-  started+=("$own_server")
+  track "$own_server"
   own_display=
-  within 5 eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
-  [ -n "$own_display" ] || fail "Xvfb $* named no display within 5 s"
+  wait_until 5000 eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
+  [ -n "$own_display" ] || { fail "Xvfb $* named no display within 5 s"; return 1; }
 }
 
 # Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
 # waits until it draws, or for the dialog until its window shows.
 start_mode() {
   case $1 in
-    preview | xscreensaver-window) start_parent || return ;;
+    preview | xscreensaver-window | window-id) start_parent || return ;;
   esac
   case $1 in
     full-screen) "$zof" /s 2>"$work/lost.stderr" & ;;
     preview) "$zof" /p "$parent_id" 2>"$work/lost.stderr" & ;;
     xscreensaver-window) XSCREENSAVER_WINDOW=$parent_id "$zof" /s 2>"$work/lost.stderr" & ;;
+    root) "$zof" --root 2>"$work/lost.stderr" & ;;
+    window-id) "$zof" --window-id "$(printf '0x%x' "$parent_id")" 2>"$work/lost.stderr" & ;;
     dialog) "$zof" /c 2>"$work/lost.stderr" & ;;
   esac
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
+  shot=
   case $1 in
-    full-screen) becomes drawn "$screen_geometry+0+0" "$1-on-$DISPLAY" ;;
-    preview | xscreensaver-window) becomes drawn "$parent_area" "$1-on-$DISPLAY" ;;
-    dialog) within 10 eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
-  esac || fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}"
+    full-screen | root) becomes drawn "$screen_geometry+0+0" "$1-on-$DISPLAY" ;;
+    preview | xscreensaver-window | window-id) becomes drawn "$parent_area" "$1-on-$DISPLAY" ;;
+    dialog) wait_until 10000 eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
+  esac || { fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}"; return 1; }
 }
 
 # The X server going away mid-frame ends every mode as closing its window does: the saver stops
@@ -311,6 +333,8 @@ losing_the_server_ends_every_mode_cleanly() {
     "full-screen|KILL" "full-screen|TERM"
     "preview|KILL" "preview|TERM"
     "xscreensaver-window|KILL" "xscreensaver-window|TERM"
+    "root|KILL" "root|TERM"
+    "window-id|KILL" "window-id|TERM"
     "dialog|KILL" "dialog|TERM"
   )
   local c mode signal message
@@ -318,16 +342,19 @@ losing_the_server_ends_every_mode_cleanly() {
     IFS='|' read -r mode signal <<<"$c"
     start_own_server "$@" || continue
     local -x DISPLAY=$own_display
-    start_mode "$mode" || continue
+    if ! start_mode "$mode"; then
+      kill -9 "$zof_pid" "$own_server" 2>/dev/null
+      continue
+    fi
     # Waited for at once, so that the shell reports its death by a signal nowhere.
     { kill -"$signal" "$own_server" && wait "$own_server"; } 2>/dev/null
-    await_exit "$zof_pid"
+    wait_for_exit "$zof_pid" 5000
     message="zof: lost the connection to the X display '$own_display'"
-    if [ "$code" = none ]; then
+    if [ "$exit_status" = none ]; then
       fail "$mode: still running 5 s after the server got SIG$signal"
       kill -9 "$zof_pid" 2>/dev/null
-    elif [ "$code" != 1 ]; then
-      fail "$mode: exit code $code, not 1, after the server got SIG$signal: $(head -c 300 "$work/lost.stderr")"
+    elif [ "$exit_status" != 1 ]; then
+      fail "$mode: exit code $exit_status, not 1, after the server got SIG$signal: $(head -c 300 "$work/lost.stderr")"
     elif [ "$mode" != dialog ] && [ "$(cat "$work/lost.stderr")" != "$message" ]; then
       fail "$mode: after the server got SIG$signal, stderr was not \"$message\" but: $(head -c 300 "$work/lost.stderr")"
     else
@@ -336,25 +363,31 @@ losing_the_server_ends_every_mode_cleanly() {
   done
 }
 
-if [ "$ZOF_TEST_SERVER" = shared ]; then
-  expect_server_extension yes
-  full_screen_closes_on_a_move_of_more_than_four_pixels 1
-  full_screen_closes_on_keys_and_buttons
-  full_screen_closes_on_a_key_with_the_worst_settings
-  commands_that_cannot_run
-  second_full_screen_saver_raises_the_first
-  preview_lives_in_its_parent_until_the_parent_ends
-  xscreensaver_window_is_drawn_into_until_a_signal
-  losing_the_server_ends_every_mode_cleanly
-else
-  expect_server_extension no
-  full_screen_closes_on_a_move_of_more_than_four_pixels 0
-  preview_lives_in_its_parent_until_the_parent_ends
-  losing_the_server_ends_every_mode_cleanly -extension MIT-SHM
-fi
+zof_wrote_nothing_on_stderr() {
+  [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+}
 
-if [ -s "$work/zof.stderr" ]; then
-  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+if [ "$ZOF_TEST_SERVER" = shared ]; then
+  run_named_case "the server has MIT-SHM" expect_server_extension yes
+  run_named_case "full screen closes on a move of more than four pixels, through one shared segment" \
+    full_screen_closes_on_a_move_of_more_than_four_pixels 1
+  run_case full_screen_closes_on_keys_and_buttons
+  run_case full_screen_closes_on_a_key_with_the_worst_settings
+  run_case commands_that_cannot_run
+  run_case ids_beyond_32_bits_name_no_window
+  run_case commands_without_a_display
+  run_case second_full_screen_saver_raises_the_first
+  run_case preview_lives_in_its_parent_until_the_parent_ends
+  run_case xscreensaver_window_is_drawn_into_until_a_signal
+  run_named_case "losing the server ends every mode cleanly, on servers with MIT-SHM" \
+    losing_the_server_ends_every_mode_cleanly
+else
+  run_named_case "the server has no MIT-SHM" expect_server_extension no
+  run_named_case "full screen closes on a move of more than four pixels, with no shared segment" \
+    full_screen_closes_on_a_move_of_more_than_four_pixels 0
+  run_case preview_lives_in_its_parent_until_the_parent_ends
+  run_named_case "losing the server ends every mode cleanly, on servers without MIT-SHM" \
+    losing_the_server_ends_every_mode_cleanly -extension MIT-SHM
 fi
-[ "$failures" -eq 0 ] && note "all cases passed"
-exit $((failures > 0))
+run_case zof_wrote_nothing_on_stderr
+finish_cases

@@ -1,0 +1,125 @@
+#include "settings/SettingsTable.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+#include "res/resource.h"
+
+namespace {
+
+using S = CSaverSettings;
+
+// The rows follow the fields' declaration order, which Save, the dialog and its range messages
+// keep; Load's own order is below. The labels are code page 932, as the range message that
+// names them.
+constexpr Setting rows[] = {
+    {.key = "LineNum", .field = &S::LineNum, .defaultValue = 10, .low = 0, .high = 255,
+     .edit = IDC_LINE_NUM, .label = "\x90\xfc\x82\xcc\x90\x94",  // 線の数
+     .option = "--lines", .meaning = "lines in the curtain"},
+    {.key = "LineDist", .field = &S::LineDist, .defaultValue = 10, .low = 1, .high = 255,
+     .edit = IDC_LINE_DIST, .label = "\x90\xfc\x82\xcc\x8a\xd4\x8a" "u",  // 線の間隔
+     .option = "--line-spacing", .meaning = "pixels between the curtain's lines"},
+    {.key = "CircleNum", .field = &S::CircleNum, .defaultValue = 5, .low = 0, .high = 200,
+     .edit = IDC_CIRCLE_NUM, .label = "\x89~\x82\xcc\x90\x94",  // 円の数
+     .option = "--circles", .meaning = "pulsing circles"},
+    {.key = "BackType", .field = &S::BackType, .defaultValue = 4, .low = 1, .high = 4,
+     .choices = {{{IDC_BACK_SHORE, "shore"}, {IDC_BACK_SPACE, "space"},
+                  {IDC_BACK_EARTH, "earth"}, {IDC_BACK_RANDOM, "random"}}},
+     .option = "--background", .meaning = "the background scene"},
+    {.key = "StarSpeed", .field = &S::StarSpeed, .defaultValue = 2, .low = 1, .high = 3,
+     .choices = {{{IDC_STAR_SPEED_1, "1"}, {IDC_STAR_SPEED_2, "2"}, {IDC_STAR_SPEED_3, "3"}}},
+     .option = "--star-speed", .meaning = "twinkle of the stars in space, 1 fastest"},
+    {.key = "StarNum", .field = &S::StarNum, .defaultValue = 10, .low = 0, .high = 200,
+     .edit = IDC_STAR_NUM, .label = "\x90\xaf\x82\xcc\x90\x94",  // 星の数
+     .option = "--stars", .meaning = "stars in space"},
+    {.key = "FireSpeed", .field = &S::FireSpeed, .defaultValue = 2, .low = 1, .high = 3,
+     .choices = {{{IDC_FIRE_SPEED_1, "1"}, {IDC_FIRE_SPEED_2, "2"}, {IDC_FIRE_SPEED_3, "3"}}},
+     .option = "--fire-speed", .meaning = "flicker of the bonfire, 1 fastest"},
+    {.key = "GStarSpeed", .field = &S::GStarSpeed, .defaultValue = 2, .low = 1, .high = 3,
+     .choices = {{{IDC_GSTAR_SPEED_1, "1"}, {IDC_GSTAR_SPEED_2, "2"}, {IDC_GSTAR_SPEED_3, "3"}}},
+     .option = "--earth-star-speed", .meaning = "twinkle of the stars over the earth, 1 fastest"},
+    {.key = "GStarNum", .field = &S::GStarNum, .defaultValue = 10, .low = 0, .high = 200,
+     .edit = IDC_GSTAR_NUM, .label = "\x90\xaf\x82\xcc\x90\x94",  // 星の数, as for space's stars
+     .option = "--earth-stars", .meaning = "stars over the earth"},
+};
+
+constexpr const Setting& rowOf(int S::*field) {
+  for (const Setting& row : rows)
+    if (row.field == field) return row;
+  // Every field has its row; in a constant expression this call would not even compile.
+  std::abort();
+}
+
+// Load reads each star count before its speed. Reads leave the file alone, so this order and
+// the table's differ in nothing a user can see.
+constexpr const Setting* loadOrder[] = {
+    &rowOf(&S::LineNum),   &rowOf(&S::LineDist), &rowOf(&S::CircleNum),
+    &rowOf(&S::BackType),  &rowOf(&S::StarNum),  &rowOf(&S::StarSpeed),
+    &rowOf(&S::FireSpeed), &rowOf(&S::GStarNum), &rowOf(&S::GStarSpeed),
+};
+
+// A radio group has exactly one choice for each value of its range, and a number none.
+constexpr bool choicesFitRanges() {
+  for (const Setting& row : rows) {
+    const auto given =
+        std::ranges::count_if(row.choices, [](const SettingChoice& c) { return c.word; });
+    if (given != (row.edit ? 0 : row.high - row.low + 1)) return false;
+  }
+  return true;
+}
+static_assert(choicesFitRanges());
+static_assert(std::size(loadOrder) == std::size(rows));
+
+// "1, 2 or 3": a radio group's words as its option's message lists them.
+std::string wordList(const Setting& row) {
+  std::string list;
+  const auto radios = row.radios();
+  for (std::size_t i = 0; i < radios.size(); ++i) {
+    if (i > 0) list += i + 1 == radios.size() ? " or " : ", ";
+    list += radios[i].word;
+  }
+  return list;
+}
+
+}  // namespace
+
+std::span<const SettingChoice> Setting::radios() const {
+  return {choices.data(), isNumber() ? 0 : static_cast<std::size_t>(high - low + 1)};
+}
+
+std::span<const Setting> settingsTable() { return rows; }
+
+std::span<const Setting* const> settingsLoadOrder() { return loadOrder; }
+
+const Setting& settingOf(int CSaverSettings::*field) { return rowOf(field); }
+
+const Setting* findSettingOption(std::string_view name) {
+  const auto row = std::ranges::find(rows, name, &Setting::option);
+  return row == std::end(rows) ? nullptr : &*row;
+}
+
+std::optional<std::string> applySettingOption(std::string_view name, std::string_view value,
+                                              CSaverSettings& settings) {
+  const Setting* row = findSettingOption(name);
+  if (!row) return "unknown setting option: " + std::string(name);
+  const std::string quoted = "'" + std::string(value) + "'";
+  if (row->isNumber()) {
+    // The whole text must be the number: from_chars takes no plus sign and no spaces, and
+    // refuses what 32 bits cannot hold.
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < row->low ||
+        number > row->high)
+      return std::string(name) + " takes a number from " + std::to_string(row->low) + " to " +
+             std::to_string(row->high) + ", not " + quoted;
+    settings.*row->field = number;
+    return std::nullopt;
+  }
+  const auto radios = row->radios();
+  const auto choice = std::ranges::find(radios, value, &SettingChoice::word);
+  if (choice == radios.end())
+    return std::string(name) + " takes " + wordList(*row) + ", not " + quoted;
+  settings.*row->field = row->low + static_cast<int>(choice - radios.begin());
+  return std::nullopt;
+}
