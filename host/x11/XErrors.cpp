@@ -24,9 +24,17 @@ int handleError(Display* display, XErrorEvent* error) {
   return 0;
 }
 
-// Xlib calls the exit handler of the connection next, which records the loss; the host then
-// says what happened, once, in its own words.
-int handleLostConnection(Display*) { return 0; }
+// The saver's two connections go with their server, and the host's wait sees the loss after
+// the handler; so the first loss speaks for the process. Xlib calls the connection's exit
+// handler next.
+std::atomic<bool> lossReported{false};
+
+int handleLostConnection(Display* display) {
+  if (!lossReported.exchange(true))
+    std::fprintf(stderr, "zof: lost the connection to the X display '%s'\n",
+                 DisplayString(display));
+  return 0;
+}
 
 }  // namespace
 

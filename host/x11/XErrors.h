@@ -8,8 +8,10 @@
 #include <atomic>
 
 // Installs the process's handlers: errors about windows and drawables that no longer exist are
-// expected and dropped, any other error is printed; the loss of a connection is left to its
-// XConnectionLoss to report.
+// expected and dropped, any other error is printed; the first lost connection of the process is
+// reported in one line, "zof: lost the connection to the X display '<name>'", whichever it is.
+// A connection without an XConnectionLoss, one that XOpenDisplay is still setting up, then ends
+// the process with 1 as Xlib's own handler does; with one, the host ends the saver.
 void installXErrorHandler();
 
 // Keeps the loss of the X server from ending the process inside Xlib, whose own handler calls

@@ -25,7 +25,8 @@
 namespace {
 
 constexpr int failedStart = -1;  // what the Windows host returns for a command it cannot carry out
-// What the process ends with when the X server goes away under it, as the dialog's GTK does.
+// What the process ends with when the X server goes away under it, as the dialog's GTK does;
+// the process's handler of lost connections has said so.
 constexpr int displayLost = 1;
 
 // The owner of this selection is the saver window running full screen on the display.
@@ -66,12 +67,6 @@ struct Connection {
   Display* display;
   std::optional<XConnectionLoss> loss;
 };
-
-int reportLoss(Display* display) {
-  std::fprintf(stderr, "zof: lost the connection to the X display '%s'\n",
-               DisplayString(display));
-  return displayLost;
-}
 
 Cursor blankCursor(Display* display, Window window) {
   const char nothing = 0;
@@ -120,7 +115,7 @@ struct Placement {
 // Runs the saver in `placement.window` from WM_CREATE to WM_DESTROY.
 int runSaver(const Connection& connection, const Placement& placement) {
   Display* display = connection.display;
-  if (connection.lost()) return reportLoss(display);
+  if (connection.lost()) return displayLost;
   std::string error;
   std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
       DisplayString(display), placement.window, XVisualIDFromVisual(placement.attributes.visual),
@@ -131,7 +126,7 @@ int runSaver(const Connection& connection, const Placement& placement) {
     // The saver's own connection can fail because the server has just gone; a round trip on
     // this one tells that apart from a window that cannot be drawn on.
     XSync(display, False);
-    if (connection.lost()) return reportLoss(display);
+    if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s\n", error.c_str());
     return 1;
   }
@@ -174,7 +169,7 @@ int runSaver(const Connection& connection, const Placement& placement) {
   XSync(display, False);
   // A server that is shutting down destroys every window before it closes the connections, so
   // the end of the window can be the first sign of it; the round trip above tells.
-  if (framesLost || connection.lost()) return reportLoss(display);
+  if (framesLost || connection.lost()) return displayLost;
   return 0;
 }
 
@@ -293,7 +288,7 @@ int runFullScreen() {
   if (Window running = XGetSelectionOwner(display, selection); running != None) {
     XRaiseWindow(display, running);
     XSync(display, False);
-    return 0;
+    return connection.lost() ? displayLost : 0;
   }
 
   const int screenNumber = DefaultScreen(display);
@@ -323,7 +318,8 @@ int runFullScreen() {
     freeColormap(display, visual);
     if (owner != None) XRaiseWindow(display, owner);
     XSync(display, False);
-    return 0;
+    // A lost connection names no owner either; that saver is not running elsewhere.
+    return connection.lost() ? displayLost : 0;
   }
 
   XMapRaised(display, window);
@@ -346,7 +342,7 @@ int runPreview(Window parent) {
   Display* display = connection.display;
   XWindowAttributes parentAttributes;
   if (!windowAttributes(display, parent, parentAttributes)) {
-    if (connection.lost()) return reportLoss(display);
+    if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
     return failedStart;
   }
@@ -371,7 +367,7 @@ int runPreview(Window parent) {
   if (XGetWindowAttributes(display, window, &placement.attributes))
     code = runSaver(connection, placement);
   else if (connection.lost())
-    code = reportLoss(display);
+    code = displayLost;
   freeColormap(display, visual);
   return code;
 }
@@ -383,7 +379,7 @@ int runInWindow(Window window, const char* namedBy) {
   Display* display = connection.display;
   XWindowAttributes attributes;
   if (!windowAttributes(display, window, attributes)) {
-    if (connection.lost()) return reportLoss(display);
+    if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s names no window (0x%lx)\n", namedBy, window);
     return failedStart;
   }
@@ -399,7 +395,7 @@ int runOnRoot() {
   XWindowAttributes attributes;
   // The root always exists, so only a server gone since the connection opened keeps its
   // attributes from us.
-  if (!XGetWindowAttributes(display, root, &attributes)) return reportLoss(display);
+  if (!XGetWindowAttributes(display, root, &attributes)) return displayLost;
   // The desktop's own picture comes back when the saver ends.
   return runInBorrowedWindow(connection, root, attributes, true);
 }

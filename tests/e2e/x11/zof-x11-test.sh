@@ -3,13 +3,14 @@
 # and what closes it, also on the worst settings a file can hold, the exit codes of commands it
 # cannot carry out, with or without a display, one saver at a time, the preview inside another
 # program's window, drawing into a window named by XSCREENSAVER_WINDOW, and how every mode ends
-# when its server goes away. Runs on two Xvfb servers, with MIT-SHM and without it, so that both
-# ways of presenting frames are shown. The dialog of the configuration modes has
-# zof-dialog-test.sh, and xscreensaver's options have zof-options-test.sh.
-#   zof-x11-test.sh ZOF PARENT_WINDOW
+# when its server goes away, also at any moment of its start. Runs on two Xvfb servers, with
+# MIT-SHM and without it, so that both ways of presenting frames are shown. The dialog of the
+# configuration modes has zof-dialog-test.sh, and xscreensaver's options have zof-options-test.sh.
+#   zof-x11-test.sh ZOF PARENT_WINDOW VANISHING_DISPLAY
 set -uo pipefail
 zof=$1
 parent_window=$2
+vanishing_display=$3
 
 # shellcheck source=../../lib/xvfb.sh
 . "$(dirname "$0")/../../lib/xvfb.sh"
@@ -363,6 +364,91 @@ losing_the_server_ends_every_mode_cleanly() {
   done
 }
 
+# Starts vanishing-display with its arguments on the current DISPLAY; its name goes to `cut_display`
+# and its pid to `cut_proxy`.
+start_vanishing_display() {
+  "$vanishing_display" "$@" >"$work/vanishing.out" &
+  cut_proxy=$!
+  track "$cut_proxy"
+  cut_display=
+  wait_until 5000 eval '[ -s "$work/vanishing.out" ]' && cut_display=$(head -n 1 "$work/vanishing.out")
+  [ -n "$cut_display" ] || { fail "vanishing-display named no display within 5 s"; return 1; }
+}
+
+# zof in a mode of start_mode's, on a display that forwards to the case's server.
+start_through() {
+  local display=$1 mode=$2
+  case $mode in
+    full-screen) DISPLAY=$display "$zof" /s 2>"$work/lost.stderr" & ;;
+    root) DISPLAY=$display "$zof" --root 2>"$work/lost.stderr" & ;;
+    window-id) DISPLAY=$display "$zof" --window-id "$parent_id" 2>"$work/lost.stderr" & ;;
+  esac
+  zof_pid=$!
+  track "$zof_pid"
+}
+
+# The server going away at any moment of the start, not only once frames are drawn: inside
+# XOpenDisplay, between the full-screen window's requests, while the frames' connection is being
+# set up. vanishing-display first counts what the server sends each of zof's two connections
+# after their setup replies until the saver draws, then cuts each connection right after its
+# setup reply and at 15 more points spread over that count. Every cut ends zof with 1 and the
+# loss in one line; never with 0, silently or by a signal.
+the_server_vanishing_at_any_moment_of_the_start() {
+  local modes=(full-screen root window-id)
+  local mode connection step counts total k lost unreached loss_line
+  start_own_server || return
+  local -x DISPLAY=$own_display
+  start_parent || return
+  for mode in "${modes[@]}"; do
+    start_vanishing_display 0 never || return
+    start_through "$cut_display" "$mode"
+    case $mode in
+      full-screen | root) becomes drawn "$screen_geometry+0+0" "vanishing-$mode" ;;
+      window-id) becomes drawn "$parent_area" "vanishing-$mode" ;;
+    esac || fail "$mode through vanishing-display drew nothing: $shot"
+    kill -TERM "$zof_pid"
+    wait_for_exit "$zof_pid" 5000
+    [ "$exit_status" = 0 ] || fail "$mode through vanishing-display exited with $exit_status after SIGTERM, not 0"
+    kill -TERM "$cut_proxy" 2>/dev/null
+    wait "$cut_proxy" 2>/dev/null
+    cp "$work/vanishing.out" "$work/vanishing-counts.out"
+    counts=$(sed -n 's/^connection \([01]\): \([0-9]*\) bytes$/\1: \2/p' "$work/vanishing-counts.out" | sort | tr '\n' ',')
+    lost=0 unreached=0
+    for connection in 0 1; do
+      total=$(sed -n "s/^connection $connection: \([0-9]*\) bytes\$/\1/p" "$work/vanishing-counts.out")
+      [ -n "$total" ] || { fail "$mode: vanishing-display counted nothing on connection $connection"; continue; }
+      for step in $(seq 0 15); do
+        k=$((total * step / 16))
+        start_vanishing_display "$connection" "$k" || return
+        start_through "$cut_display" "$mode"
+        if ! wait_for_exit "$zof_pid" 5000; then
+          if running "$cut_proxy"; then
+            # This start took fewer bytes than the counted one: the cut never came.
+            unreached=$((unreached + 1))
+          else
+            fail "$mode: still running 5 s after the server vanished at byte $k of connection $connection"
+          fi
+          kill -9 "$zof_pid" "$cut_proxy" 2>/dev/null
+          wait "$cut_proxy" 2>/dev/null
+          continue
+        fi
+        kill -TERM "$cut_proxy" 2>/dev/null
+        wait "$cut_proxy" 2>/dev/null
+        loss_line="zof: lost the connection to the X display '$cut_display'"
+        if [ "$exit_status" = 1 ] && [ "$(cat "$work/lost.stderr")" = "$loss_line" ]; then
+          lost=$((lost + 1))
+        else
+          fail "$mode: exit code $exit_status after the server vanished at byte $k of connection $connection, stderr: $(head -c 300 "$work/lost.stderr")"
+        fi
+      done
+    done
+    note "$mode (bytes after the setups, by connection: ${counts%,}): $lost cuts lost the connection, $unreached never came"
+  done
+  kill -USR1 "$parent_pid"
+  kill -TERM "$own_server" 2>/dev/null
+  wait "$own_server" 2>/dev/null
+}
+
 zof_wrote_nothing_on_stderr() {
   [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
 }
@@ -381,6 +467,7 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   run_case xscreensaver_window_is_drawn_into_until_a_signal
   run_named_case "losing the server ends every mode cleanly, on servers with MIT-SHM" \
     losing_the_server_ends_every_mode_cleanly
+  run_case the_server_vanishing_at_any_moment_of_the_start
 else
   run_named_case "the server has no MIT-SHM" expect_server_extension no
   run_named_case "full screen closes on a move of more than four pixels, with no shared segment" \
