@@ -1,6 +1,6 @@
 // zof: the saver on X11. Takes the command line of a Windows screen saver (/s, /p <window>,
-// /c) and xscreensaver's options (--root, --window-id), and plays the part of the Windows
-// screen-saver host around ScreenSaverProc.
+// /c), xscreensaver's options (--root, --window-id) and the saver's setting options, and plays
+// the part of the Windows screen-saver host around ScreenSaverProc.
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 
-#include "host/x11/SettingOptions.h"
 #include "host/x11/XCommandLine.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
@@ -58,14 +57,22 @@ int main(int argc, char** argv) {
   }
   const XCommand command = parseXCommand(argc, argv);
   if (command.mode == XSaverMode::help) {
-    std::fputs(zofUsage, stdout);
+    std::fputs(zofUsage(ScreenSaverOptionsUsage()).c_str(), stdout);
     return 0;
   }
-  std::string error = command.error;
-  if (error.empty()) applySettingOptions(command.settingOptions, error);
-  if (!error.empty()) {
-    std::fprintf(stderr, "zof: %s\n", error.c_str());
+  if (!command.error.empty()) {
+    std::fprintf(stderr, "zof: %s\n", command.error.c_str());
     return failedStart;
+  }
+  // Every mode takes them, so that a mistake in one is told whatever the mode; only the saver
+  // windows made afterwards use them.
+  for (const NamedValue& option : command.settingOptions) {
+    const char* refusal =
+        ScreenSaverSetOption(option.name.c_str(), option.value ? option.value->c_str() : nullptr);
+    if (refusal) {
+      std::fprintf(stderr, "zof: %s (zof --help lists the options)\n", refusal);
+      return failedStart;
+    }
   }
   switch (command.mode) {
     case XSaverMode::fullScreen:
