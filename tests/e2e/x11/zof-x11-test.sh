@@ -383,7 +383,7 @@ start_through() {
 # XOpenDisplay, between the full-screen window's requests, while the frames' connection is being
 # set up. vanishing-display first counts what the server sends each of zof's two connections
 # after their setup replies until the saver draws, then cuts each connection right after its
-# setup reply and at 15 more points spread over that count. Every cut ends zof with 1 and the
+# setup reply and at 15 more points spread over the first three quarters of that count. Every cut ends zof with 1 and the
 # loss in one line; never with 0, silently or by a signal.
 the_server_vanishing_at_any_moment_of_the_start() {
   local modes=(full-screen root window-id)
@@ -410,22 +410,23 @@ the_server_vanishing_at_any_moment_of_the_start() {
       total=$(sed -n "s/^connection $connection: \([0-9]*\) bytes\$/\1/p" "$work/vanishing-counts.out")
       [ -n "$total" ] || { fail "$mode: vanishing-display counted nothing on connection $connection"; continue; }
       for step in $(seq 0 15); do
-        k=$((total * step / 16))
+        # Over the first three quarters: the rest is mostly frames and events once drawn.
+        k=$((total * step * 3 / 64))
         start_vanishing_display "$connection" "$k" || return
         start_through "$cut_display" "$mode"
-        if ! wait_for_exit "$zof_pid" 5000; then
-          if running "$cut_proxy"; then
-            # This start took fewer bytes than the counted one: the cut never came.
-            unreached=$((unreached + 1))
-          else
-            fail "$mode: still running 5 s after the server vanished at byte $k of connection $connection"
-          fi
+        if ! wait_until 2000 eval '! running "$cut_proxy"'; then
+          # This start took fewer bytes than the counted one: the cut never came.
+          unreached=$((unreached + 1))
           kill -9 "$zof_pid" "$cut_proxy" 2>/dev/null
           wait "$cut_proxy" 2>/dev/null
           continue
         fi
-        kill -TERM "$cut_proxy" 2>/dev/null
         wait "$cut_proxy" 2>/dev/null
+        if ! wait_for_exit "$zof_pid" 5000; then
+          fail "$mode: still running 5 s after the server vanished at byte $k of connection $connection"
+          kill -9 "$zof_pid" 2>/dev/null
+          continue
+        fi
         loss_line="zof: lost the connection to the X display '$cut_display'"
         if [ "$exit_status" = 1 ] && [ "$(cat "$work/lost.stderr")" = "$loss_line" ]; then
           lost=$((lost + 1))
