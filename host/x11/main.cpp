@@ -1,14 +1,15 @@
 // zof: the saver on X11. Takes the command line of a Windows screen saver (/s, /p <window>,
-// /c) and xscreensaver's options (--root, --window-id), and plays the part of the Windows
-// screen-saver host around ScreenSaverProc.
+// /c), xscreensaver's options (--root, --window-id) and the saver's setting options, and plays
+// the part of the Windows screen-saver host around ScreenSaverProc.
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
-#include "host/x11/SettingOptions.h"
 #include "host/x11/XCommandLine.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
@@ -56,14 +57,22 @@ int main(int argc, char** argv) {
   }
   const XCommand command = parseXCommand(argc, argv);
   if (command.mode == XSaverMode::help) {
-    std::fputs(zofUsage, stdout);
+    std::fputs(zofUsage(ScreenSaverOptionsUsage()).c_str(), stdout);
     return 0;
   }
-  std::string error = command.error;
-  if (error.empty()) applySettingOptions(command.settingOptions, error);
-  if (!error.empty()) {
-    std::fprintf(stderr, "zof: %s\n", error.c_str());
+  if (!command.error.empty()) {
+    std::fprintf(stderr, "zof: %s\n", command.error.c_str());
     return failedStart;
+  }
+  // Every mode takes them, so that a mistake in one is told whatever the mode; only the saver
+  // windows made afterwards use them.
+  for (const NamedValue& option : command.settingOptions) {
+    const char* refusal =
+        ScreenSaverSetOption(option.name.c_str(), option.value ? option.value->c_str() : nullptr);
+    if (refusal) {
+      std::fprintf(stderr, "zof: %s (zof --help lists the options)\n", refusal);
+      return failedStart;
+    }
   }
   switch (command.mode) {
     case XSaverMode::fullScreen:
@@ -74,19 +83,27 @@ int main(int argc, char** argv) {
       return runOnRoot();
     case XSaverMode::window:
       return runInWindow(command.window, "--window-id");
-    case XSaverMode::preview:
+    case XSaverMode::preview: {
       if (command.window == 0) {
         std::fprintf(stderr, "zof: the preview needs the decimal id of its parent window\n");
         return failedStart;
       }
-      return runPreview(command.window);
+      const std::optional<Window> parent = windowForId(command.window);
+      if (!parent) {
+        std::fprintf(stderr, "zof: %ju is not an X window id\n",
+                     static_cast<std::uintmax_t>(command.window));
+        return failedStart;
+      }
+      return runPreview(*parent);
+    }
     case XSaverMode::configureWithoutOwner:
       // A program that xscreensaver runs without arguments is one of its savers, and a dialog
       // would only wait unseen behind xscreensaver's window.
       if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
       return configure(0);
     case XSaverMode::configure:
-      return configure(command.window);
+      // A number that no X window can have gives no owner, as a handle that names no window does.
+      return configure(windowForId(command.window).value_or(0));
     case XSaverMode::passwordChange:
       std::fprintf(stderr, "zof: changing the password is a feature of Windows 95 and 98\n");
       return failedStart;
