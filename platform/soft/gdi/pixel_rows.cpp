@@ -29,6 +29,32 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
   return differ;
 }
 
+// The cells from `first` to `end`, each `cellWidth` pixels wide but the last, which ends at
+// `right`, whose pixels differ between the two rows; one pass over both, four pixels at a time
+// where the processor can.
+Cells differingPixelCells(const Pixel* ours, const Pixel* theirs, int first, int end, int shift,
+                          int right) {
+  Cells differ = 0;
+  for (int cell = first; cell < end; ++cell) {
+    const int left = cell << shift;
+    const int cellEnd = std::min((cell + 1) << shift, right);
+    int x = left;
+    bool differs = false;
+#if defined(__SSE2__)
+    __m128i any = _mm_setzero_si128();
+    for (; x + 4 <= cellEnd; x += 4) {
+      any = _mm_or_si128(any, _mm_xor_si128(
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(ours + x)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + x))));
+    }
+    differs = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
+#endif
+    for (; x < cellEnd; ++x) differs |= ours[x] != theirs[x];
+    if (differs) differ |= Cells{1} << cell;
+  }
+  return differ;
+}
+
 // Narrower rows, such as the 1 x 1 bitmap of a new context, keep no cells: they would cost more
 // than their pixels.
 constexpr int narrowestWithCells = 32;
@@ -244,15 +270,12 @@ void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
   forEachCell(cellsOf(left, right) & ~whole, [&](int cell) {
     const Cells bit = Cells{1} << cell;
     if ((solid_[y] & bit) && coloursOf(y)[cell] == pixel) return;
-    const int spanLeft = std::max(left, cellLeft(cell));
-    const int spanRight = std::min(right, cellRight(cell));
-    const Key key = keyed_ ? after(contentKey(y, cell), solidKey(pixel), spanLeft - cellLeft(cell),
-                                   spanRight - cellLeft(cell))
-                           : 0;
-    if (key != 0 && keysOf(y)[cell] == key) return takeMemory(y, cell, spanLeft, spanRight);
     breakCells(y, bit);
-    std::fill(rowAt(y) + spanLeft, rowAt(y) + spanRight, pixel);
-    keysOf(y)[cell] = key;
+    std::fill(rowAt(y) + std::max(left, cellLeft(cell)),
+              rowAt(y) + std::min(right, cellRight(cell)), pixel);
+    // The small shapes that fill parts of cells seldom repeat, so their keys would cost more
+    // than they save.
+    keysOf(y)[cell] = 0;
   });
   // The rest become solid, to be written if ever they are read or drawn over in part.
   if (!whole) return;
@@ -301,15 +324,14 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
     if (shown_) {
       // Mixed cells that were mixed here too and hold the same pixels are no change to show:
       // the frames of a scene share most of them.
-      copied &= solid_[y];
-      forEachCell(mixed & ~same & ~solid_[y], [&](int cell) {
-        const int left = cellLeft(cell);
-        const std::size_t bytes = sizeof(Pixel) * (cellRight(cell) - left);
-        keys[cell] = theirKeys[cell];
-        if (std::memcmp(p + left, s + left, bytes) == 0) return;
-        std::memcpy(p + left, s + left, bytes);
-        changed_[y] |= Cells{1} << cell;
+      const Cells compared = copied & ~solid_[y];
+      Cells differ = 0;
+      forEachRun(compared, [&](int first, int end) {
+        differ |= differingPixelCells(p, s, first, end, cellShift_, width_);
       });
+      forEachRun(compared & ~differ,
+                 [&](int first, int end) { std::copy(theirKeys + first, theirKeys + end, keys + first); });
+      copied &= ~compared | differ;
     }
     forEachRun(copied, [&](int first, int end) {
       const int left = cellLeft(first);
