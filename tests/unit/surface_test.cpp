@@ -248,19 +248,15 @@ void modelRows(Subject& target, const Subject& source, int sourceX, int sourceY,
   }
 }
 
-// AND and OR have identities, so that the rows keep keys of what they drew; the inverted copy
-// has none.
 struct AndOp {
   static constexpr bool readsTarget = true;
   static constexpr bool keepsBlack = true;
   Pixel operator()(Pixel d, Pixel s) const { return d & s; }
-  std::uint64_t identity() const { return 1; }
 };
 struct OrOp {
   static constexpr bool readsTarget = true;
   static constexpr bool keepsBlack = false;
   Pixel operator()(Pixel d, Pixel s) const { return d | s; }
-  std::uint64_t identity() const { return 2; }
 };
 struct InvertOp {
   static constexpr bool readsTarget = false;

@@ -1,7 +1,6 @@
 #include "platform/soft/gdi/pixel_rows.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -29,41 +28,9 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
   return differ;
 }
 
-// The cells from `first` to `end`, each `cellWidth` pixels wide but the last, which ends at
-// `right`, whose pixels differ between the two rows; one pass over both, four pixels at a time
-// where the processor can.
-Cells differingPixelCells(const Pixel* ours, const Pixel* theirs, int first, int end, int shift,
-                          int right) {
-  Cells differ = 0;
-  for (int cell = first; cell < end; ++cell) {
-    const int left = cell << shift;
-    const int cellEnd = std::min((cell + 1) << shift, right);
-    int x = left;
-    bool differs = false;
-#if defined(__SSE2__)
-    __m128i any = _mm_setzero_si128();
-    for (; x + 4 <= cellEnd; x += 4) {
-      any = _mm_or_si128(any, _mm_xor_si128(
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(ours + x)),
-                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + x))));
-    }
-    differs = _mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) != 0xFFFF;
-#endif
-    for (; x < cellEnd; ++x) differs |= ours[x] != theirs[x];
-    if (differs) differ |= Cells{1} << cell;
-  }
-  return differ;
-}
-
 // Narrower rows, such as the 1 x 1 bitmap of a new context, keep no cells: they would cost more
 // than their pixels.
 constexpr int narrowestWithCells = 32;
-
-// Every allocation or attachment is other rows, whose keys must never meet those of the last.
-std::uint64_t newIdentity() {
-  static std::atomic<std::uint64_t> last{0};
-  return ++last;
-}
 
 }  // namespace
 
@@ -78,11 +45,9 @@ void PixelRows::allocate(int width, int height) {
   pixels_ = storage_.get();
   shown_ = false;
   changed_.clear();
-  identity_ = newIdentity();
   keepCells();
   // Every cell is black, and written.
   for (Cells& cells : solid_) cells = allCells();
-  std::fill(memoryKeys_.begin(), memoryKeys_.end(), solidKey(blackPixel));
 }
 
 void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
@@ -91,7 +56,6 @@ void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
   width_ = width;
   height_ = height;
   stride_ = stride;
-  identity_ = newIdentity();
   // Someone else's memory holds anything until it is drawn on: no cell is known to be solid.
   keepCells();
   trackChanges();
@@ -206,8 +170,6 @@ void PixelRows::keepCells() {
   solid_.clear();
   unwritten_.clear();
   cells_.clear();
-  memoryKeys_.clear();
-  keyed_ = false;
   cellCount_ = 0;
   // Rows without cells still note their changes by cell.
   cellShift_ = 4;
@@ -217,8 +179,6 @@ void PixelRows::keepCells() {
   solid_.assign(static_cast<std::size_t>(height_), 0);
   unwritten_.assign(static_cast<std::size_t>(height_), 0);
   cells_.assign(static_cast<std::size_t>(height_) * cellCount_, blackPixel);
-  memoryKeys_.assign(cells_.size(), 0);
-  keyed_ = width_ <= widestKeyed && keyedSource();
 }
 
 int PixelRows::cellRight(int cell) const { return std::min((cell + 1) << cellShift_, width_); }
@@ -241,7 +201,6 @@ void PixelRows::writeOut(int y, Cells which) const {
       int next = cell + 1;
       while (next < end && colours[next] == colour) ++next;
       std::fill(p + cellLeft(cell), p + cellRight(next - 1), colour);
-      std::fill(keysOf(y) + cell, keysOf(y) + next, solidKey(colour));
       cell = next;
     }
   });
@@ -273,9 +232,6 @@ void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
     breakCells(y, bit);
     std::fill(rowAt(y) + std::max(left, cellLeft(cell)),
               rowAt(y) + std::min(right, cellRight(cell)), pixel);
-    // The small shapes that fill parts of cells seldom repeat, so their keys would cost more
-    // than they save.
-    keysOf(y)[cell] = 0;
   });
   // The rest become solid, to be written if ever they are read or drawn over in part.
   if (!whole) return;
@@ -297,7 +253,6 @@ void PixelRows::copyRows(const PixelRows& source, int sourceX, int sourceY, cons
   moveRows(source, sourceX, sourceY, area, byCells, [&](int y, const Pixel* s) {
     noteChanged(y, left, right);
     std::memcpy(rowToOverwrite(y, left, right) + left, s, sizeof(Pixel) * (right - left));
-    forgetKeys(y, left, right);
   });
 }
 
@@ -309,40 +264,29 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
     const Cells solid = source.solid_[sourceY];
     const Cells recoloured = solid & ~(solid_[y] & ~differ);
     std::memcpy(ours, theirs, sizeof(Pixel) * cellCount_);
-    // Mixed cells are copied; the source's memory is written there, unless it holds what the
-    // source's does by their keys.
+    // Mixed cells are copied; the source's memory is written there.
     const Cells mixed = ~solid & allCells();
     Pixel* p = rowAt(y);
     const Pixel* s = source.rowAt(sourceY);
-    Key* keys = keysOf(y);
-    const Key* theirKeys = source.keysOf(sourceY);
-    Cells same = 0;
-    forEachCell(mixed, [&](int cell) {
-      if (theirKeys[cell] != 0 && keys[cell] == theirKeys[cell]) same |= Cells{1} << cell;
-    });
-    Cells copied = mixed & ~same;
+    Cells copied = mixed;
     if (shown_) {
       // Mixed cells that were mixed here too and hold the same pixels are no change to show:
       // the frames of a scene share most of them.
-      const Cells compared = copied & ~solid_[y];
-      Cells differ = 0;
-      forEachRun(compared, [&](int first, int end) {
-        differ |= differingPixelCells(p, s, first, end, cellShift_, width_);
+      copied = mixed & solid_[y];
+      forEachCell(mixed & ~solid_[y], [&](int cell) {
+        const int left = cellLeft(cell);
+        const std::size_t bytes = sizeof(Pixel) * (cellRight(cell) - left);
+        if (std::memcmp(p + left, s + left, bytes) == 0) return;
+        std::memcpy(p + left, s + left, bytes);
+        changed_[y] |= Cells{1} << cell;
       });
-      forEachRun(compared & ~differ,
-                 [&](int first, int end) { std::copy(theirKeys + first, theirKeys + end, keys + first); });
-      copied &= ~compared | differ;
     }
     forEachRun(copied, [&](int first, int end) {
       const int left = cellLeft(first);
       std::memcpy(p + left, s + left, sizeof(Pixel) * (cellRight(end - 1) - left));
-      std::copy(theirKeys + first, theirKeys + end, keys + first);
     });
-    // A cell that was solid here is shown anew even when its memory held the pixels already.
-    const Cells unsolid = same & solid_[y];
     solid_[y] = solid;
     unwritten_[y] = (unwritten_[y] | recoloured) & solid;
-    if (shown_) changed_[y] |= recoloured | copied | unsolid;
-    if (recoloured | copied | unsolid) ++generation_;
+    if (shown_) changed_[y] |= recoloured | copied;
   }
 }

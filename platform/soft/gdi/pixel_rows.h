@@ -33,12 +33,6 @@ constexpr Pixel whitePixel = 0xFFFFFF;
 // and copying whole rows onto rows that hold the same solid cells, as each frame's clear and its
 // copy to the window do, leaves those cells alone. Rows narrower than 32 pixels keep no cells.
 //
-// Each cell also remembers what its memory holds, as a key made of the operations that drew it
-// there: drawing from the same source at the same place over the same pixels makes the same
-// key. A frame draws its pictures again over a clear that left their cells' memory as the last
-// frame wrote it, so an operation that would leave a cell as its memory already holds it writes
-// nothing there, and a copy of such a cell onto one that holds the same compares nothing.
-//
 // What changes on rows that are shown, a window's, is remembered by cell until taken, so that
 // only that much is shown again: cells that are one colour as areas to fill with it, which the
 // rows never write out for the screen's sake, the others as areas to copy from memory.
@@ -97,8 +91,7 @@ class PixelRows {
   void copyRows(const PixelRows& source, int sourceX, int sourceY, const RECT& area);
   // The same through a raster operation: each pixel of `area` becomes op(target, source), where
   // the target pixel plays no part unless Op::readsTarget, and black stays black if
-  // Op::keepsBlack. An Op with identity(), a value that differs between operations that give
-  // different pixels, lets cells keep their keys.
+  // Op::keepsBlack.
   template <class Op>
   void combineRows(const PixelRows& source, int sourceX, int sourceY, const RECT& area, Op op);
 
@@ -108,50 +101,6 @@ class PixelRows {
 
  private:
   using Cells = std::uint64_t;
-  using Key = std::uint64_t;
-
-  // A key for what `value` did to what `key` stands for. Never 0, which stands for memory whose
-  // content is not known; see `after` for keys that may be.
-  static Key mix(Key key, std::uint64_t value) {
-    std::uint64_t z = key ^ (value + 0x9e3779b97f4a7c15u + (key << 6) + (key >> 2));
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9u;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebu;
-    return (z ^ (z >> 31)) | 1;
-  }
-  static Key solidKey(Pixel colour) { return mix(0, colour); }
-  // The key of what an operation, whose key of its own is `operation`, made of [left, right) of
-  // a cell, taken from (sourceX, sourceY) of its source if it has one, when the cell's key was
-  // `before`: not known if that was not. One mix a cell, since a frame draws thousands: the
-  // place fits in 64 bits for the rows that keep keys (see keyed_).
-  static Key after(Key before, Key operation, int left, int right, int sourceX = 0,
-                   int sourceY = 0) {
-    if (before == 0) return 0;
-    const std::uint64_t place = static_cast<std::uint64_t>(sourceX) << 42 |
-                                static_cast<std::uint64_t>(sourceY) << 20 |
-                                static_cast<std::uint64_t>(left) << 10 |
-                                static_cast<std::uint64_t>(right);
-    return mix(before ^ std::rotl(operation, 17), place);
-  }
-  static constexpr int widestKeyed = 1 << 16;   // cells of at most 1024 pixels
-  static constexpr int largestKeyedSource = 1 << 22;
-  bool keyedSource() const { return width_ < largestKeyedSource && height_ < largestKeyedSource; }
-  // The key of what cell `cell` of row y shows now, 0 when not known.
-  Key contentKey(int y, int cell) const {
-    return (solid_[y] >> cell) & 1 ? solidKey(coloursOf(y)[cell]) : keysOf(y)[cell];
-  }
-  Key* keysOf(int y) const { return &memoryKeys_[static_cast<std::size_t>(y) * cellCount_]; }
-  // Memory of the cells of [left, right) of row y that now holds something no key names.
-  void forgetKeys(int y, int left, int right) {
-    if (cells_.empty()) return;
-    forEachCell(cellsOf(left, right), [&](int cell) { keysOf(y)[cell] = 0; });
-  }
-  // Marks cell `cell` of row y as its memory holds it, which is what an operation would make.
-  void takeMemory(int y, int cell, int left, int right) {
-    const Cells bit = Cells{1} << cell;
-    solid_[y] &= ~bit;
-    unwritten_[y] &= ~bit;
-    noteChanged(y, left, right);
-  }
 
   // Calls each(first, end) for every run of consecutive set bits of `cells`, lowest first.
   template <class Each>
@@ -221,7 +170,6 @@ class PixelRows {
   // Every change of the pixels is noted here or, for whole cells, in changed_ directly, so that
   // how changes are kept for the screen is decided in one place.
   void noteChanged(int y, int left, int right) {
-    ++generation_;
     if (shown_) changed_[y] |= cellsOf(left, right);
   }
   // Adds to changes_ the areas of the changed cells, rows taken `band` at a time: the copies, and
@@ -246,13 +194,6 @@ class PixelRows {
   std::vector<Cells> solid_;
   mutable std::vector<Cells> unwritten_;
   std::vector<Pixel> cells_;
-  // Per cell, the key of what its memory holds; which rows these are, and how often they have
-  // changed, for the keys of what is drawn from them.
-  mutable std::vector<Key> memoryKeys_;
-  // Whether operations give cells keys: rows with cells, of at most widestKeyed pixels.
-  bool keyed_ = false;
-  std::uint64_t identity_ = 0;
-  std::uint64_t generation_ = 0;
 
   // Whether the rows are shown, and per row the cells changed since they were last taken; what
   // was taken, and the runs of cells open in the row being collected and the next.
@@ -291,7 +232,6 @@ void PixelRows::write(int y, int left, int right, PixelAt pixelAt) {
   noteChanged(y, left, right);
   Pixel* p = rowToOverwrite(y, left, right);
   for (int x = left; x < right; ++x) p[x] = pixelAt(x);
-  forgetKeys(y, left, right);
 }
 
 template <class Blend>
@@ -311,8 +251,6 @@ void PixelRows::blend(int y, int left, int right, Blend blend, bool keepsBlack) 
     for (int i = runLeft; i < runRight; ++i) p[i] = blend(i, colour);
   });
   if (x < right) fromMemory(x, right);
-  // Last, since writing out the cells above gave them keys of their colours.
-  forgetKeys(y, left, right);
 }
 
 template <class Row>
@@ -341,45 +279,12 @@ template <class Op>
 void PixelRows::combineRows(const PixelRows& source, int sourceX, int sourceY, const RECT& area,
                             Op op) {
   const int left = area.left;
-  const auto combine = [&](int y, const Pixel* s, int spanLeft, int spanRight) {
+  moveRows(source, sourceX, sourceY, area, false, [&](int y, const Pixel* s) {
     if constexpr (Op::readsTarget) {
       const auto withSource = [&](int x, Pixel d) { return op(d, s[x - left]); };
-      blend(y, spanLeft, spanRight, withSource, Op::keepsBlack);
+      blend(y, left, area.right, withSource, Op::keepsBlack);
     } else {
-      write(y, spanLeft, spanRight, [&](int x) { return op(blackPixel, s[x - left]); });
+      write(y, left, area.right, [&](int x) { return op(blackPixel, s[x - left]); });
     }
-  };
-  constexpr bool keyed = requires { op.identity(); };
-  if (!keyed || !keyed_ || !source.keyedSource() || &source == this) {
-    moveRows(source, sourceX, sourceY, area, false,
-             [&](int y, const Pixel* s) { combine(y, s, left, area.right); });
-    return;
-  }
-  if constexpr (keyed) {
-    // Taken before any change: the source is other rows, which this does not change.
-    const Key operation = mix(mix(source.identity_, source.generation_), op.identity());
-    Key made[64];
-    moveRows(source, sourceX, sourceY, area, false, [&](int y, const Pixel* s) {
-      const int from = sourceY + (y - area.top);
-      const int right = area.right;
-      Cells drawn = 0;
-      forEachCell(cellsOf(left, right), [&](int cell) {
-        if (Op::keepsBlack && ((solid_[y] >> cell) & 1) && coloursOf(y)[cell] == blackPixel) return;
-        const int spanLeft = std::max(left, cellLeft(cell));
-        const int spanRight = std::min(right, cellRight(cell));
-        made[cell] = after(contentKey(y, cell), operation, spanLeft - cellLeft(cell),
-                           spanRight - cellLeft(cell), sourceX + spanLeft - left, from);
-        if (made[cell] != 0 && keysOf(y)[cell] == made[cell]) {
-          takeMemory(y, cell, spanLeft, spanRight);
-        } else {
-          drawn |= Cells{1} << cell;
-        }
-      });
-      // The cells to draw, a run at a time.
-      forEachRun(drawn, [&](int first, int end) {
-        combine(y, s, std::max(left, cellLeft(first)), std::min(right, cellRight(end - 1)));
-        std::copy(made + first, made + end, keysOf(y) + first);
-      });
-    });
-  }
+  });
 }

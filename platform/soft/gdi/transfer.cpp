@@ -1,27 +1,20 @@
 #include "platform/soft/gdi/transfer.h"
 
-#include <cstdint>
-
 namespace {
 
 // How each operation combines a target pixel d with a source pixel s, whether it needs d at
 // all, and whether it leaves a black target black: 0 AND s is 0.
-// Each operation and conversion has a number of its own, which with the colours of a conversion
-// makes the identity by which rows know what an operation drew.
 struct CopyOp {
-  static constexpr std::uint64_t number = 1;
   static Pixel apply(Pixel, Pixel s) { return s; }
   static constexpr bool readsTarget = false;
   static constexpr bool keepsBlack = false;
 };
 struct AndOp {
-  static constexpr std::uint64_t number = 2;
   static Pixel apply(Pixel d, Pixel s) { return d & s; }
   static constexpr bool readsTarget = true;
   static constexpr bool keepsBlack = true;
 };
 struct OrOp {
-  static constexpr std::uint64_t number = 3;
   static Pixel apply(Pixel d, Pixel s) { return d | s; }
   static constexpr bool readsTarget = true;
   static constexpr bool keepsBlack = false;
@@ -29,19 +22,14 @@ struct OrOp {
 
 struct SameFormat {
   Pixel operator()(Pixel s) const { return s; }
-  std::uint64_t identity() const { return 1; }
 };
 struct ColourToMono {
   Pixel background;
   Pixel operator()(Pixel s) const { return s == background ? whitePixel : blackPixel; }
-  std::uint64_t identity() const { return 2 | std::uint64_t{background} << 8; }
 };
 struct MonoToColour {
   Pixel background, text;
   Pixel operator()(Pixel s) const { return s ? background : text; }
-  std::uint64_t identity() const {
-    return 3 | std::uint64_t{background} << 8 | std::uint64_t{text} << 32;
-  }
 };
 
 // An operation on source pixels as they read on the target.
@@ -51,8 +39,6 @@ struct Converted {
   static constexpr bool keepsBlack = Op::keepsBlack;
   Convert convert;
   Pixel operator()(Pixel d, Pixel s) const { return Op::apply(d, convert(s)); }
-  // Colours have 24 bits, so the conversion's identity leaves the top 8 to the operation.
-  std::uint64_t identity() const { return convert.identity() | Op::number << 56; }
 };
 
 template <class Op>
