@@ -12,9 +12,9 @@
 #include <string>
 
 #include "host/CloseRule.h"
-#include "platform/soft/user/window.h"
+#include "host/HostWindow.h"
 
-class XSaverWindow : public SoftWindow {
+class XSaverWindow : public HostWindow {
  public:
   // Shows the surface in `window`, `width` x `height` pixels of the visual `visual`, over a
   // connection of its own to `displayName`. Null, with the reason in `error`, when the visual
@@ -32,6 +32,11 @@ class XSaverWindow : public SoftWindow {
   void exposed() { showWhole = true; }
 
   bool sharedMemory() const { return shared; }
+
+  // DefScreenSaverProc: input that the close rule judges closing asks the host to close.
+  void defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (closeRule.closes(message, wParam, lParam)) closeRequested = true;
+  }
 
   // The host's state of this window: when input closes it, and whether it has.
   const CloseRule closeRule;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "host/CommandLine.h"
+#include "host/wayland/WaylandEntry.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
 #include "platform/scrnsave.h"
@@ -32,6 +33,8 @@ int configure(const SaverCommand& command) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A Wayland session gets the Wayland host; this one reads only what is left for it.
+  if (const auto code = runWaylandWhenChosen(argc, argv)) return *code;
   // The render thread presents frames while this thread waits for events.
   if (!XInitThreads()) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");

@@ -1,0 +1,50 @@
+// One GTK window covering one output: a layer-shell surface in the overlay layer where the
+// compositor has layer-shell, else a full-screen window. It shows the picture or black, hides
+// the pointer, and turns its input into the messages that the close rule judges.
+#pragma once
+
+#include <functional>
+
+// Windows' TRUE and FALSE come first, and GLib keeps them: the same values in other words.
+#include "platform/win.h"
+
+#include <gtk/gtk.h>
+
+class PictureWindow;
+
+class OutputWindow {
+ public:
+  // `input` receives keys, the left, middle and right buttons and pointer positions as window
+  // messages, the positions in the layout of all outputs.
+  using Input = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+
+  OutputWindow(GdkMonitor* monitor, Input input);
+  ~OutputWindow();
+  OutputWindow(const OutputWindow&) = delete;
+  OutputWindow& operator=(const OutputWindow&) = delete;
+
+  GdkMonitor* monitor() const { return monitor_; }
+  // Shows `picture` from the window's top-left corner, or black for null.
+  void show(PictureWindow* picture);
+  // Redraws the part of the window that shows `area` of the picture, in the picture's pixels.
+  void pictureChanged(const RECT& area);
+  // Moves the window to another output (GTK remaps the surface there).
+  void moveTo(GdkMonitor* monitor);
+
+ private:
+  static gboolean onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
+  static void onRealize(GtkWidget* widget, gpointer self);
+  static gboolean onKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
+  static gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
+  static gboolean onMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+  static gboolean onEnter(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
+  static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
+  void place();
+  void pointerAt(double x, double y);
+  LPARAM layoutPoint(double x, double y) const;
+
+  GdkMonitor* monitor_;
+  Input input;
+  GtkWidget* window;
+  PictureWindow* picture = nullptr;
+};

@@ -1,0 +1,49 @@
+// The saver window on Wayland, as the software GDI sees it: the render thread draws into memory
+// of this window's own, and each frame is copied, whole and under a lock, into the picture that
+// the GTK main loop paints onto the output.
+#pragma once
+
+#include <cairo.h>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+
+#include "host/CloseRule.h"
+#include "host/HostWindow.h"
+
+class PictureWindow : public HostWindow {
+ public:
+  // `changed` runs on the GTK main loop with the area of the picture, in its pixels, that the
+  // frames drawn since its last call have changed; `closing` runs on the same thread when input
+  // closes the saver.
+  PictureWindow(int width, int height, std::function<void(const RECT&)> changed,
+                std::function<void()> closing);
+  // On the GTK main loop, after WM_DESTROY has stopped the render thread.
+  ~PictureWindow() override;
+
+  // Render thread: takes the frame that has just been drawn into the surface.
+  void drawn(const RECT& area) override;
+  // GTK main loop: paints the last whole frame at (0, 0), `scale` pixels to a unit of `cairo`,
+  // so that on a scaled output each pixel of the picture is one pixel of the screen.
+  void paint(cairo_t* cairo, int scale);
+
+  // DefScreenSaverProc: keys and buttons close the saver, and so does a pointer that has moved
+  // more than 4 pixels from where it was first seen; positions are in the layout of outputs.
+  void defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+ private:
+  static int showChanges(void* self);  // a GSourceFunc
+
+  std::mutex framing;  // guards `shown`, `unshown` and `pendingCall`
+  cairo_surface_t* shown;
+  std::optional<RECT> unshown;  // changed since `changed` was last called
+  unsigned pendingCall = 0;  // the GLib source that will call `changed`
+  std::function<void(const RECT&)> changed;
+  std::function<void()> closing;
+  // Wayland tells no pointer position until the pointer enters one of our surfaces, so the
+  // rule judges moves only from the first position the saver is told.
+  std::optional<CloseRule> pointerRule;
+  const CloseRule keyRule{true, {0, 0}};
+  bool closed = false;
+};
