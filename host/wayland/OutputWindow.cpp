@@ -8,6 +8,10 @@
 
 namespace {
 
+POINT pointOf(double x, double y) {
+  return {static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
+}
+
 int monitorIndex(GdkMonitor* monitor) {
   GdkDisplay* display = gdk_monitor_get_display(monitor);
   for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i)
@@ -116,7 +120,7 @@ void OutputWindow::onRealize(GtkWidget* widget, gpointer) {
 }
 
 gboolean OutputWindow::onKey(GtkWidget*, GdkEventKey* event, gpointer self) {
-  static_cast<OutputWindow*>(self)->input(WM_KEYDOWN, event->hardware_keycode, 1);
+  static_cast<OutputWindow*>(self)->input.message(WM_KEYDOWN, event->hardware_keycode, 1);
   return TRUE;
 }
 
@@ -124,24 +128,25 @@ gboolean OutputWindow::onButton(GtkWidget*, GdkEventButton* event, gpointer self
   auto* output = static_cast<OutputWindow*>(self);
   // A double click comes as a second press first, so its extra events are left out.
   if (event->type != GDK_BUTTON_PRESS) return TRUE;
-  const LPARAM where = output->layoutPoint(event->x, event->y);
+  const POINT where = pointOf(event->x, event->y);
+  const LPARAM lParam = MAKELPARAM(where.x, where.y);
   switch (event->button) {
-    case GDK_BUTTON_PRIMARY: output->input(WM_LBUTTONDOWN, 0, where); break;
-    case GDK_BUTTON_MIDDLE: output->input(WM_MBUTTONDOWN, 0, where); break;
-    case GDK_BUTTON_SECONDARY: output->input(WM_RBUTTONDOWN, 0, where); break;
+    case GDK_BUTTON_PRIMARY: output->input.message(WM_LBUTTONDOWN, 0, lParam); break;
+    case GDK_BUTTON_MIDDLE: output->input.message(WM_MBUTTONDOWN, 0, lParam); break;
+    case GDK_BUTTON_SECONDARY: output->input.message(WM_RBUTTONDOWN, 0, lParam); break;
     default: break;  // extra buttons, which Windows sends apart
   }
   return TRUE;
 }
 
 gboolean OutputWindow::onMotion(GtkWidget*, GdkEventMotion* event, gpointer self) {
-  static_cast<OutputWindow*>(self)->pointerAt(event->x, event->y);
+  const POINT where = pointOf(event->x, event->y);
+  static_cast<OutputWindow*>(self)->input.message(WM_MOUSEMOVE, 0, MAKELPARAM(where.x, where.y));
   return TRUE;
 }
 
 gboolean OutputWindow::onEnter(GtkWidget*, GdkEventCrossing* event, gpointer self) {
-  // Where the pointer comes in is where the saver first learns of it.
-  static_cast<OutputWindow*>(self)->pointerAt(event->x, event->y);
+  static_cast<OutputWindow*>(self)->input.entered(pointOf(event->x, event->y));
   return TRUE;
 }
 
@@ -149,13 +154,4 @@ gboolean OutputWindow::onDelete(GtkWidget*, GdkEvent*, gpointer) {
   // The compositor closes a layer surface whose output has gone; the saver ends its windows
   // itself, when GDK tells that the output is gone.
   return TRUE;
-}
-
-void OutputWindow::pointerAt(double x, double y) { input(WM_MOUSEMOVE, 0, layoutPoint(x, y)); }
-
-LPARAM OutputWindow::layoutPoint(double x, double y) const {
-  GdkRectangle geometry;
-  gdk_monitor_get_geometry(monitor_, &geometry);
-  return MAKELPARAM(geometry.x + static_cast<int>(std::lround(x)),
-                    geometry.y + static_cast<int>(std::lround(y)));
 }

@@ -14,9 +14,14 @@ class PictureWindow;
 
 class OutputWindow {
  public:
-  // `input` receives keys, the left, middle and right buttons and pointer positions as window
-  // messages, the positions in the layout of all outputs.
-  using Input = std::function<void(UINT message, WPARAM wParam, LPARAM lParam)>;
+  struct Input {
+    // Keys, the left, middle and right buttons and the pointer's moves over the window, as
+    // window messages; positions are in the window's own units.
+    std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> message;
+    // The pointer has come into the window at `where`, by the user's hand or because the
+    // compositor moved it (as it does when an output goes or changes).
+    std::function<void(POINT where)> entered;
+  };
 
   OutputWindow(GdkMonitor* monitor, Input input);
   ~OutputWindow();
@@ -40,8 +45,6 @@ class OutputWindow {
   static gboolean onEnter(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   void place();
-  void pointerAt(double x, double y);
-  LPARAM layoutPoint(double x, double y) const;
 
   GdkMonitor* monitor_;
   Input input;

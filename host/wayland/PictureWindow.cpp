@@ -71,13 +71,15 @@ void PictureWindow::paint(cairo_t* cairo, int scale) {
   cairo_paint(cairo);
 }
 
+void PictureWindow::pointerEntered(POINT where) { pointerRule.emplace(true, where); }
+
 void PictureWindow::defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) {
   if (closed) return;
   bool closes;
   if (message == WM_MOUSEMOVE) {
+    // A move before any entry is taken as the entry, which it stands for.
     if (!pointerRule) {
-      pointerRule.emplace(true, POINT{static_cast<short>(LOWORD(lParam)),
-                                      static_cast<short>(HIWORD(lParam))});
+      pointerEntered({static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
       return;
     }
     closes = pointerRule->closes(message, wParam, lParam);

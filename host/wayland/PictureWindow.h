@@ -28,8 +28,11 @@ class PictureWindow : public HostWindow {
   // so that on a scaled output each pixel of the picture is one pixel of the screen.
   void paint(cairo_t* cairo, int scale);
 
-  // DefScreenSaverProc: keys and buttons close the saver, and so does a pointer that has moved
-  // more than 4 pixels from where it was first seen; positions are in the layout of outputs.
+  // The pointer has come into one of the saver's windows at `where`, in that window's units: its
+  // moves there are judged from this point on.
+  void pointerEntered(POINT where);
+  // DefScreenSaverProc: keys and buttons close the saver, and so does a move of the pointer by
+  // more than 4 units from where it came into the window it is over.
   void defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) override;
 
  private:
@@ -41,8 +44,9 @@ class PictureWindow : public HostWindow {
   unsigned pendingCall = 0;  // the GLib source that will call `changed`
   std::function<void(const RECT&)> changed;
   std::function<void()> closing;
-  // Wayland tells no pointer position until the pointer enters one of our surfaces, so the
-  // rule judges moves only from the first position the saver is told.
+  // Wayland tells no pointer position until the pointer enters one of the saver's surfaces, and
+  // a compositor moves the pointer from one surface to another by itself when an output goes or
+  // changes; so moves are judged from where the pointer last came in, never across surfaces.
   std::optional<CloseRule> pointerRule;
   const CloseRule keyRule{true, {0, 0}};
   bool closed = false;

@@ -29,9 +29,10 @@ SaverShowing::SaverShowing(GdkDisplay* display, int width, int height,
     : picture(width, height, [this](const RECT& area) { screens.pictureChanged(area); },
               std::move(closing)),
       screens(display, picture,
-              [this](UINT message, WPARAM wParam, LPARAM lParam) {
-                input(message, wParam, lParam);
-              }) {}
+              {[this](UINT message, WPARAM wParam, LPARAM lParam) {
+                 input(message, wParam, lParam);
+               },
+               [this](POINT where) { picture.pointerEntered(where); }}) {}
 
 SaverShowing::~SaverShowing() { ScreenSaverProc(picture.handle(), WM_DESTROY, 0, 0); }
 

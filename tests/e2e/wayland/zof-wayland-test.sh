@@ -1,0 +1,431 @@
+#!/usr/bin/env bash
+# zof on a Wayland compositor, as a user meets it: the saver over the output and what closes it,
+# the black cover of a second output and outputs that go while it runs, zof --idle, the commands
+# that stay X11's, the dialog, and the end of the compositor under each mode. Runs on a headless
+# sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim.
+# Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent.
+#   zof-wayland-test.sh ZOF SEAT_INPUT
+set -uo pipefail
+zof=$1
+seat_input=$2
+here=$(cd "$(dirname "$0")" && pwd)
+
+for tool in sway swaymsg grim convert runuser setpriv; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing; ./dev test installs sway, grim, imagemagick and util-linux" >&2
+    exit 1
+  fi
+done
+
+# The screenshots stay in shots/ of the folder the test runs in, for people to look at.
+shots=${ZOF_TEST_SHOTS:-$PWD/shots}
+test_user=zofwl
+if [ "$(id -u)" -eq 0 ]; then
+  if ! id "$test_user" >/dev/null 2>&1 && ! useradd -r -m "$test_user"; then
+    echo "FAIL: cannot make the user $test_user that sway runs as" >&2
+    exit 1
+  fi
+  for program in "$zof" "$seat_input" "$0"; do
+    if ! runuser -u "$test_user" -- test -x "$program"; then
+      echo "FAIL: the user $test_user cannot run $program; its folders must be open to others" >&2
+      exit 1
+    fi
+  done
+  rm -rf "$shots"
+  mkdir -p "$shots" && chown "$test_user" "$shots"
+  exec setpriv --reuid="$test_user" --regid="$(id -g "$test_user")" --init-groups \
+    env -i PATH="$PATH" HOME="$(getent passwd "$test_user" | cut -d: -f6)" USER="$test_user" \
+    LANG=C.UTF-8 ZOF_TEST_SHOTS="$shots" "$0" "$@"
+fi
+mkdir -p "$shots"
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zof-wayland.XXXXXX")
+failures=0
+started=()
+fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+note() { echo "$*"; }
+# shellcheck source=../x11/harness.sh
+. "$here/../x11/harness.sh"
+
+# Never the user's own settings: the earth, whose sky and ground have fixed colours and places.
+export ZOF_CONFIG_DIR=$work/config
+mkdir -p "$ZOF_CONFIG_DIR"
+printf '[KivScrnSvr]\nBackType=3\n' >"$ZOF_CONFIG_DIR/KivScrSvr.ini"
+sky='#001E50'
+ground='#3C0000'
+desktop='#3F3F3F'  # what sway shows where no client draws
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK GDK_BACKEND
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+output_size=1024x768
+layout_width=1024
+layout_height=768
+
+code=none
+exited_at=
+# Waits up to 5 s for `pid` to end, as the X11 test does; its exit code goes to `code`, or
+# "none" if it did not end.
+await_exit() {
+  local until=$(($(now_ms) + 5000))
+  while running "$1"; do
+    if [ "$(now_ms)" -ge "$until" ]; then
+      code=none
+      return
+    fi
+    sleep 0.01
+  done
+  exited_at=$(now_ms)
+  wait "$1"
+  code=$?
+}
+
+sway_pid=
+# Starts a headless sway with one output, and the virtual keyboard and pointer on its seat.
+start_sway() {
+  {
+    echo "xwayland disable"
+    echo "default_border none"
+    echo "output HEADLESS-1 resolution $output_size position 0 0"
+    echo "output HEADLESS-2 resolution $output_size position 1024 0"
+  } >"$work/sway.config"
+  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.config" >>"$work/sway.log" 2>&1 &
+  sway_pid=$!
+  started+=("$sway_pid")
+  export WAYLAND_DISPLAY= SWAYSOCK=
+  if ! within 10 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-1 ] && ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1'; then
+    fail "sway did not start: $(tail -n 5 "$work/sway.log")"
+    return 1
+  fi
+  WAYLAND_DISPLAY=wayland-1
+  SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+  within 10 swaymsg -t get_outputs >/dev/null || { fail "sway does not answer"; return 1; }
+  layout_width=1024
+  start_seat_input
+}
+
+stop_sway() {
+  stop_seat_input
+  kill "$sway_pid" 2>/dev/null
+  wait "$sway_pid" 2>/dev/null
+  rm -f "$XDG_RUNTIME_DIR"/sway-ipc.*.sock "$XDG_RUNTIME_DIR"/wayland-1*
+}
+
+# seat-input runs as a coprocess: a command goes to its input, and "done" comes back once sway
+# has taken it.
+start_seat_input() {
+  coproc SEAT { "$seat_input" 2>>"$work/seat-input.log"; }
+  started+=("$SEAT_PID")
+  local reply=
+  read -r -t 10 reply <&"${SEAT[0]}"
+  [ "$reply" = ready ] || { fail "seat-input did not start: $(cat "$work/seat-input.log")"; return 1; }
+}
+stop_seat_input() {
+  local pid=$SEAT_PID
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+input() {
+  local reply=
+  echo "$*" >&"${SEAT[1]}"
+  read -r -t 5 reply <&"${SEAT[0]}"
+  [ "$reply" = done ] || fail "seat-input did not carry out '$*': $(tail -n 2 "$work/seat-input.log")"
+}
+pointer_to() { input move "$1" "$2" "$layout_width" "$layout_height"; }
+
+add_output() {
+  swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
+  layout_width=2048
+}
+
+shot_count=0
+shot=
+last_shot_name=
+# A screenshot of one output into shots/, numbered in the order taken; its path goes to `shot`.
+# Shots taken one after another under the same name, while waiting for a look, share a file.
+screenshot() {
+  if [ "$2" != "$last_shot_name" ]; then
+    shot_count=$((shot_count + 1))
+    last_shot_name=$2
+  fi
+  shot=$shots/$(printf '%02d' "$shot_count")-${2//\//}.png
+  grim -o "$1" "$shot" 2>>"$work/grim.log"
+}
+
+# The colour that most pixels of `geometry` have, as #RRGGBB.
+commonest_colour() {
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- 2>/dev/null |
+    sort -rn | head -n 1 | grep -o '#[0-9A-F]\{6\}'
+}
+# The earth: its sky over the top rows and its ground over the bottom ones.
+shows_earth() {
+  [ "$(commonest_colour "$1" 400x100+0+0)" = "$sky" ] &&
+    [ "$(commonest_colour "$1" 400x100+0+660)" = "$ground" ]
+}
+shows_black() { [ "$(convert "$1" -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]; }
+shows_desktop() { [ "$(commonest_colour "$1" "$output_size+0+0")" = "$desktop" ]; }
+# An output comes to look so within 5 s.
+becomes() {
+  local look=$1 output=$2 name=$3
+  within 5 eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
+}
+
+start_zof() {
+  "$zof" "$@" 2>>"$work/zof.stderr" &
+  zof_pid=$!
+  started+=("$zof_pid")
+}
+
+# Starts the saver and waits until HEADLESS-1, or the output named, shows the earth.
+start_saver_on() {
+  start_zof /s
+  becomes earth "$1" saver || { fail "$1 did not show the earth: $shot"; return 1; }
+}
+start_saver() { start_saver_on HEADLESS-1; }
+
+# Ends the saver through the input `action`, and checks that it exits 0 within the bound.
+close_with() {
+  local what=$1
+  shift
+  local before=$(now_ms)
+  "$@"
+  await_exit "$zof_pid"
+  if [ "$code" = 0 ]; then
+    note "$what: exited 0, $((exited_at - before)) ms after the input"
+  else
+    fail "$what: exit code $code, not 0"
+    kill -9 "$zof_pid" 2>/dev/null
+  fi
+}
+
+frames_show_the_earth_and_change() {
+  screenshot HEADLESS-1 desktop
+  shows_desktop "$shot" || fail "sway's empty output is not $desktop: $shot"
+  start_saver || return
+  local first=$shot
+  sleep 1
+  screenshot HEADLESS-1 a-second-later
+  shows_earth "$shot" || fail "the earth is gone a second later: $shot"
+  if convert "$first" rgb:- | cmp -s - <(convert "$shot" rgb:-); then
+    fail "two frames 1 s apart are the same: $first $shot"
+  fi
+  close_with "the saver, by a key" input key 30
+}
+
+closing_inputs() {
+  # Each case: what it is, the input, and whether it closes the saver.
+  local cases=(
+    "a key (A)|key 30|closes"
+    "a move of 2 + 2 pixels|move 102 102|stays"
+    "a move of 3 + 2 pixels|move 103 102|closes"
+    "the left button|button 272|closes"
+    "the right button|button 273|closes"
+    "the middle button|button 274|closes"
+  )
+  local c what action effect
+  local open=false
+  for c in "${cases[@]}"; do
+    IFS='|' read -r what action effect <<<"$c"
+    if ! $open; then
+      pointer_to 100 100
+      start_saver || return
+      # Where the pointer is seen first, whenever sway tells the saver.
+      pointer_to 100 100
+      open=true
+    fi
+    if [ "$effect" = stays ]; then
+      # shellcheck disable=SC2086  # the action is a list of words
+      [ "${action%% *}" = move ] && pointer_to ${action#move } || input $action
+      sleep 0.5
+      running "$zof_pid" || { fail "$what closed the saver"; open=false; }
+    else
+      # shellcheck disable=SC2086
+      if [ "${action%% *}" = move ]; then close_with "$what" pointer_to ${action#move }
+      else close_with "$what" input $action; fi
+      open=false
+    fi
+  done
+}
+
+signals_end_it() {
+  local signal
+  for signal in TERM INT; do
+    start_saver || return
+    close_with "SIG$signal" kill -"$signal" "$zof_pid"
+  done
+}
+
+commands_under_wayland() {
+  local cases=(
+    "255 /p 5"
+    "255 /p 0"
+    "255 --idle"
+    "255 --idle 0"
+    "255 --idle soon"
+    "255 --idle 5 /s"
+    "255 /x"
+  )
+  local c expected arguments
+  for c in "${cases[@]}"; do
+    expected=${c%% *}
+    arguments=${c#"$expected"}
+    # shellcheck disable=SC2086
+    timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
+    [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
+  done
+  # --x11 takes the X11 host, which finds no X display here.
+  timeout 5 "$zof" --x11 /s 2>"$work/refused.stderr"
+  code=$?
+  [ "$code" = 1 ] || fail "zof --x11 /s without an X display exited with $code, not 1"
+  grep -q 'X display' "$work/refused.stderr" || fail "zof --x11 /s said: $(cat "$work/refused.stderr")"
+  # Without a compositor to connect to, WAYLAND_DISPLAY still picks the Wayland host.
+  WAYLAND_DISPLAY=no-such-compositor timeout 5 "$zof" /s 2>"$work/refused.stderr"
+  code=$?
+  [ "$code" = 1 ] || fail "zof /s with no compositor exited with $code, not 1"
+  grep -q 'cannot connect to the Wayland compositor' "$work/refused.stderr" ||
+    fail "zof /s with no compositor said: $(cat "$work/refused.stderr")"
+}
+
+# GDK picks Wayland for the dialog by itself; sway tiles it over the output.
+dialog_opens_on_wayland() {
+  start_zof /c
+  if ! within 10 eval 'swaymsg -t get_tree | grep -q "\"app_id\": \"zof\""'; then
+    fail "no window of zof's on sway: $(swaymsg -t get_tree | grep -o '"app_id": "[^"]*"')"
+    kill "$zof_pid"
+    return
+  fi
+  becomes dialog HEADLESS-1 dialog || fail "the dialog did not draw: $shot"
+  # Escape is Cancel.
+  close_with "the dialog, by Escape" input key 1
+}
+# The dialog stands in the middle of the output, over sway's empty desktop.
+shows_dialog() {
+  local middle
+  middle=$(commonest_colour "$1" 200x200+412+284)
+  [ -n "$middle" ] && [ "$middle" != "$desktop" ]
+}
+
+second_output_is_black_and_closes_on_input() {
+  add_output
+  pointer_to 1500 300
+  start_saver || return
+  becomes black HEADLESS-2 cover || fail "HEADLESS-2 is not black: $shot"
+  pointer_to 1500 300
+  pointer_to 1502 302
+  sleep 0.5
+  running "$zof_pid" || fail "a move of 2 + 2 pixels on HEADLESS-2 closed the saver"
+  close_with "the left button on HEADLESS-2" input button 272
+}
+
+# Debian 12's sway cannot turn a headless output off (it fails to commit the change), so outputs
+# are unplugged on a second sway nested in the first: each of its outputs is a window there, and
+# closing that window unplugs the output.
+outputs_that_go_leave_it_running() {
+  local outer_display=$WAYLAND_DISPLAY outer_sock=$SWAYSOCK
+  WLR_BACKENDS=wayland WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.config" >>"$work/nested-sway.log" 2>&1 &
+  local nested_pid=$!
+  started+=("$nested_pid")
+  local nested_sock=
+  if ! within 10 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-2 ] && nested_sock=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | grep -vxF "$outer_sock") &&
+      SWAYSOCK=$nested_sock swaymsg -t get_outputs >/dev/null 2>&1'; then
+    fail "the nested sway did not start: $(tail -n 5 "$work/nested-sway.log")"
+    return
+  fi
+  unplug() { SWAYSOCK=$outer_sock swaymsg "[title=\"wlroots - $1\"] kill" >/dev/null; }
+  export WAYLAND_DISPLAY=wayland-2 SWAYSOCK=$nested_sock
+  swaymsg create_output >/dev/null || fail "the nested sway made no second output"
+  start_saver_on WL-1 || return
+  becomes black WL-2 unplug-cover || fail "WL-2 is not black: $shot"
+  local steps=(
+    "unplug WL-2|WL-1 earth"
+    "plug WL-3|WL-3 black"
+    "unplug WL-1|WL-3 earth"
+  )
+  local step change look output
+  for step in "${steps[@]}"; do
+    IFS='|' read -r change look <<<"$step"
+    output=${look% *}
+    case $change in
+      unplug*) unplug "${change#unplug }" ;;
+      plug*) swaymsg create_output >/dev/null ;;
+    esac
+    sleep 0.5
+    running "$zof_pid" || { fail "zof ended at: $change"; break; }
+    becomes "${look#* }" "$output" "after-${change// /-}" ||
+      fail "after '$change' $output does not show ${look#* }: $shot"
+  done
+  running "$zof_pid" && close_with "the saver after outputs came and went, by SIGTERM" kill -TERM "$zof_pid"
+  kill "$nested_pid"
+  wait "$nested_pid" 2>/dev/null
+  export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$outer_sock
+}
+
+idle_shows_and_hides_the_saver() {
+  start_zof --idle 2
+  sleep 1
+  screenshot HEADLESS-1 idle-waiting
+  shows_desktop "$shot" || fail "zof --idle 2 showed something before 2 s: $shot"
+  becomes earth HEADLESS-1 idle-shown || fail "the saver did not appear after 2 s idle: $shot"
+  input key 30
+  becomes desktop HEADLESS-1 idle-hidden || fail "a key did not hide the saver: $shot"
+  running "$zof_pid" || fail "zof --idle ended on a key"
+  becomes earth HEADLESS-1 idle-shown-again || fail "the saver did not appear again: $shot"
+  pointer_to 300 300
+  pointer_to 600 300
+  becomes desktop HEADLESS-1 idle-hidden-by-pointer || fail "the pointer did not hide the saver: $shot"
+  close_with "zof --idle, by SIGTERM" kill -TERM "$zof_pid"
+}
+
+# Each mode, shown or waiting, ends with one line and a code of its own when sway goes.
+lost_compositor_ends_each_mode() {
+  local cases=("/s|earth" "--idle 1|earth" "--idle 100|desktop" "/c|dialog")
+  local c arguments look
+  for c in "${cases[@]}"; do
+    IFS='|' read -r arguments look <<<"$c"
+    start_sway || return
+    : >"$work/zof.stderr"
+    # shellcheck disable=SC2086
+    start_zof $arguments
+    sleep 0.5
+    becomes "$look" HEADLESS-1 "before-losing-sway-${arguments// /-}" ||
+      fail "zof $arguments did not show what it shows: $shot"
+    stop_seat_input
+    kill -9 "$sway_pid"
+    await_exit "$zof_pid"
+    local lines
+    lines=$(wc -l <"$work/zof.stderr")
+    if [ "$code" = none ] || [ "$code" = 0 ] || [ "$code" -ge 128 ]; then
+      fail "zof $arguments ended with '$code' when sway was killed, not an error code of its own"
+    elif [ "$lines" != 1 ]; then
+      fail "zof $arguments said $lines lines when sway was killed: $(cat "$work/zof.stderr")"
+    else
+      note "zof $arguments, sway killed: exit $code, '$(cat "$work/zof.stderr")'"
+    fi
+    kill -9 "$zof_pid" 2>/dev/null
+    wait "$sway_pid" 2>/dev/null
+    rm -f "$XDG_RUNTIME_DIR"/sway-ipc.*.sock "$XDG_RUNTIME_DIR"/wayland-1*
+  done
+  : >"$work/zof.stderr"
+}
+
+start_sway || exit 1
+frames_show_the_earth_and_change
+closing_inputs
+signals_end_it
+commands_under_wayland
+dialog_opens_on_wayland
+idle_shows_and_hides_the_saver
+second_output_is_black_and_closes_on_input
+outputs_that_go_leave_it_running
+stop_sway
+lost_compositor_ends_each_mode
+
+if [ -s "$work/zof.stderr" ]; then
+  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+fi
+[ "$failures" -eq 0 ] && note "all cases passed; screenshots in $shots"
+exit $((failures > 0))
