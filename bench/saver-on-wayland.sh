@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # zof /s on a headless sway beside zof /s on Xvfb, in one run: for each background, the share of
 # one core that zof takes on each, and that sway and Xvfb take for showing it, from the ticks in
-# /proc/PID/stat over the same number of seconds. A measurement on a shared machine, not a test.
-# Sway refuses root, so as root the script runs itself as the user zofwl, made if absent.
-#   saver-on-wayland.sh <zof> [--size WxH] [--seconds N]
+# /proc/PID/stat over the same number of seconds; and beside them the same frames shown on sway
+# through wl_shm directly (zof-wayland-shm-probe), without GTK. A measurement on a shared
+# machine, not a test. Sway refuses root, so as root the script runs itself as the user zofwl,
+# made if absent.
+#   saver-on-wayland.sh <zof> <zof-wayland-shm-probe> [--size WxH] [--seconds N]
 set -euo pipefail
 
 fail_setup() {
@@ -11,9 +13,10 @@ fail_setup() {
   exit 1
 }
 
-[ $# -ge 1 ] || fail_setup "usage: saver-on-wayland.sh <zof> [--size WxH] [--seconds N]"
+[ $# -ge 2 ] || fail_setup "usage: saver-on-wayland.sh <zof> <zof-wayland-shm-probe> [--size WxH] [--seconds N]"
 zof=$(realpath "$1")
-shift
+probe=$(realpath "$2")
+shift 2
 size=1920x1080
 seconds=20
 while [ $# -gt 0 ]; do
@@ -30,10 +33,12 @@ done
 user=zofwl
 if [ "$(id -u)" -eq 0 ]; then
   id "$user" >/dev/null 2>&1 || useradd -r -m "$user" || fail_setup "cannot make the user $user"
-  runuser -u "$user" -- test -x "$zof" || fail_setup "the user $user cannot run $zof"
+  for program in "$zof" "$probe"; do
+    runuser -u "$user" -- test -x "$program" || fail_setup "the user $user cannot run $program"
+  done
   exec setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
     env -i PATH="$PATH" HOME="$(getent passwd "$user" | cut -d: -f6)" LANG=C.UTF-8 \
-    "$0" "$zof" --size "$size" --seconds "$seconds"
+    "$0" "$zof" "$probe" --size "$size" --seconds "$seconds"
 fi
 
 work=$(mktemp -d)
@@ -50,13 +55,14 @@ hz=$(getconf CLK_TCK)
 
 ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
 
-# Starts zof /s with the background, waits out its start, and prints the share of one core that
-# it and the display server took over the next seconds.
-measure_zof() {
+# Starts the program with the background, waits out its start, and prints the share of one core
+# that it and the display server took over the next seconds.
+measure() {
   local back_type=$1
+  shift
   mkdir -p "$work/config-$back_type"
   printf '[KivScrnSvr]\r\nBackType=%s\r\n' "$back_type" >"$work/config-$back_type/KivScrSvr.ini"
-  ZOF_CONFIG_DIR=$work/config-$back_type "$zof" /s &
+  ZOF_CONFIG_DIR=$work/config-$back_type "$@" &
   local pid=$!
   sleep 2
   local zof_before server_before zof_after server_after
@@ -104,15 +110,19 @@ stop_server() {
   unset DISPLAY WAYLAND_DISPLAY
 }
 
-printf '%-8s %-10s %12s %12s %12s %12s\n' scene size zof_wayland sway zof_x11 xvfb
+printf '%-8s %-10s %12s %12s %12s %12s %12s %12s\n' scene size zof_wayland sway shm_probe \
+  sway_probe zof_x11 xvfb
 names=(shore space earth random)
 for back_type in 1 2 3 4; do
   start_sway
-  read -r wayland sway <<<"$(measure_zof "$back_type")"
+  read -r wayland sway <<<"$(measure "$back_type" "$zof" /s)"
+  stop_server
+  start_sway
+  read -r direct sway_direct <<<"$(measure "$back_type" "$probe")"
   stop_server
   start_xvfb
-  read -r x11 xvfb <<<"$(measure_zof "$back_type")"
+  read -r x11 xvfb <<<"$(measure "$back_type" "$zof" /s)"
   stop_server
-  printf '%-8s %-10s %11s%% %11s%% %11s%% %11s%%\n' "${names[back_type - 1]}" "$size" \
-    "$wayland" "$sway" "$x11" "$xvfb"
+  printf '%-8s %-10s %11s%% %11s%% %11s%% %11s%% %11s%% %11s%%\n' "${names[back_type - 1]}" \
+    "$size" "$wayland" "$sway" "$direct" "$sway_direct" "$x11" "$xvfb"
 done

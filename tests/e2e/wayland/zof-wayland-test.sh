@@ -10,7 +10,7 @@ zof=$1
 seat_input=$2
 here=$(cd "$(dirname "$0")" && pwd)
 
-for tool in sway swaymsg grim convert runuser setpriv; do
+for tool in sway swaymsg grim convert identify runuser setpriv; do
   if ! command -v "$tool" >/dev/null; then
     echo "FAIL: $tool is missing; ./dev test installs sway, grim, imagemagick and util-linux" >&2
     exit 1
@@ -364,6 +364,25 @@ outputs_that_go_leave_it_running() {
   export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$outer_sock
 }
 
+# On an output of scale 2 the picture is drawn in the output's own pixels, so it has details one
+# pixel wide; drawn at half the size and doubled, every 2 x 2 block would be of one colour.
+scaled_output_gets_a_sharp_picture() {
+  swaymsg output HEADLESS-1 scale 2 >/dev/null || { fail "sway took no scale for HEADLESS-1"; return; }
+  start_saver || { swaymsg output HEADLESS-1 scale 1 >/dev/null; return; }
+  local size
+  size=$(identify -format '%wx%h' "$shot")
+  [ "$size" = "$output_size" ] || fail "the shot of the scaled output is $size, not $output_size"
+  local detail
+  detail=$(convert "$shot" \( +clone -sample 50% -sample 200% \) -metric AE -compare -format '%[distortion]' info: 2>/dev/null)
+  if [ -z "$detail" ] || [ "${detail%.*}" -lt 1000 ]; then
+    fail "the picture on the scaled output has ${detail:-no} pixels that a doubled picture would not: $shot"
+  else
+    note "scale 2: $detail pixels differ from the picture at half size doubled"
+  fi
+  close_with "the saver on the scaled output, by a key" input key 30
+  swaymsg output HEADLESS-1 scale 1 >/dev/null
+}
+
 idle_shows_and_hides_the_saver() {
   start_zof --idle 2
   sleep 1
@@ -418,6 +437,7 @@ closing_inputs
 signals_end_it
 commands_under_wayland
 dialog_opens_on_wayland
+scaled_output_gets_a_sharp_picture
 idle_shows_and_hides_the_saver
 second_output_is_black_and_closes_on_input
 outputs_that_go_leave_it_running
