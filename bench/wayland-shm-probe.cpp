@@ -102,7 +102,7 @@ class ShmWindow : public HostWindow {
     const std::size_t bytes = static_cast<std::size_t>(update.right - update.left) * 4;
     for (int y = update.top; y < update.bottom; ++y)
       std::memcpy(chosen->pixels + static_cast<std::ptrdiff_t>(y) * stride + update.left * 4,
-                  surface.row(y) + update.left, bytes);
+                  surface.rows().read(y) + update.left, bytes);
     chosen->busy = true;
     wl_surface_attach(target, chosen->buffer, 0, 0);
     wl_surface_damage_buffer(target, area.left, area.top, area.right - area.left,

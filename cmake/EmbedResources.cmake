@@ -12,7 +12,8 @@ function(zof_embed_resources target script)
   set(res ${CMAKE_CURRENT_BINARY_DIR}/${target}-${name}.res)
   set(source ${CMAKE_CURRENT_BINARY_DIR}/${target}-${name}-image.cpp)
   add_custom_command(OUTPUT ${res}
-    COMMAND ${ZOF_WINDRES} -O res -I ${folder} -I ${PROJECT_SOURCE_DIR} ${script} ${res}
+    COMMAND ${ZOF_WINDRES} -O res -I ${folder} -I ${PROJECT_SOURCE_DIR} -I ${ZOF_GENERATED_DIR}
+      ${script} ${res}
     DEPENDS ${script} ${ARGN}
     WORKING_DIRECTORY ${folder}
     COMMENT "Compiling ${name}.rc")

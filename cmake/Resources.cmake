@@ -9,6 +9,7 @@ file(GLOB ZOF_RESOURCE_FILES CONFIGURE_DEPENDS
   ${PROJECT_SOURCE_DIR}/res/*.manifest ${PROJECT_SOURCE_DIR}/res/*.h)
 # resource.h takes the ids the host loads from the screen-saver contract.
 list(APPEND ZOF_RESOURCE_FILES ${PROJECT_SOURCE_DIR}/platform/scrnsave.h)
+list(APPEND ZOF_RESOURCE_FILES ${ZOF_GENERATED_DIR}/zof_version.h)
 
 # zof_add_resources(target): the program finds its bitmaps, icon, strings and dialog.
 function(zof_add_resources target)

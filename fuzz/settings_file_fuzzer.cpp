@@ -1,5 +1,6 @@
 // Any bytes as KivScrSvr.ini: the settings load from it, and one key written into it reads back
-// as written while the other eight keep the values they had.
+// as written while the other eight keep the values they had. Only a UTF-16 file, which the
+// profile leaves alone, refuses the write, and then it keeps every byte.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <string_view>
 
 #include "platform/win.h"
 #include "settings/CSaverSettings.h"
@@ -60,9 +63,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int written = static_cast<int>(0u - static_cast<unsigned>(before.GStarNum) * 7u);
   char text[16];
   std::snprintf(text, sizeof text, "%d", written);
+  const std::string_view input(reinterpret_cast<const char*>(data), size);
   if (!WritePrivateProfileStringA("KivScrnSvr", "LineNum", text, "KivScrSvr.ini")) {
-    std::fprintf(stderr, "writing LineNum=%s failed\n", text);
-    std::abort();
+    if (!input.starts_with("\xFF\xFE") && !input.starts_with("\xFE\xFF")) {
+      std::fprintf(stderr, "writing LineNum=%s failed\n", text);
+      std::abort();
+    }
+    std::ifstream in(folder.file(), std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(in), {}) != input) {
+      std::fprintf(stderr, "a refused write changed the file\n");
+      std::abort();
+    }
+    return 0;
   }
   CSaverSettings after;
   after.Load();

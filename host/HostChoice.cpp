@@ -25,21 +25,21 @@ HostChoice chooseHost(const std::vector<std::string>& arguments, bool waylandDis
     if (argument == "--x11" || argument == "--wayland") {
       choice.server = argument == "--x11" ? DisplayServer::x11 : DisplayServer::wayland;
       choice.forced = true;
-    } else if (argument == "--idle") {
-      const std::optional<int> seconds =
-          i + 1 < arguments.size() ? secondsFrom(arguments[i + 1]) : std::nullopt;
+    } else if (argument == "--idle" || argument.starts_with("--idle=")) {
+      const bool inlineValue = argument != "--idle";
+      std::optional<int> seconds;
+      if (inlineValue) seconds = secondsFrom(argument.substr(argument.find('=') + 1));
+      else if (i + 1 < arguments.size()) seconds = secondsFrom(arguments[i + 1]);
       if (!seconds) {
         choice.error = "--idle takes the seconds to wait, from 1 to " +
                        std::to_string(longestIdleSeconds);
         return choice;
       }
       choice.idleSeconds = seconds;
-      ++i;
+      if (!inlineValue) ++i;
     } else {
       choice.arguments.push_back(argument);
     }
   }
-  if (choice.idleSeconds && !choice.arguments.empty())
-    choice.error = "--idle shows the saver by itself and takes no mode beside it";
   return choice;
 }

@@ -12,7 +12,9 @@ struct HostChoice {
   DisplayServer server = DisplayServer::x11;
   // True when --x11 or --wayland named the server, rather than the environment.
   bool forced = false;
-  // The arguments left for the host's own command line: all but --x11, --wayland and --idle.
+  // The arguments left for the command line that both hosts read: all but --x11, --wayland and
+  // --idle with its seconds. Whether a mode among them goes with --idle is that command line's
+  // to say.
   std::vector<std::string> arguments;
   // The seconds after --idle: zof then waits for the seat to be idle that long, again and again.
   std::optional<int> idleSeconds;
@@ -25,6 +27,7 @@ constexpr int longestIdleSeconds = 24 * 60 * 60;
 
 // Wayland when WAYLAND_DISPLAY is set and X11 otherwise, unless xscreensaver has named a window
 // to draw into (XSCREENSAVER_WINDOW), which only the X11 host can; --x11 and --wayland, wherever
-// they stand, decide instead, the last of them winning. --idle takes no mode beside it.
+// they stand, decide instead, the last of them winning. --idle takes its seconds after a space
+// or "=", as the other options do.
 HostChoice chooseHost(const std::vector<std::string>& arguments, bool waylandDisplaySet,
                       bool xscreensaverWindowSet);

@@ -23,6 +23,7 @@
 #include "settings/SettingsTable.h"
 #include "tools/ContactSheet.h"
 #include "tools/RenderTarget.h"
+#include "zof_version.h"
 
 namespace {
 
@@ -136,6 +137,7 @@ Options parseArguments(int argc, char** argv) {
       std::fputs(usageText().c_str(), stdout);
       std::exit(0);
     }
+    if (option == "--version") std::exit(std::puts("zof-render " ZOF_VERSION) < 0);
     if (option == "--bench") {
       options.bench = true;
       continue;

@@ -21,32 +21,39 @@ int monitorIndex(GdkMonitor* monitor) {
 
 }  // namespace
 
-OutputWindow::OutputWindow(GdkMonitor* monitor, Input input)
+bool OutputWindow::desktopNeedsLayerShell() { return !gtk_layer_is_supported(); }
+
+OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
     : monitor_(monitor), input(std::move(input)), window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
   GtkWindow* w = GTK_WINDOW(window);
   gtk_window_set_title(w, "Zof");
   gtk_widget_set_app_paintable(window, TRUE);
-  gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
-                                    GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
   g_signal_connect(window, "draw", G_CALLBACK(onDraw), this);
-  g_signal_connect(window, "realize", G_CALLBACK(onRealize), this);
-  g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), this);
-  g_signal_connect(window, "button-press-event", G_CALLBACK(onButton), this);
-  g_signal_connect(window, "motion-notify-event", G_CALLBACK(onMotion), this);
-  g_signal_connect(window, "enter-notify-event", G_CALLBACK(onEnter), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), this);
+  if (layer == Layer::cover) {
+    gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
+                                      GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
+    g_signal_connect(window, "realize", G_CALLBACK(onRealize), this);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), this);
+    g_signal_connect(window, "button-press-event", G_CALLBACK(onButton), this);
+    g_signal_connect(window, "motion-notify-event", G_CALLBACK(onMotion), this);
+    g_signal_connect(window, "enter-notify-event", G_CALLBACK(onEnter), this);
+  }
   if (gtk_layer_is_supported()) {
     gtk_layer_init_for_window(w);
     gtk_layer_set_namespace(w, "zof");
-    gtk_layer_set_layer(w, GTK_LAYER_SHELL_LAYER_OVERLAY);
+    gtk_layer_set_layer(w, layer == Layer::cover ? GTK_LAYER_SHELL_LAYER_OVERLAY
+                                                 : GTK_LAYER_SHELL_LAYER_BACKGROUND);
     for (auto edge : {GTK_LAYER_SHELL_EDGE_LEFT, GTK_LAYER_SHELL_EDGE_RIGHT,
                       GTK_LAYER_SHELL_EDGE_TOP, GTK_LAYER_SHELL_EDGE_BOTTOM})
       gtk_layer_set_anchor(w, edge, TRUE);
-    // Panels' exclusive zones do not push the saver aside: it covers them too.
+    // Panels' exclusive zones do not push the saver aside: it covers them too, and on the
+    // desktop it lies under them.
     gtk_layer_set_exclusive_zone(w, -1);
     // Every window of the saver asks for the keys, so that one still has them when another
-    // goes with its output.
-    gtk_layer_set_keyboard_mode(w, GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE);
+    // goes with its output; the desktop's keys are the focused window's.
+    gtk_layer_set_keyboard_mode(w, layer == Layer::cover ? GTK_LAYER_SHELL_KEYBOARD_MODE_EXCLUSIVE
+                                                         : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
   } else {
     gtk_window_set_decorated(w, FALSE);
     gtk_window_set_keep_above(w, TRUE);

@@ -1,6 +1,7 @@
-// One GTK window covering one output: a layer-shell surface in the overlay layer where the
-// compositor has layer-shell, else a full-screen window. It shows the picture or black, hides
-// the pointer, and turns its input into the messages that the close rule judges.
+// One GTK window covering one output: a layer-shell surface where the compositor has
+// layer-shell, else a full-screen window. It shows the picture or black; over everything it
+// hides the pointer and turns its input into the messages that the close rule judges, while on
+// the desktop it leaves the pointer and the input to the windows above it.
 #pragma once
 
 #include <functional>
@@ -14,6 +15,10 @@ class PictureWindow;
 
 class OutputWindow {
  public:
+  enum class Layer {
+    cover,    // over every window and panel, with the keys: the saver
+    desktop,  // under every window, without input: the desktop's background, as --root asks
+  };
   struct Input {
     // Keys, the left, middle and right buttons and the pointer's moves over the window, as
     // window messages; positions are in the window's own units.
@@ -23,10 +28,15 @@ class OutputWindow {
     std::function<void(POINT where)> entered;
   };
 
-  OutputWindow(GdkMonitor* monitor, Input input);
+  // A desktop window needs layer-shell; see desktopNeedsLayerShell.
+  OutputWindow(GdkMonitor* monitor, Layer layer, Input input);
   ~OutputWindow();
   OutputWindow(const OutputWindow&) = delete;
   OutputWindow& operator=(const OutputWindow&) = delete;
+
+  // True where the compositor lacks layer-shell, without which GTK has no way to put a window
+  // under the others.
+  static bool desktopNeedsLayerShell();
 
   GdkMonitor* monitor() const { return monitor_; }
   // Shows `picture` from the window's top-left corner, or black for null.

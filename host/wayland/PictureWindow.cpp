@@ -33,7 +33,7 @@ void PictureWindow::drawn(const RECT& area) {
   const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * sizeof(Pixel);
   for (int y = area.top; y < area.bottom; ++y) {
     std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * stride + area.left * sizeof(Pixel),
-                surface.row(y) + area.left, bytes);
+                surface.rows().read(y) + area.left, bytes);
   }
   cairo_surface_mark_dirty_rectangle(shown, area.left, area.top, area.right - area.left,
                                      area.bottom - area.top);

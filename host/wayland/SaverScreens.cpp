@@ -9,8 +9,9 @@ GdkMonitor* SaverScreens::pictureMonitor(GdkDisplay* display) {
   return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
 }
 
-SaverScreens::SaverScreens(GdkDisplay* display, PictureWindow& picture, OutputWindow::Input input)
-    : display(display), picture(picture), input(std::move(input)) {
+SaverScreens::SaverScreens(GdkDisplay* display, PictureWindow& picture,
+                           OutputWindow::Layer layer, OutputWindow::Input input)
+    : display(display), picture(picture), layer(layer), input(std::move(input)) {
   GdkMonitor* first = pictureMonitor(display);
   if (first) cover(first);
   for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
@@ -27,7 +28,7 @@ SaverScreens::~SaverScreens() {
 }
 
 void SaverScreens::cover(GdkMonitor* monitor) {
-  windows.push_back(std::make_unique<OutputWindow>(monitor, input));
+  windows.push_back(std::make_unique<OutputWindow>(monitor, layer, input));
   if (!showing) {
     showing = windows.back().get();
     showing->show(&picture);

@@ -9,7 +9,8 @@
 
 class SaverScreens {
  public:
-  SaverScreens(GdkDisplay* display, PictureWindow& picture, OutputWindow::Input input);
+  SaverScreens(GdkDisplay* display, PictureWindow& picture, OutputWindow::Layer layer,
+               OutputWindow::Input input);
   ~SaverScreens();
   SaverScreens(const SaverScreens&) = delete;
   SaverScreens& operator=(const SaverScreens&) = delete;
@@ -27,6 +28,7 @@ class SaverScreens {
 
   GdkDisplay* display;
   PictureWindow& picture;
+  OutputWindow::Layer layer;
   OutputWindow::Input input;
   std::vector<std::unique_ptr<OutputWindow>> windows;
   OutputWindow* showing = nullptr;  // the one of `windows` that shows the picture

@@ -4,8 +4,14 @@
 #include "platform/soft/screen.h"
 
 std::unique_ptr<SaverShowing> SaverShowing::start(GdkDisplay* display,
+                                                  OutputWindow::Layer layer,
                                                   std::function<void()> closing,
                                                   std::string& error) {
+  if (layer == OutputWindow::Layer::desktop && OutputWindow::desktopNeedsLayerShell()) {
+    error = "--root draws under the other windows through layer-shell, which this compositor "
+            "does not offer";
+    return nullptr;
+  }
   GdkMonitor* monitor = SaverScreens::pictureMonitor(display);
   if (!monitor) {
     error = "the compositor shows no output";
@@ -19,16 +25,16 @@ std::unique_ptr<SaverShowing> SaverShowing::start(GdkDisplay* display,
   const int height = geometry.height * scale;
   setScreenSize(width, height);
   std::unique_ptr<SaverShowing> showing(
-      new SaverShowing(display, width, height, std::move(closing)));
+      new SaverShowing(display, layer, width, height, std::move(closing)));
   ScreenSaverProc(showing->picture.handle(), WM_CREATE, 0, 0);
   return showing;
 }
 
-SaverShowing::SaverShowing(GdkDisplay* display, int width, int height,
-                           std::function<void()> closing)
+SaverShowing::SaverShowing(GdkDisplay* display, OutputWindow::Layer layer, int width,
+                           int height, std::function<void()> closing)
     : picture(width, height, [this](const RECT& area) { screens.pictureChanged(area); },
               std::move(closing)),
-      screens(display, picture,
+      screens(display, picture, layer,
               {[this](UINT message, WPARAM wParam, LPARAM lParam) {
                  input(message, wParam, lParam);
                },

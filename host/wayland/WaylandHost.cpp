@@ -80,16 +80,15 @@ struct MainLoop {
   ~MainLoop() { g_main_loop_unref(loop); }
 };
 
-}  // namespace
-
-int runWaylandFullScreen() {
+// Shows the saver on `layer` until the main loop ends: by input over the saver, or a signal.
+int runUntilStopped(OutputWindow::Layer layer) {
   if (!openCompositor()) return 1;
   MainLoop main;
   StopSignals signals(main.loop);
   std::string error;
   GMainLoop* loop = main.loop;
   std::unique_ptr<SaverShowing> showing = SaverShowing::start(
-      gdk_display_get_default(), [loop] { g_main_loop_quit(loop); }, error);
+      gdk_display_get_default(), layer, [loop] { g_main_loop_quit(loop); }, error);
   if (!showing) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
     return 1;
@@ -99,6 +98,12 @@ int runWaylandFullScreen() {
   gdk_display_flush(gdk_display_get_default());
   return 0;
 }
+
+}  // namespace
+
+int runWaylandFullScreen() { return runUntilStopped(OutputWindow::Layer::cover); }
+
+int runWaylandOnDesktop() { return runUntilStopped(OutputWindow::Layer::desktop); }
 
 namespace {
 
@@ -113,7 +118,7 @@ class IdleSaver {
   void show() {
     if (showing) return;
     std::string error;
-    showing = SaverShowing::start(display, [this] { hideSoon(); }, error);
+    showing = SaverShowing::start(display, OutputWindow::Layer::cover, [this] { hideSoon(); }, error);
     if (!showing) std::fprintf(stderr, "zof: %s\n", error.c_str());
   }
   void hide() {

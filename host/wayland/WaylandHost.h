@@ -2,8 +2,11 @@
 // the compositor has it, layer-shell. Each returns the exit code.
 #pragma once
 
-// Shows the saver until input closes it or SIGTERM or SIGINT ends it.
+// Shows the saver over everything until input closes it or SIGTERM or SIGINT ends it.
 int runWaylandFullScreen();
+// Shows the saver as the desktop's background, under every window and without taking input, as
+// xscreensaver's --root draws on the root window, until SIGTERM or SIGINT ends it.
+int runWaylandOnDesktop();
 // Stays in the background and shows the saver whenever the seat has been idle for `seconds`,
 // until input or the seat's next use hides it again; SIGTERM and SIGINT end it.
 int runWaylandIdle(int seconds);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "host/x11/XErrors.h"
 #include "host/x11/XRules.h"
@@ -169,6 +170,78 @@ void setScreenSizeOf(const Screen* screen) {
   setScreenSize(WidthOfScreen(screen), HeightOfScreen(screen));
 }
 
+// The visual, depth and colormap of a window of ours, as XCreateWindow takes them.
+struct WindowVisual {
+  Visual* visual = CopyFromParent;
+  int depth = CopyFromParent;
+  Colormap colormap = None;  // ours to free, when the visual is not the parent's
+};
+
+std::vector<XVisualInfo> visualsOf(Display* display, long mask, XVisualInfo wanted) {
+  int count = 0;
+  XVisualInfo* found = XGetVisualInfo(display, mask, &wanted, &count);
+  std::vector<XVisualInfo> visuals(found, found + (found ? count : 0));
+  if (found) XFree(found);
+  return visuals;
+}
+
+// The parent's visual where frames can be put on it as they are or packed (`packingAllowed`,
+// for a preview among a panel's other 16-bit windows), else a TrueColor visual of 24 or 32 bits
+// that the screen offers beside it. With neither, the parent's, which the saver window then
+// reports as one it cannot draw on.
+WindowVisual visualUnder(Display* display, Screen* screen, Visual* parentVisual,
+                         bool packingAllowed) {
+  XVisualInfo wanted{};
+  wanted.visualid = XVisualIDFromVisual(parentVisual);
+  const std::vector<XVisualInfo> parents = visualsOf(display, VisualIDMask, wanted);
+  if (parents.empty()) return {};
+  const XVisualInfo& parent = parents.front();
+  if (packingAllowed && framePixelsFor(parent.c_class, parent.depth, parent.red_mask,
+                                       parent.green_mask, parent.blue_mask))
+    return {};
+  wanted.screen = XScreenNumberOfScreen(screen);
+  const auto chosen = surfaceVisual(parent, visualsOf(display, VisualScreenMask, wanted));
+  if (!chosen || chosen->visualid == parent.visualid) return {};
+  return {chosen->visual, chosen->depth,
+          XCreateColormap(display, RootWindowOfScreen(screen), chosen->visual, AllocNone)};
+}
+
+// XCreateWindow for a window of ours in `visual`: a window whose visual differs from its
+// parent's needs a colormap and a border pixel of its own, or the server refuses it.
+Window createWindow(Display* display, Window parent, int x, int y, int width, int height,
+                    const WindowVisual& visual, XSetWindowAttributes settings,
+                    unsigned long mask) {
+  if (visual.colormap != None) {
+    settings.colormap = visual.colormap;
+    settings.border_pixel = 0;
+    settings.background_pixel = 0;  // black in every TrueColor visual
+    mask |= CWColormap | CWBorderPixel;
+  }
+  return XCreateWindow(display, parent, x, y, static_cast<unsigned>(width),
+                       static_cast<unsigned>(height), 0, visual.depth, InputOutput, visual.visual,
+                       mask, &settings);
+}
+
+void freeColormap(Display* display, const WindowVisual& visual) {
+  if (visual.colormap != None) XFreeColormap(display, visual.colormap);
+}
+
+// Draws into a window that someone else made and keeps; `clearAfter` gives it back its own
+// background at the end.
+int runInBorrowedWindow(Display* display, Window window, const XWindowAttributes& attributes,
+                        bool clearAfter) {
+  Placement placement{window, attributes, CloseRule(false, {0, 0}), false};
+  setScreenSizeOf(placement.attributes.screen);
+  // Only what every client may select on a window it does not own: its exposures and its end.
+  XSelectInput(display, window, ExposureMask | StructureNotifyMask);
+  const int code = runSaver(display, placement);
+  if (clearAfter) {
+    XClearWindow(display, window);
+    XSync(display, False);
+  }
+  return code;
+}
+
 }  // namespace
 
 int runFullScreen() {
@@ -193,10 +266,12 @@ int runFullScreen() {
   settings.background_pixel = BlackPixelOfScreen(screen);
   settings.event_mask = KeyPressMask | ButtonPressMask | PointerMotionMask | FocusChangeMask |
                         ExposureMask | StructureNotifyMask;
-  const Window window = XCreateWindow(
-      display, root, 0, 0, static_cast<unsigned>(WidthOfScreen(screen)),
-      static_cast<unsigned>(HeightOfScreen(screen)), 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &settings);
+  // Frames are put on a window of our own as they are, so it takes a visual that holds them even
+  // where the screen's default does not.
+  const WindowVisual visual = visualUnder(display, screen, DefaultVisualOfScreen(screen), false);
+  const Window window =
+      createWindow(display, root, 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), visual,
+                   settings, CWOverrideRedirect | CWBackPixel | CWEventMask);
   XStoreName(display, window, "Zof");
   const Cursor cursor = blankCursor(display, window);
   XDefineCursor(display, window, cursor);
@@ -205,6 +280,7 @@ int runFullScreen() {
   XSetSelectionOwner(display, selection, window, CurrentTime);
   if (Window owner = XGetSelectionOwner(display, selection); owner != window) {
     XDestroyWindow(display, window);
+    freeColormap(display, visual);
     if (owner != None) XRaiseWindow(display, owner);
     XSync(display, False);
     return 0;
@@ -219,6 +295,7 @@ int runFullScreen() {
   XGetWindowAttributes(display, window, &placement.attributes);
   const int code = runSaver(display, placement);
   XFreeCursor(display, cursor);
+  freeColormap(display, visual);
   return code;
 }
 
@@ -239,31 +316,44 @@ int runPreview(Window parent) {
   // Input is passed on as on Windows, where the close rule ignores it in preview.
   settings.event_mask =
       KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
-  const Window window = XCreateWindow(
-      display, parent, 0, 0, static_cast<unsigned>(parentAttributes.width),
-      static_cast<unsigned>(parentAttributes.height), 0, CopyFromParent, InputOutput,
-      CopyFromParent, CWBackPixel | CWEventMask, &settings);
+  const WindowVisual visual =
+      visualUnder(display, parentAttributes.screen, parentAttributes.visual, true);
+  const Window window = createWindow(display, parent, 0, 0, parentAttributes.width,
+                                     parentAttributes.height, visual, settings,
+                                     CWBackPixel | CWEventMask);
   XStoreName(display, window, "Zof");
   XMapWindow(display, window);
   XSync(display, False);
 
   Placement placement{window, {}, CloseRule(false, cursorPosition(display, window)), true};
-  if (!XGetWindowAttributes(display, window, &placement.attributes)) return 0;  // parent gone
-  return runSaver(display, placement);
+  int code = 0;  // a parent gone already ends the preview as its end later would
+  if (XGetWindowAttributes(display, window, &placement.attributes))
+    code = runSaver(display, placement);
+  freeColormap(display, visual);
+  return code;
 }
 
-int runInWindow(Window window) {
+int runInWindow(Window window, const char* namedBy) {
   if (!startHost()) return 1;
   Connection connection;
   if (!openDisplay(connection)) return 1;
   Display* display = connection.display;
-  Placement placement{window, {}, CloseRule(false, {0, 0}), false};
-  if (!windowAttributes(display, window, placement.attributes)) {
-    std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW names no window (%lu)\n", window);
+  XWindowAttributes attributes;
+  if (!windowAttributes(display, window, attributes)) {
+    std::fprintf(stderr, "zof: %s names no window (0x%lx)\n", namedBy, window);
     return failedStart;
   }
-  setScreenSizeOf(placement.attributes.screen);
-  // Only what every client may select on a window it does not own: its exposures and its end.
-  XSelectInput(display, window, ExposureMask | StructureNotifyMask);
-  return runSaver(display, placement);
+  return runInBorrowedWindow(display, window, attributes, false);
+}
+
+int runOnRoot() {
+  if (!startHost()) return 1;
+  Connection connection;
+  if (!openDisplay(connection)) return 1;
+  Display* display = connection.display;
+  const Window root = DefaultRootWindow(display);
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, root, &attributes);
+  // The desktop's own picture comes back when the saver ends.
+  return runInBorrowedWindow(display, root, attributes, true);
 }

@@ -9,5 +9,10 @@
 int runFullScreen();
 // A child window that fills `parent`; input does not close it, the end of the parent does.
 int runPreview(Window parent);
-// Draws into `window`, which xscreensaver owns along with the input; ends on SIGTERM or SIGINT.
-int runInWindow(Window window);
+// Draws into `window`, which another program (xscreensaver) owns along with the input; ends on
+// SIGTERM or SIGINT. `namedBy` says where the id came from, for the message when it names no
+// window.
+int runInWindow(Window window, const char* namedBy);
+// Draws on the default screen's root window, as xscreensaver's --root asks: no window of its own,
+// no grab, input left to others; ends on SIGTERM or SIGINT and clears the root.
+int runOnRoot();

@@ -61,3 +61,36 @@ bool holdsSurfacePixels(int visualClass, int depth, unsigned long redMask, unsig
   return visualClass == TrueColor && (depth == 24 || depth == 32) && redMask == 0xFF0000 &&
          greenMask == 0x00FF00 && blueMask == 0x0000FF;
 }
+
+std::optional<FramePixels> framePixelsFor(int visualClass, int depth, unsigned long redMask,
+                                          unsigned long greenMask, unsigned long blueMask) {
+  if (holdsSurfacePixels(visualClass, depth, redMask, greenMask, blueMask))
+    return FramePixels::surface;
+  if (visualClass == TrueColor && depth == 16 && redMask == 0xF800 && greenMask == 0x07E0 &&
+      blueMask == 0x001F)
+    return FramePixels::rgb565;
+  return std::nullopt;
+}
+
+std::optional<XVisualInfo> surfaceVisual(const XVisualInfo& defaultVisual,
+                                         const std::vector<XVisualInfo>& offered) {
+  const auto holds = [](const XVisualInfo& visual) {
+    return holdsSurfacePixels(visual.c_class, visual.depth, visual.red_mask, visual.green_mask,
+                              visual.blue_mask);
+  };
+  if (holds(defaultVisual)) return defaultVisual;
+  // Depth 24 before 32: a 32-bit visual carries alpha, which a compositor would take from our
+  // pixels' zero top byte.
+  for (const int depth : {24, 32})
+    for (const XVisualInfo& visual : offered)
+      if (visual.depth == depth && holds(visual)) return visual;
+  return std::nullopt;
+}
+
+void packRgb565(const std::uint32_t* source, std::uint16_t* target, int count) {
+  for (int i = 0; i < count; ++i) {
+    const std::uint32_t pixel = source[i];
+    target[i] = static_cast<std::uint16_t>((pixel >> 8 & 0xF800) | (pixel >> 5 & 0x07E0) |
+                                           (pixel >> 3 & 0x001F));
+  }
+}

@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <bit>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <string>
 
 #include "host/x11/XErrors.h"
 #include "host/x11/XRules.h"
@@ -39,12 +42,14 @@ std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window
   }
   const XVisualInfo visual = info[0];
   XFree(info);
-  if (!holdsSurfacePixels(visual.c_class, visual.depth, visual.red_mask, visual.green_mask,
-                          visual.blue_mask)) {
-    char text[200];
+  const std::optional<FramePixels> packing = framePixelsFor(
+      visual.c_class, visual.depth, visual.red_mask, visual.green_mask, visual.blue_mask);
+  if (!packing) {
+    char text[240];
     std::snprintf(text, sizeof text,
-                  "the window's visual (class %d, depth %d, masks %06lx %06lx %06lx) is not "
-                  "24 or 32-bit TrueColor with masks ff0000 00ff00 0000ff",
+                  "the window's visual (class %d, depth %d, masks %06lx %06lx %06lx) is neither "
+                  "24 or 32-bit TrueColor with masks ff0000 00ff00 0000ff nor 16-bit TrueColor "
+                  "with masks f800 07e0 001f",
                   visual.c_class, visual.depth, visual.red_mask, visual.green_mask,
                   visual.blue_mask);
     error = text;
@@ -53,28 +58,37 @@ std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window
 
   width = std::max(width, 1);
   height = std::max(height, 1);
-  if (!saver->createSharedImage(visual.visual, visual.depth, width, height) &&
-      !saver->createPlainImage(visual.visual, visual.depth, width, height)) {
-    error = "the X server offers no 32-bit image format for the window's depth";
+  const int bitsPerPixel = *packing == FramePixels::surface ? 32 : 16;
+  if (!saver->createSharedImage(visual.visual, visual.depth, bitsPerPixel, width, height) &&
+      !saver->createPlainImage(visual.visual, visual.depth, bitsPerPixel, width, height)) {
+    error = "the X server offers no " + std::to_string(bitsPerPixel) +
+            "-bit image format for the window's depth";
     return nullptr;
   }
   saver->gc = XCreateGC(display, window, 0, nullptr);
-  saver->surface.attach(reinterpret_cast<Pixel*>(saver->image->data), width, height,
-                        saver->image->bytes_per_line / 4);
+  if (*packing == FramePixels::surface) {
+    saver->surface.attach(reinterpret_cast<Pixel*>(saver->image->data), width, height,
+                          saver->image->bytes_per_line / 4);
+  } else {
+    // Zeros are black, as the image starts.
+    saver->apart.assign(static_cast<std::size_t>(width) * height, 0);
+    saver->surface.attach(saver->apart.data(), width, height, width);
+  }
   return saver;
 }
 
 XSaverWindow::XSaverWindow(Display* display, Window window, CloseRule closeRule)
     : closeRule(closeRule), display(display), window(window) {}
 
-bool XSaverWindow::createSharedImage(Visual* visual, int depth, int width, int height) {
+bool XSaverWindow::createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width,
+                                     int height) {
   // The server reads the segment in our byte order, so only an image in that order can be shared.
   if (!XShmQueryExtension(display) || ImageByteOrder(display) != nativeByteOrder) return false;
   XImage* candidate = XShmCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap,
                                       nullptr, &segment, static_cast<unsigned>(width),
                                       static_cast<unsigned>(height));
   if (!candidate) return false;
-  if (candidate->bits_per_pixel != 32) {
+  if (candidate->bits_per_pixel != bitsPerPixel) {
     XDestroyImage(candidate);
     return false;
   }
@@ -113,22 +127,24 @@ bool XSaverWindow::createSharedImage(Visual* visual, int depth, int width, int h
   return true;
 }
 
-bool XSaverWindow::createPlainImage(Visual* visual, int depth, int width, int height) {
-  // calloc, since XDestroyImage frees the pixels with free(); zeros are black.
-  auto* pixels = static_cast<char*>(std::calloc(static_cast<std::size_t>(width) * height, 4));
-  if (!pixels) return false;
+bool XSaverWindow::createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width,
+                                    int height) {
   XImage* candidate = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
-                                   pixels, static_cast<unsigned>(width),
-                                   static_cast<unsigned>(height), 32, width * 4);
-  if (!candidate) {
-    std::free(pixels);
-    return false;
-  }
-  if (candidate->bits_per_pixel != 32) {
+                                   nullptr, static_cast<unsigned>(width),
+                                   static_cast<unsigned>(height), 32, 0);
+  if (!candidate) return false;
+  if (candidate->bits_per_pixel != bitsPerPixel) {
     XDestroyImage(candidate);
     return false;
   }
-  // Our pixels are 32-bit words in memory order; Xlib converts them if the server's order differs.
+  // calloc, since XDestroyImage frees the pixels with free(); zeros are black.
+  candidate->data = static_cast<char*>(
+      std::calloc(static_cast<std::size_t>(candidate->bytes_per_line) * height, 1));
+  if (!candidate->data) {
+    XDestroyImage(candidate);
+    return false;
+  }
+  // Our pixels are words in memory order; Xlib converts them if the server's order differs.
   candidate->byte_order = nativeByteOrder;
   image = candidate;
   return true;
@@ -157,6 +173,7 @@ void XSaverWindow::drawn(const RECT& changed) {
   const int y = area.top;
   const auto width = static_cast<unsigned>(area.right - area.left);
   const auto height = static_cast<unsigned>(area.bottom - area.top);
+  if (!apart.empty()) pack(area);
   if (shared) {
     XShmPutImage(display, window, gc, image, x, y, x, y, width, height, False);
     // The next frame overwrites the segment, so the server must have read this one first.
@@ -164,5 +181,13 @@ void XSaverWindow::drawn(const RECT& changed) {
   } else {
     XPutImage(display, window, gc, image, x, y, x, y, width, height);
     XFlush(display);
+  }
+}
+
+void XSaverWindow::pack(const RECT& area) {
+  for (int y = area.top; y < area.bottom; ++y) {
+    const Pixel* source = apart.data() + static_cast<std::size_t>(y) * surface.width();
+    auto* target = reinterpret_cast<std::uint16_t*>(image->data + y * image->bytes_per_line);
+    packRgb565(source + area.left, target + area.left, area.right - area.left);
   }
 }

@@ -1,6 +1,7 @@
 // The saver window on an X server, as the software GDI sees it: a surface held in an XImage
 // (shared with the server over MIT-SHM where it can be) that is put on the screen whenever the
-// GDI has drawn into it.
+// GDI has drawn into it. On a 16-bit window the surface is apart, and what changed is packed
+// into the image before it is put.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -10,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "host/CloseRule.h"
 #include "host/HostWindow.h"
@@ -18,7 +20,8 @@ class XSaverWindow : public HostWindow {
  public:
   // Shows the surface in `window`, `width` x `height` pixels of the visual `visual`, over a
   // connection of its own to `displayName`. Null, with the reason in `error`, when the visual
-  // does not hold 0x00RRGGBB pixels or the server cannot be reached.
+  // is neither one that holds 0x00RRGGBB pixels nor 16-bit 565 TrueColor, or the server cannot
+  // be reached.
   static std::unique_ptr<XSaverWindow> open(const char* displayName, Window window, VisualID visual,
                                             int width, int height, CloseRule closeRule,
                                             std::string& error);
@@ -44,8 +47,9 @@ class XSaverWindow : public HostWindow {
 
  private:
   XSaverWindow(Display* display, Window window, CloseRule closeRule);
-  bool createSharedImage(Visual* visual, int depth, int width, int height);
-  bool createPlainImage(Visual* visual, int depth, int width, int height);
+  bool createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
+  bool createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
+  void pack(const RECT& area);
 
   std::mutex presenting;
   std::atomic<bool> showWhole{false};
@@ -55,4 +59,6 @@ class XSaverWindow : public HostWindow {
   XImage* image = nullptr;
   bool shared = false;
   XShmSegmentInfo segment{};
+  // The surface's pixels where the image cannot hold them as they are (16-bit windows).
+  std::vector<Pixel> apart;
 };

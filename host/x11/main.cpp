@@ -1,18 +1,25 @@
-// zof: the saver on X11. Takes the command line of a Windows screen saver (/s, /p <window>,
-// /c) and plays the part of the Windows screen-saver host around ScreenSaverProc.
+// zof: the saver on X11 or Wayland. Takes the command line of a Windows screen saver (/s,
+// /p <window>, /c) and xscreensaver's options (--root, --window-id), and plays the part of the
+// Windows screen-saver host around ScreenSaverProc on the display server that the session has.
 #include <X11/Xlib.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "host/CommandLine.h"
-#include "host/wayland/WaylandEntry.h"
+#include "host/HostChoice.h"
+#include "host/wayland/WaylandHost.h"
+#include "host/x11/SettingOptions.h"
+#include "host/x11/XCommandLine.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/gtk/gtk_views.h"
 #include "platform/win.h"
+#include "zof_version.h"
 
 namespace {
 
@@ -20,9 +27,8 @@ constexpr int failedStart = -1;
 
 // As the Windows host does, with one difference: the window after "/c:" is an X window, which
 // no HWND of ours names, so the dialog is made transient for it by its view instead of being
-// owned by it; without one the dialog has no owner.
-int configure(const SaverCommand& command) {
-  const unsigned long owner = command.mode == SaverMode::configure ? command.window : 0;
+// owned by it; without one (0), or on Wayland, the dialog has no owner.
+int configure(unsigned long owner) {
   if (!installGtkViews(owner)) return failedStart;
   if (!RegisterDialogClasses(hMainInstance)) return 0;
   DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
@@ -30,49 +36,109 @@ int configure(const SaverCommand& command) {
   return 0;
 }
 
-}  // namespace
+// xscreensaver names the window its savers draw into, the one they take for the root window.
+// Null when zof was not started by it.
+const char* xscreensaverWindow() { return std::getenv("XSCREENSAVER_WINDOW"); }
 
-int main(int argc, char** argv) {
-  // A Wayland session gets the Wayland host; this one reads only what is left for it.
-  if (const auto code = runWaylandWhenChosen(argc, argv)) return *code;
+int runInXScreenSaverWindow(const char* given) {
+  const auto window = parseWindowId(given);
+  if (!window) {
+    std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW is not a window id: '%s'\n", given);
+    return failedStart;
+  }
+  return runInWindow(*window, "XSCREENSAVER_WINDOW");
+}
+
+int runOnX11(const XCommand& command) {
   // The render thread presents frames while this thread waits for events.
   if (!XInitThreads()) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");
     return 1;
   }
-  std::string arguments;
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) arguments += ' ';
-    arguments += argv[i];
-  }
-  const SaverCommand command = parseSaverCommand(arguments.c_str());
   switch (command.mode) {
-    case SaverMode::fullScreen:
-      // xscreensaver starts its savers full screen and names the window to draw into.
-      if (const char* given = std::getenv("XSCREENSAVER_WINDOW")) {
-        const auto window = parseWindowId(given);
-        if (!window) {
-          std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW is not a window id: '%s'\n", given);
-          return failedStart;
-        }
-        return runInWindow(*window);
-      }
+    case XSaverMode::fullScreen:
+      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
       return runFullScreen();
-    case SaverMode::preview:
+    case XSaverMode::root:
+      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
+      return runOnRoot();
+    case XSaverMode::window:
+      return runInWindow(command.window, "--window-id");
+    case XSaverMode::preview:
       if (command.window == 0) {
         std::fprintf(stderr, "zof: the preview needs the decimal id of its parent window\n");
         return failedStart;
       }
-      return runPreview(static_cast<Window>(command.window));
-    case SaverMode::configure:
-    case SaverMode::configureWithoutOwner:
-      return configure(command);
-    case SaverMode::passwordChange:
-      std::fprintf(stderr, "zof: changing the password is a feature of Windows 95 and 98\n");
-      return failedStart;
-    case SaverMode::invalid:
+      return runPreview(command.window);
+    case XSaverMode::configureWithoutOwner:
+      // A program that xscreensaver runs without arguments is one of its savers, and a dialog
+      // would only wait unseen behind xscreensaver's window.
+      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
+      return configure(0);
+    case XSaverMode::configure:
+      return configure(command.window);
+    case XSaverMode::passwordChange:
+    case XSaverMode::help:
+    case XSaverMode::invalid:
       break;
   }
-  std::fprintf(stderr, "usage: zof /s | /p <X window id> | /c\n");
   return failedStart;
+}
+
+int runOnWayland(const XCommand& command) {
+  switch (command.mode) {
+    case XSaverMode::fullScreen:
+      return runWaylandFullScreen();
+    case XSaverMode::root:
+      return runWaylandOnDesktop();
+    case XSaverMode::preview:
+    case XSaverMode::window:
+      std::fprintf(stderr,
+                   "zof: %s draws into an X window, which a Wayland session does not lend; "
+                   "run it with --x11 on an X display\n",
+                   command.mode == XSaverMode::preview ? "the preview" : "--window-id");
+      return failedStart;
+    case XSaverMode::configureWithoutOwner:
+    case XSaverMode::configure:
+      // On Wayland no X window is there to stand the dialog above.
+      return configure(0);
+    case XSaverMode::passwordChange:
+    case XSaverMode::help:
+    case XSaverMode::invalid:
+      break;
+  }
+  return failedStart;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
+  const HostChoice host = chooseHost(std::vector<std::string>(argv + 1, argv + argc),
+                                     std::getenv("WAYLAND_DISPLAY") != nullptr,
+                                     xscreensaverWindow() != nullptr);
+  // The command line without the host's own options, as both hosts read it.
+  std::vector<const char*> words{argv[0]};
+  for (const std::string& argument : host.arguments) words.push_back(argument.c_str());
+  const XCommand command = parseXCommand(static_cast<int>(words.size()), words.data());
+  if (command.mode == XSaverMode::help) {
+    std::fputs(zofUsage, stdout);
+    return 0;
+  }
+  std::string error = host.error.empty() ? command.error : host.error;
+  if (error.empty() && host.idleSeconds && command.mode != XSaverMode::configureWithoutOwner)
+    error = "--idle shows the saver by itself and takes no mode beside it";
+  if (error.empty() && host.idleSeconds && host.server != DisplayServer::wayland)
+    error = "--idle watches a Wayland seat; on X11 xscreensaver starts zof /s instead";
+  if (error.empty() && command.mode == XSaverMode::passwordChange)
+    error = "changing the password is a feature of Windows 95 and 98";
+  if (error.empty()) applySettingOptions(command.settingOptions, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "zof: %s\n", error.c_str());
+    return failedStart;
+  }
+  if (host.idleSeconds) return runWaylandIdle(*host.idleSeconds);
+  // The dialog is GTK's on either server, and GDK picks its backend unless one was named.
+  if (host.forced) setenv("GDK_BACKEND", host.server == DisplayServer::x11 ? "x11" : "wayland", 1);
+  return host.server == DisplayServer::wayland ? runOnWayland(command) : runOnX11(command);
 }

@@ -35,6 +35,9 @@ struct ProfileFaults {
   bool syncTemporary = false;
   // The flushed temporary file cannot take the old file's place.
   bool replace = false;
+  // The file system makes no unnamed temporary files (O_TMPFILE), as some cannot, so the
+  // rewrite goes through a named one.
+  bool unnamedTemporary = false;
 };
 void setProfileFaults(const ProfileFaults& faults);
 

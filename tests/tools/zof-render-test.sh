@@ -2,15 +2,25 @@
 # Runs zof-render as a user would: bad arguments end with code 2 and one line on stderr, --out
 # writes one PNG per frame, --bench prints its one line, and each setting option draws what its
 # key does.
+#   zof-render-test.sh <zof-render>
 set -uo pipefail
+# shellcheck source=../lib/common.sh
+. "$(dirname "$0")/../lib/common.sh"
+[ $# -eq 1 ] || fail_setup "usage: zof-render-test.sh <zof-render>"
+[ -x "$1" ] || fail_setup "no zof-render at $1"
+require_tools od
 render=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-# Never the user's own settings.
-export ZOF_CONFIG_DIR=$work/config
-failures=0
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
+make_work_folder zof-render
+export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
 
+#   refused <argument>...
+refused() {
+  "$render" "$@" >"$work/stdout" 2>"$work/stderr"
+  local code=$?
+  [ "$code" -eq 2 ] || fail "exited with $code, not 2"
+  [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "did not print one line on stderr: $(cat "$work/stderr")"
+  [ ! -s "$work/stdout" ] || fail "printed on stdout: $(cat "$work/stdout")"
+}
 bad_arguments=(
   "--size 0x48"
   "--size 64"
@@ -40,25 +50,20 @@ bad_arguments=(
   "--unknown"
   "stray"
 )
-for arguments in "${bad_arguments[@]}"; do
-  # shellcheck disable=SC2086  # each case is a list of words
-  "$render" $arguments >"$work/stdout" 2>"$work/stderr"
-  code=$?
-  [ "$code" -eq 2 ] || fail "'$arguments' exited with $code, not 2"
-  [ "$(wc -l <"$work/stderr")" -eq 1 ] || fail "'$arguments' did not print one line on stderr"
-  [ ! -s "$work/stdout" ] || fail "'$arguments' printed on stdout"
-done
 
-if "$render" --frames 3 --out "$work/frames" --size 64x48 --seed 1; then
+three_frames_are_three_png_files() {
+  if ! "$render" --frames 3 --out "$work/frames" --size 64x48 --seed 1; then
+    fail "--frames 3 --out exited with $?"
+    return
+  fi
+  local n file
   for n in 00000 00001 00002; do
     file=$work/frames/frame-$n.png
     [ "$(head -c 8 "$file" 2>/dev/null | od -An -tx1 | tr -d ' \n')" = 89504e470d0a1a0a ] ||
       fail "$file is not a PNG"
   done
   [ ! -e "$work/frames/frame-00003.png" ] || fail "--frames 3 wrote a fourth frame"
-else
-  fail "--frames 3 --out exited with $?"
-fi
+}
 
 # Each case: setting options, the --set overrides they stand for, and overrides whose frames
 # must differ, so that the option is seen to take effect. Frames are compared byte for byte.
@@ -78,16 +83,18 @@ render_frames() {
   local folder=$1
   shift
   rm -rf "$folder"
-  # shellcheck disable=SC2086  # each list is a list of words
   "$render" --size 640x480 --frames 12 --every 3 --seed 7 --out "$folder" "$@" >/dev/null
 }
 same_frames() { diff -rq "$1" "$2" >/dev/null; }
-for case in "${option_cases[@]}"; do
-  IFS='|' read -r options standing_for differing <<<"$case"
-  # shellcheck disable=SC2086
+
+#   options_draw_what_they_stand_for "<options>|<the --set overrides>|<overrides that differ>"
+options_draw_what_they_stand_for() {
+  local options standing_for differing
+  IFS='|' read -r options standing_for differing <<<"$1"
+  # shellcheck disable=SC2086  # each list is a list of words
   if ! render_frames "$work/options" $options; then
     fail "'$options' exited with $?"
-    continue
+    return
   fi
   # shellcheck disable=SC2086
   render_frames "$work/set" $standing_for || fail "'$standing_for' exited with $?"
@@ -95,18 +102,32 @@ for case in "${option_cases[@]}"; do
   render_frames "$work/other" $differing || fail "'$differing' exited with $?"
   same_frames "$work/options" "$work/set" || fail "'$options' draws other frames than '$standing_for'"
   ! same_frames "$work/options" "$work/other" || fail "'$options' draws the frames of '$differing'"
+}
+
+help_names_every_setting_option() {
+  local help synopsis
+  help=$("$render" --help)
+  for synopsis in "--lines N" "--line-spacing N" "--circles N" "--background shore|space|earth|random" \
+    "--star-speed 1|2|3" "--stars N" "--fire-speed 1|2|3" "--earth-star-speed 1|2|3" "--earth-stars N"; do
+    grep -qF -- "  $synopsis" <<<"$help" || fail "--help does not list '$synopsis'"
+  done
+}
+
+bench_prints_one_line_of_frame_times() {
+  local line
+  line=$("$render" --frames 5 --size 64x48 --bench)
+  [[ $line =~ ^frames=5\ median_ms=[0-9]+\.[0-9]+\ p95_ms=[0-9]+\.[0-9]+\ max_ms=[0-9]+\.[0-9]+$ ]] ||
+    fail "--bench printed '$line'"
+}
+
+for arguments in "${bad_arguments[@]}"; do
+  # shellcheck disable=SC2086  # each case is a list of words
+  run_named_case "'$arguments' is refused" refused $arguments
 done
-
-# --help names every setting option with its words or its number.
-help=$("$render" --help)
-for synopsis in "--lines N" "--line-spacing N" "--circles N" "--background shore|space|earth|random" \
-  "--star-speed 1|2|3" "--stars N" "--fire-speed 1|2|3" "--earth-star-speed 1|2|3" "--earth-stars N"; do
-  grep -qF -- "  $synopsis" <<<"$help" || fail "--help does not list '$synopsis'"
+run_named_case "--frames 3 --out writes three PNG files" three_frames_are_three_png_files
+run_named_case "--bench prints one line of frame times" bench_prints_one_line_of_frame_times
+for case in "${option_cases[@]}"; do
+  run_named_case "'${case%%|*}' draws what it stands for" options_draw_what_they_stand_for "$case"
 done
-
-line=$("$render" --frames 5 --size 64x48 --bench)
-[[ $line =~ ^frames=5\ median_ms=[0-9]+\.[0-9]+\ p95_ms=[0-9]+\.[0-9]+\ max_ms=[0-9]+\.[0-9]+$ ]] ||
-  fail "--bench printed '$line'"
-
-[ "$failures" -eq 0 ] && echo "zof-render: all cases passed"
-exit $((failures > 0))
+run_named_case "--help names every setting option" help_names_every_setting_option
+finish_cases

@@ -241,6 +241,67 @@ TEST_F(Dialog2003, EachCase) {
   }
 }
 
+// "設定を保存できませんでした" (the settings could not be saved), in code page 932.
+const std::string notSavedMessage =
+    "\x90\xdd\x92\xe8\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
+    "\x82\xb5\x82\xbd";
+
+TEST_F(Dialog2003, OkSaysSoAndStaysOpenWhenTheSettingsAreNotAllSaved) {
+  struct FailureCase {
+    const char* name;
+    ProfileFaults faults;
+    std::optional<rlim_t> growthAllowed;  // bytes the file may grow by, as on a nearly full disk
+    Values fileAfterOk;                   // what the failed save left
+  };
+  const Values validValues = {20, 3, 7, 2, 1, 50, 3, 2, 60};
+  const FailureCase failures[] = {
+      {"no write succeeds", {.replace = true}, std::nullopt, validValues},
+      {"the disk fills up after StarNum", {}, 1, {20, 3, 7, 2, 1, 200, 3, 2, 60}},
+  };
+  for (const FailureCase& c : failures) {
+    SCOPED_TRACE(c.name);
+    writeFile(validFile);
+    takeShownMessageBoxes();
+    std::vector<ShownMessageBox> shown;
+    bool openAfterFailedOk = false;
+    std::optional<Values> fileAfterFailedOk;
+    setDialogView([&](DialogDriver& dialog) {
+      EXPECT_TRUE(dialog.replaceText(1004, "200"));
+      EXPECT_TRUE(dialog.replaceText(1005, "200"));
+      {
+        setProfileFaults(c.faults);
+        std::optional<FileSizeLimit> limit;
+        if (c.growthAllowed) limit.emplace(validFile.size() + *c.growthAllowed);
+        dialog.click(IDOK);
+        setProfileFaults({});
+      }
+      openAfterFailedOk = dialog.isOpen();
+      shown = takeShownMessageBoxes();
+      for (const ShownMessageBox& box : shown) EXPECT_EQ(box.owner, dialog.handle());
+      CSaverSettings loaded;
+      loaded.Load();
+      fileAfterFailedOk = valuesOf(loaded);
+      // Once the disk has room again, the same OK saves everything and closes the dialog.
+      if (openAfterFailedOk) dialog.click(IDOK);
+      if (dialog.isOpen()) dialog.click(IDCANCEL);
+    });
+    const INT_PTR result = DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE),
+                                           nullptr, ScreenSaverConfigureDialog, 0);
+    EXPECT_TRUE(openAfterFailedOk) << "the dialog closed as if the settings were saved";
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, notSavedMessage);
+    EXPECT_EQ(shown[0].shownText, "設定を保存できませんでした");
+    EXPECT_EQ(shown[0].caption, "Error");
+    EXPECT_EQ(shown[0].type, MB_OK);
+    EXPECT_EQ(fileAfterFailedOk, c.fileAfterOk);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(takeShownMessageBoxes().empty()) << "the second OK said something";
+    CSaverSettings loaded;
+    loaded.Load();
+    EXPECT_EQ(valuesOf(loaded), (Values{20, 3, 7, 2, 1, 200, 3, 2, 200}));
+  }
+}
+
 TEST_F(Dialog2003, TheRangeMessageReadsAsJapaneseWhateverTheCodePage) {
   CSaverSettings::ShowRangeError(lineDistLabel.c_str(), 1, 255);
   const std::vector<ShownMessageBox> shown = takeShownMessageBoxes();

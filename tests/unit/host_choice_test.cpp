@@ -43,25 +43,30 @@ TEST(HostChoice, TheEnvironmentPicksTheServerUnlessAnOptionNamesIt) {
   }
 }
 
-TEST(HostChoice, IdleTakesSecondsFromOneToADayAndNoMode) {
+TEST(HostChoice, IdleTakesSecondsFromOneToADay) {
   struct Case {
     Arguments arguments;
     std::optional<int> seconds;  // none: refused
+    Arguments left;              // for the command line, which judges a mode beside --idle
   };
   const Case cases[] = {
-      {{"--idle", "300"}, 300},
-      {{"--idle", "1"}, 1},
-      {{"--idle", "86400"}, 86400},
-      {{"--wayland", "--idle", "5"}, 5},
-      {{"--idle"}, std::nullopt},
-      {{"--idle", "0"}, std::nullopt},
-      {{"--idle", "86401"}, std::nullopt},
-      {{"--idle", "-5"}, std::nullopt},
-      {{"--idle", "5s"}, std::nullopt},
-      {{"--idle", ""}, std::nullopt},
-      {{"--idle", "99999999999999999999"}, std::nullopt},
-      {{"--idle", "5", "/s"}, std::nullopt},
-      {{"/c", "--idle", "5"}, std::nullopt},
+      {{"--idle", "300"}, 300, {}},
+      {{"--idle", "1"}, 1, {}},
+      {{"--idle", "86400"}, 86400, {}},
+      {{"--wayland", "--idle", "5"}, 5, {}},
+      {{"--idle"}, std::nullopt, {}},
+      {{"--idle", "0"}, std::nullopt, {}},
+      {{"--idle", "86401"}, std::nullopt, {}},
+      {{"--idle", "-5"}, std::nullopt, {}},
+      {{"--idle", "5s"}, std::nullopt, {}},
+      {{"--idle", ""}, std::nullopt, {}},
+      {{"--idle", "99999999999999999999"}, std::nullopt, {}},
+      {{"--idle=5"}, 5, {}},
+      {{"--idle="}, std::nullopt, {}},
+      {{"--idle=0"}, std::nullopt, {}},
+      {{"--idle", "5", "/s"}, 5, {"/s"}},
+      {{"/c", "--idle", "5"}, 5, {"/c"}},
+      {{"--idle", "5", "--lines", "3"}, 5, {"--lines", "3"}},
   };
   for (const Case& c : cases) {
     const HostChoice choice = chooseHost(c.arguments, true, false);
@@ -70,7 +75,7 @@ TEST(HostChoice, IdleTakesSecondsFromOneToADayAndNoMode) {
     if (c.seconds) {
       EXPECT_EQ(choice.error, "") << shown;
       EXPECT_EQ(choice.idleSeconds, c.seconds) << shown;
-      EXPECT_TRUE(choice.arguments.empty()) << shown;
+      EXPECT_EQ(choice.arguments, c.left) << shown;
     } else {
       EXPECT_NE(choice.error, "") << shown;
     }

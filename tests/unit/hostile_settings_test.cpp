@@ -131,6 +131,14 @@ TEST_F(HostileSettings, EveryFileLoadsAndTheStageBoundsWhatItGets) {
        "[KivScrnSvr]\nLineNum=3\n" + megabyte + "\nCircleNum=1" + std::string(1 << 20, '0') +
            "\nStarNum=7\n",
        {3, 10, 0, 4, 2, 7, 2, 2, 10}, {3, 10, 0, 7, 10, 4}},
+      // Only a file's first 4 MiB are read.
+      {"nine keys before 5 MiB of blank lines",
+       withBreaks(nineKeys, "\n") + std::string(5 << 20, '\n'), nineValues, {1, 2, 3, 4, 5, 1}},
+      {"nine keys after 5 MiB of entries", "[KivScrnSvr]\n" + [] {
+         std::string entries;
+         for (int i = 0; i < (5 << 20) / 4; ++i) entries += "a=1\n";
+         return entries;
+       }() + withBreaks(nineKeys, "\n"), defaults, defaultStage},
       {"a folder in the file's place", "", defaults, defaultStage, Shape::folder},
       {"a link to itself", "", defaults, defaultStage, Shape::symlinkLoop},
       {"a FIFO, which must not hang the reader", "", defaults, defaultStage, Shape::fifo},

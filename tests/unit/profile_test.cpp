@@ -1,13 +1,29 @@
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <optional>
+#include <random>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/soft/test_hooks.h"
 #include "platform/win.h"
+#include "settings/CSaverSettings.h"
 #include "tests/unit/config_folder.h"
 
 using namespace std::string_literals;
@@ -294,6 +310,353 @@ TEST_F(ProfileLocation, NameWithAFolderIsUsedAsGiven) {
   EXPECT_EQ(readFile("other.ini"), "[KivScrnSvr]\nLineNum=7\n");
   EXPECT_EQ(readLineNum(path("other.ini").c_str()), 7);
   EXPECT_FALSE(std::filesystem::exists(path("unused")));
+}
+
+
+// The reader takes at most this much of a file, as profile.h says.
+constexpr std::size_t readLimit = std::size_t(4) << 20;
+constexpr std::size_t lineLimit = 65536;
+
+// Bytes this process has read through read(2) and its kin so far.
+std::uint64_t bytesReadSoFar() {
+  std::ifstream io("/proc/self/io");
+  std::string field;
+  std::uint64_t count = 0;
+  while (io >> field >> count)
+    if (field == "rchar:") return count;
+  ADD_FAILURE() << "/proc/self/io has no rchar";
+  return 0;
+}
+
+TEST_F(ProfileRead, AFileLargerThanTheLimitIsReadUpToItAndNeverWritten) {
+  struct Case {
+    const char* name;
+    std::string contents;
+    std::uintmax_t sparseSize = 0;  // not zero: the contents, then a hole up to this size
+    int expected;
+    bool writable = false;
+  };
+  const std::string head = "[KivScrnSvr]\nLineNum=42\n";
+  const std::string beyond = std::string(2 * readLimit, '\n');
+  // Filler that ends one byte before the limit, so that the next line straddles it.
+  const auto upToTheLimit = [&](std::size_t less) {
+    std::string filler = "[KivScrnSvr]\n";
+    filler += std::string(readLimit - filler.size() - less - 1, ';') + "\n";
+    return filler;
+  };
+  const auto keyAfterBlankLines = [](std::size_t blankLines, const std::string& after) {
+    return "[KivScrnSvr]\n" + std::string(blankLines, '\n') + "LineNum=7\n" + after;
+  };
+  const Case cases[] = {
+      {"many empty lines after the key", head + beyond, 0, 42},
+      {"a key on the last line within the line limit is read",
+       keyAfterBlankLines(lineLimit - 2, "\n"), 0, 7},
+      {"a key on the line after the line limit is not read",
+       keyAfterBlankLines(lineLimit - 1, ""), 0, fallback},
+      {"a file of exactly the line limit is read whole and written",
+       keyAfterBlankLines(lineLimit - 2, ""), 0, 7, true},
+      {"many empty lines before the key", "[KivScrnSvr]\n" + beyond + "LineNum=7\n", 0, fallback},
+      {"many short entries after the key", head + [] {
+         std::string lines;
+         for (std::size_t i = 0; i < 2 * readLimit / 4; ++i) lines += "a=1\n";
+         return lines;
+       }(), 0, 42},
+      {"one long line after the key", head + std::string(2 * readLimit, 'x'), 0, 42},
+      {"one long line and nothing else", std::string(2 * readLimit, 'x'), 0, fallback},
+      {"a line cut by the limit is not read", upToTheLimit(5) + "LineNum=123456789\n", 0,
+       fallback},
+      {"a line whose break is the limit's last byte is read",
+       upToTheLimit(10) + "LineNum=7\n" + "LineNum=8\n", 0, 7},
+      {"a file of exactly the limit is read whole and written", upToTheLimit(10) + "LineNum=7\n",
+       0, 7, true},
+      {"a sparse file of 64 GiB", head, std::uintmax_t(64) << 30, 42},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(c.contents);
+    if (c.sparseSize) std::filesystem::resize_file(path(), c.sparseSize);
+    const std::uintmax_t size = std::filesystem::file_size(path());
+
+    const std::uint64_t before = bytesReadSoFar();
+    EXPECT_EQ(readLineNum(), c.expected);
+    EXPECT_LE(bytesReadSoFar() - before, readLimit + 4096) << "the reader stops at the limit";
+
+    EXPECT_EQ(writeLineNum("10"), c.writable ? TRUE : FALSE);
+    if (c.writable) continue;
+    EXPECT_EQ(std::filesystem::file_size(path()), size);
+    if (!c.sparseSize) {
+      EXPECT_EQ(readFile(), c.contents);
+    }
+    EXPECT_EQ(readLineNum(), c.expected);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "a temporary file is left";
+  }
+}
+
+// The saver's nine keys, in the order that CSaverSettings::Save writes them.
+const char* const nineKeyNames[] = {"LineNum",  "LineDist",  "CircleNum",
+                                    "BackType", "StarSpeed", "StarNum",
+                                    "FireSpeed", "GStarSpeed", "GStarNum"};
+
+// The nine keys as the profile reads them, with a default no file holds.
+std::vector<int> nineKeys() {
+  std::vector<int> values;
+  for (const char* key : nineKeyNames)
+    values.push_back(static_cast<int>(GetPrivateProfileIntA(section, key, fallback, file)));
+  return values;
+}
+
+// Writes the nine keys in Save's order, every one also after one has failed; true when all were.
+bool writeNineKeys(const std::vector<int>& values) {
+  bool written = true;
+  for (std::size_t i = 0; i < values.size(); ++i)
+    written = WritePrivateProfileStringA(section, nineKeyNames[i],
+                                         std::to_string(values[i]).c_str(), file) && written;
+  return written;
+}
+
+TEST_F(ProfileWrite, AWriteChangesOnlyItsKeyWhateverTheLineBreaks) {
+  // Lines that mean something else when a line break is added after them or taken away.
+  const std::vector<std::vector<std::string>> files = {
+      {"[KivScrnSvr]", "GStarNum="},
+      {"[KivScrnSvr", "StarNum=7"},
+      {"[KivScrnSvr]", "StarNum=7", "GStarNum=5"},
+      {"[Other]", "x=1", "[KivScrnSvr]", "LineNum=3", "GStarNum="},
+      {"GStarNum=1", "[KivScrnSvr", "StarNum=", "; note"},
+      {"[KivScrnSvr]", "", "StarNum=2", ""},
+      {"[KivScrnSvr]"},
+      {"StarNum=4"},
+  };
+  const std::string breaks[] = {"\n", "\r\n", "\r"};
+  const std::string lastBreaks[] = {"", "\n", "\r\n", "\r"};
+  int checked = 0;
+  for (const std::vector<std::string>& lines : files) {
+    // Every choice of break for each line but the last, counted in base 3, then the last's.
+    std::size_t choices = 1;
+    for (std::size_t i = 1; i < lines.size(); ++i) choices *= 3;
+    for (std::size_t choice = 0; choice < choices; ++choice) {
+      for (const std::string& lastBreak : lastBreaks) {
+        for (const bool byteOrderMark : {false, true}) {
+          std::string contents = byteOrderMark ? "\xEF\xBB\xBF" : "";
+          std::size_t digits = choice;
+          for (std::size_t i = 0; i + 1 < lines.size(); ++i, digits /= 3)
+            contents += lines[i] + breaks[digits % 3];
+          contents += lines.back() + lastBreak;
+          writeFile(contents);
+          const std::vector<int> before = nineKeys();
+
+          ASSERT_EQ(writeLineNum("42"), TRUE) << testing::PrintToString(contents);
+          std::vector<int> expected = before;
+          expected[0] = 42;
+          ASSERT_EQ(nineKeys(), expected) << testing::PrintToString(contents) << " became "
+                                          << testing::PrintToString(*readFile());
+          ++checked;
+        }
+      }
+    }
+  }
+  EXPECT_GT(checked, 1000);
+  EXPECT_EQ(folderEntries(), std::set<std::string>{file}) << "a temporary file is left";
+}
+
+// Names in the folder that are neither the settings file nor any the test made.
+std::set<std::string> temporaries(const std::set<std::string>& entries) {
+  std::set<std::string> found;
+  for (const std::string& name : entries)
+    if (name.ends_with(".tmp")) found.insert(name);
+  return found;
+}
+
+TEST_F(ProfileWrite, KilledWritersLeaveNoTemporaryFileBehindTheNextWrite) {
+  struct Case {
+    const char* name;
+    ProfileFaults faults;
+  };
+  const Case cases[] = {
+      {"unnamed temporary files", {}},
+      {"named temporary files, where the file system has no unnamed ones",
+       {.unnamedTemporary = true}},
+  };
+  // Two sets of values that a killed writer leaves mixed key by key, never torn within a line.
+  const std::vector<int> first = {1, 2, 3, 1, 1, 4, 1, 1, 5};
+  const std::vector<int> second = {200, 100, 150, 3, 3, 190, 3, 3, 180};
+  std::mt19937 random(20240601);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(path());
+    ASSERT_TRUE(writeNineKeys(first));
+    const std::string firstFile = *readFile();
+    int kills = 0, killedWithATemporaryLeft = 0;
+    for (int round = 0; round < 100; ++round) {
+      const pid_t child = fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        setProfileFaults(c.faults);
+        for (bool flip = false;; flip = !flip) writeNineKeys(flip ? first : second);
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+      kill(child, SIGKILL);
+      int status = 0;
+      ASSERT_EQ(waitpid(child, &status, 0), child);
+      ASSERT_TRUE(WIFSIGNALED(status));
+      ++kills;
+
+      const std::string left = *readFile();
+      ASSERT_EQ(std::count(left.begin(), left.end(), '\n'), 10) << left;
+      const std::vector<int> values = nineKeys();
+      for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_TRUE(values[i] == first[i] || values[i] == second[i])
+            << nineKeyNames[i] << " in " << left;
+      if (!temporaries(folderEntries()).empty()) ++killedWithATemporaryLeft;
+    }
+    {
+      const InjectedFaults faults(c.faults);
+      ASSERT_TRUE(writeNineKeys(first));
+    }
+    EXPECT_EQ(readFile(), firstFile);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file})
+        << "the next write removes what killed writers left";
+    std::cout << c.name << ": " << kills << " kills, " << killedWithATemporaryLeft
+              << " left a temporary file until the next write\n";
+  }
+}
+
+// A temporary file is the next writer's to remove only when it is this file's and its writer is
+// gone; pid 999999999 is above any pid Linux hands out.
+TEST_F(ProfileWrite, TheNextWriterRemovesOnlyTheTemporaryFilesOfDeadWriters) {
+  writeFile("[KivScrnSvr]\nLineNum=3\n");
+  const std::string live = ".KivScrSvr.ini." + std::to_string(getppid()) + ".0.tmp";
+  const std::string dead[] = {".KivScrSvr.ini.999999999.0.tmp", ".KivScrSvr.ini.999999999.17.tmp"};
+  const std::string kept[] = {live, ".KivScrSvr.ini.x.0.tmp", ".Other.ini.999999999.0.tmp",
+                              "KivScrSvr.ini.999999999.0.tmp", ".KivScrSvr.ini.999999999.tmp",
+                              ".KivScrSvr.ini.999999999.0.tmp.old"};
+  for (const std::string& name : dead) writeFile("stale", name);
+  for (const std::string& name : kept) writeFile("kept", name);
+  ASSERT_EQ(writeLineNum("10"), TRUE);
+  std::set<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert(file);
+  EXPECT_EQ(folderEntries(), expected);
+  EXPECT_EQ(readLineNum(), 10);
+}
+
+TEST_F(ProfileWrite, AFullFileSystemFailsEveryWriteAndKeepsTheFile) {
+  // A real file system that fills up: a 64 KiB tmpfs, mounted in a mount namespace of a child
+  // of its own so that nothing outside the test sees it. That takes root, or the right to
+  // make namespaces; without it the test is skipped, and FullDiskLeavesTheOldFileWhole checks
+  // the same with a file size limit.
+  enum Outcome { passed = 0, cannotMount = 77, writeSucceeded, fileChanged, temporaryLeft };
+  const std::string before = "[A]\nx=1\n[KivScrnSvr]\nLineNum=3\n";
+  const std::string mountPoint = folder.string();
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("tmpfs", mountPoint.c_str(), "tmpfs", 0, "size=64k") != 0)
+      _exit(cannotMount);
+    std::ofstream(mountPoint + "/KivScrSvr.ini", std::ios::binary) << before;
+    {
+      std::ofstream filler(mountPoint + "/filler", std::ios::binary);
+      const std::string block(4096, 'f');
+      while (filler.write(block.data(), block.size())) filler.flush();
+    }
+    for (const ProfileFaults& faults : {ProfileFaults{}, ProfileFaults{.unnamedTemporary = true}}) {
+      setProfileFaults(faults);
+      if (WritePrivateProfileStringA(section, "LineNum", "10", file)) _exit(writeSucceeded);
+      if (WritePrivateProfileStringA(section, "LineDist", "12345", file)) _exit(writeSucceeded);
+      if (CSaverSettings().Save()) _exit(writeSucceeded);
+    }
+    std::ifstream in(mountPoint + "/KivScrSvr.ini", std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(in), {}) != before) _exit(fileChanged);
+    for (const auto& entry : std::filesystem::directory_iterator(mountPoint))
+      if (entry.path().filename() != "KivScrSvr.ini" && entry.path().filename() != "filler")
+        _exit(temporaryLeft);
+    _exit(passed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == cannotMount) GTEST_SKIP() << "no tmpfs can be mounted here";
+  EXPECT_NE(WEXITSTATUS(status), writeSucceeded) << "a write on the full file system succeeded";
+  EXPECT_NE(WEXITSTATUS(status), fileChanged) << "the settings file changed";
+  EXPECT_NE(WEXITSTATUS(status), temporaryLeft) << "a temporary file is left";
+  EXPECT_EQ(WEXITSTATUS(status), passed);
+}
+
+TEST_F(ProfileWrite, AReadOnlyFileIsNeitherWrittenNorReplaced) {
+  const std::string before = "[KivScrnSvr]\r\nLineNum=3\r\n";
+  for (const auto mode : {0444, 0400, 0500}) {
+    SCOPED_TRACE(mode);
+    std::filesystem::remove(path());
+    writeFile(before);
+    std::filesystem::permissions(path(), std::filesystem::perms(mode));
+    EXPECT_EQ(writeLineNum("10"), FALSE);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_EQ(std::filesystem::status(path()).permissions(), std::filesystem::perms(mode));
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file});
+  }
+}
+
+TEST_F(ProfileWrite, AWriteThroughASymbolicLinkUpdatesTheLinksTarget) {
+  struct Case {
+    const char* name;
+    std::string target;       // what the link in the configuration folder points to
+    std::string realFile;     // the file written, below the test's folder; empty: none
+    bool targetReadOnly = false;
+    bool written = true;
+  };
+  const Case cases[] = {
+      {"a link into another folder", path("elsewhere/real.ini"), "elsewhere/real.ini"},
+      {"a relative link beside it", "real.ini", "real.ini"},
+      {"a link to a link", "second-link", "elsewhere/real.ini"},
+      {"a link to a read-only file", path("elsewhere/real.ini"), "elsewhere/real.ini", true,
+       false},
+      {"a link to nothing", path("elsewhere/missing.ini"), "", false, false},
+  };
+  const std::string before = "[KivScrnSvr]\nLineNum=3\nStarNum=7\n";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      std::filesystem::remove_all(entry.path());
+    std::filesystem::create_directory(path("elsewhere"));
+    std::filesystem::create_symlink(path("elsewhere/real.ini"), path("second-link"));
+    if (!c.realFile.empty()) {
+      writeFile(before, c.realFile);
+      if (c.targetReadOnly)
+        std::filesystem::permissions(path(c.realFile), std::filesystem::perms(0444));
+    }
+    std::filesystem::create_symlink(c.target, path());
+
+    EXPECT_EQ(writeLineNum("10"), c.written ? TRUE : FALSE);
+    EXPECT_TRUE(std::filesystem::is_symlink(path())) << "the link was replaced";
+    EXPECT_EQ(std::filesystem::read_symlink(path()), c.target);
+    if (!c.realFile.empty()) {
+      EXPECT_EQ(readFile(c.realFile), c.written ? "[KivScrnSvr]\nLineNum=10\nStarNum=7\n" : before);
+    }
+    EXPECT_EQ(readLineNum(), c.realFile.empty() ? fallback : c.written ? 10 : 3);
+    EXPECT_EQ(temporaries(folderEntries()), std::set<std::string>{});
+    std::set<std::string> elsewhere;
+    for (const auto& entry : std::filesystem::directory_iterator(path("elsewhere")))
+      elsewhere.insert(entry.path().filename().string());
+    EXPECT_EQ(temporaries(elsewhere), std::set<std::string>{});
+    EXPECT_FALSE(std::filesystem::exists(path("elsewhere/missing.ini")));
+  }
+}
+
+TEST_F(ProfileWrite, AUtf16FileIsReadAsHoldingNoKeysAndLeftAlone) {
+  const auto utf16 = [](const std::string& text, bool bigEndian) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const char c : text) bytes += bigEndian ? "\0"s + c : std::string(1, c) + '\0';
+    return bytes;
+  };
+  for (const bool bigEndian : {false, true}) {
+    SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+    const std::string before = utf16("[KivScrnSvr]\r\nLineNum=3\r\n", bigEndian);
+    writeFile(before);
+    EXPECT_EQ(readLineNum(), fallback);
+    EXPECT_EQ(writeLineNum("10"), FALSE);
+    EXPECT_EQ(WritePrivateProfileStringA("Other", "x", "1", file), FALSE);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{file});
+  }
 }
 
 }  // namespace

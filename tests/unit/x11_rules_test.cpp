@@ -135,3 +135,80 @@ TEST(X11Visuals, OnlyTrueColorWithTheSurfacesMasksIsAccepted) {
         << c.name;
   }
 }
+
+TEST(X11Visuals, FramesArePutAsTheyAreOrPackedInto565) {
+  struct Case {
+    const char* name;
+    int visualClass;
+    int depth;
+    unsigned long red, green, blue;
+    std::optional<FramePixels> pixels;
+  };
+  const Case cases[] = {
+      {"24-bit TrueColor", TrueColor, 24, 0xFF0000, 0xFF00, 0xFF, FramePixels::surface},
+      {"32-bit TrueColor", TrueColor, 32, 0xFF0000, 0xFF00, 0xFF, FramePixels::surface},
+      {"16-bit 565 TrueColor", TrueColor, 16, 0xF800, 0x7E0, 0x1F, FramePixels::rgb565},
+      {"16-bit 565 with blue and red swapped", TrueColor, 16, 0x1F, 0x7E0, 0xF800, std::nullopt},
+      {"15-bit 555", TrueColor, 15, 0x7C00, 0x3E0, 0x1F, std::nullopt},
+      {"16-bit DirectColor", DirectColor, 16, 0xF800, 0x7E0, 0x1F, std::nullopt},
+      {"PseudoColor", PseudoColor, 8, 0, 0, 0, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(framePixelsFor(c.visualClass, c.depth, c.red, c.green, c.blue), c.pixels) << c.name;
+  }
+}
+
+namespace {
+
+XVisualInfo visual(VisualID id, int visualClass, int depth, unsigned long red, unsigned long green,
+                   unsigned long blue) {
+  XVisualInfo info{};
+  info.visualid = id;
+  info.c_class = visualClass;
+  info.depth = depth;
+  info.red_mask = red;
+  info.green_mask = green;
+  info.blue_mask = blue;
+  return info;
+}
+
+}  // namespace
+
+TEST(X11Visuals, AWindowOfOurOwnTakesADefaultThatHoldsOurPixelsElse24Then32Bits) {
+  const XVisualInfo true16 = visual(0x21, TrueColor, 16, 0xF800, 0x7E0, 0x1F);
+  const XVisualInfo direct24 = visual(0x22, DirectColor, 24, 0xFF0000, 0xFF00, 0xFF);
+  const XVisualInfo swapped24 = visual(0x23, TrueColor, 24, 0xFF, 0xFF00, 0xFF0000);
+  const XVisualInfo true24 = visual(0x24, TrueColor, 24, 0xFF0000, 0xFF00, 0xFF);
+  const XVisualInfo true32 = visual(0x40, TrueColor, 32, 0xFF0000, 0xFF00, 0xFF);
+  const XVisualInfo pseudo8 = visual(0x25, PseudoColor, 8, 0, 0, 0);
+  struct Case {
+    const char* name;
+    XVisualInfo defaultVisual;
+    std::vector<XVisualInfo> offered;
+    std::optional<VisualID> chosen;
+  };
+  const Case cases[] = {
+      {"a 24-bit default", true24, {true32, true24}, 0x24},
+      {"a 32-bit default", true32, {true32, true24}, 0x40},
+      {"a 16-bit default beside 32 bits", true16, {true16, direct24, true32}, 0x40},
+      {"a 16-bit default beside 24 and 32 bits", true16, {true32, swapped24, true24}, 0x24},
+      {"only DirectColor and swapped masks", true16, {true16, direct24, swapped24}, std::nullopt},
+      {"an 8-bit screen", pseudo8, {pseudo8}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto chosen = surfaceVisual(c.defaultVisual, c.offered);
+    EXPECT_EQ(chosen ? std::optional<VisualID>(chosen->visualid) : std::nullopt, c.chosen)
+        << c.name;
+  }
+}
+
+TEST(X11Visuals, Packing565KeepsEachChannelsHighBits) {
+  const std::uint32_t source[] = {0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF,
+                                  0x070307, 0x080408, 0x123456, 0xFFFFFFFF};
+  const std::uint16_t expected[] = {0x0000, 0xFFFF, 0xF800, 0x07E0, 0x001F,
+                                    0x0000, 0x0821, 0x11AA, 0xFFFF};
+  std::uint16_t packed[std::size(source)] = {};
+  packRgb565(source, packed, static_cast<int>(std::size(source)));
+  for (std::size_t i = 0; i < std::size(source); ++i)
+    EXPECT_EQ(packed[i], expected[i]) << std::hex << source[i];
+}

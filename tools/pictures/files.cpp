@@ -1,6 +1,10 @@
 #include "tools/pictures/files.h"
 
+#include <png.h>
+
 #include <cstdint>
+#include <cstdio>
+#include <memory>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -115,4 +119,42 @@ void writeIcon(const std::filesystem::path& path, const std::vector<Canvas>& ima
   }
   for (const std::string& body : bodies) out.data += body;
   save(path, out.data);
+}
+
+void writePng(const std::filesystem::path& path, const Canvas& canvas) {
+  const std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "wb"),
+                                                             std::fclose);
+  if (!file) throw std::runtime_error("cannot write " + path.string());
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    throw std::runtime_error("cannot start a PNG for " + path.string());
+  }
+  std::string rows;
+  for (int y = 0; y < canvas.height; ++y)
+    for (int x = 0; x < canvas.width; ++x) {
+      const int index = canvas.at(x, y);
+      const Rgb& c = canvas.palette[index];
+      const bool clear = index == canvas.background();
+      rows += static_cast<char>(clear ? 0 : c.red);
+      rows += static_cast<char>(clear ? 0 : c.green);
+      rows += static_cast<char>(clear ? 0 : c.blue);
+      rows += static_cast<char>(clear ? 0 : 255);
+    }
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    throw std::runtime_error("cannot write " + path.string());
+  }
+  png_init_io(png, file.get());
+  png_set_IHDR(png, info, static_cast<png_uint_32>(canvas.width),
+               static_cast<png_uint_32>(canvas.height), 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // No time or text chunks, so that the same picture always gives the same bytes.
+  png_write_info(png, info);
+  for (int y = 0; y < canvas.height; ++y)
+    png_write_row(png, reinterpret_cast<png_const_bytep>(rows.data() + 4 * y * canvas.width));
+  png_write_end(png, nullptr);
+  png_destroy_write_struct(&png, &info);
+  if (std::fflush(file.get()) != 0) throw std::runtime_error("cannot write " + path.string());
 }

@@ -1,4 +1,5 @@
-// Writes pictures in the two file formats the resource script takes: BMP and ICO.
+// Writes pictures in the two file formats the resource script takes, BMP and ICO, and as PNG for
+// the icons that Linux desktops show.
 #pragma once
 
 #include <filesystem>
@@ -13,3 +14,6 @@ void writeBmp(const std::filesystem::path& path, const Canvas& canvas, int bitsP
 
 // An icon with one 32-bit image (alpha from the background) and its AND mask per canvas.
 void writeIcon(const std::filesystem::path& path, const std::vector<Canvas>& images);
+
+// An 8-bit RGBA PNG in which the background is fully transparent and every other pixel opaque.
+void writePng(const std::filesystem::path& path, const Canvas& canvas);

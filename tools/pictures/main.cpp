@@ -1,17 +1,41 @@
-// Writes the saver's bitmaps and its icon into the folder named by the one argument.
+// Writes the saver's bitmaps and its icon into the folder named by the one argument; with
+// --icons, the chick as the PNG icons of Linux desktops, in the folders of the hicolor theme.
 #include <exception>
 #include <filesystem>
 #include <iostream>
+#include <string>
 
 #include "tools/pictures/files.h"
 #include "tools/pictures/pictures.h"
 
+namespace {
+
+// The sizes that desktops look up in a theme's apps folders.
+constexpr int iconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
+void writeIcons(const std::filesystem::path& theme) {
+  for (const int size : iconSizes) {
+    const std::filesystem::path folder =
+        theme / (std::to_string(size) + "x" + std::to_string(size)) / "apps";
+    std::filesystem::create_directories(folder);
+    writePng(folder / "zof.png", drawChick(ChickPose::eyeOpen, size));
+  }
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::cerr << "usage: zof-pictures FOLDER\n";
+  const bool icons = argc == 3 && std::string(argv[1]) == "--icons";
+  if (argc != 2 && !icons) {
+    std::cerr << "usage: zof-pictures FOLDER\n"
+                 "       zof-pictures --icons THEME_FOLDER\n";
     return 2;
   }
   try {
+    if (icons) {
+      writeIcons(argv[2]);
+      return 0;
+    }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
     // Only the first bonfire frame declares its colour count; the loader takes 16 either way.

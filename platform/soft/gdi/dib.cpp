@@ -41,9 +41,7 @@ int indexAt(const unsigned char* row, int x, int bitCount) {
 }  // namespace
 
 int paintDib(Surface& target, int x, int y, int cx, int cy, int sourceX, int sourceY,
-             unsigned startScan, unsigned scanLines, const void* bits, const DibLayout& layout,
-             RECT& changed) {
-  changed = {0, 0, 0, 0};
+             unsigned startScan, unsigned scanLines, const void* bits, const DibLayout& layout) {
   if (!bits || cx <= 0 || cy <= 0) return 0;
 
   // The colour table as target pixels, looked up once rather than per pixel.
@@ -68,19 +66,12 @@ int paintDib(Surface& target, int x, int y, int cx, int cy, int sourceX, int sou
     if (ty < 0 || ty >= target.height() || scan < firstScan || scan >= lastScan) continue;
     const long long stored = layout.bottomUp ? scan - firstScan : layout.height - 1 - scan;
     const unsigned char* row = data + stored * layout.rowBytes;
-    Pixel* out = target.rowToWrite(ty, left, right);
-    for (int tx = left; tx < right; ++tx) {
+    target.rows().write(ty, left, right, [&](int tx) {
       const int sx = tx - x + sourceX;
-      if (layout.bitCount <= 8) {
-        out[tx] = table[indexAt(row, sx, layout.bitCount)];
-      } else {
-        const unsigned char* p = row + sx * (layout.bitCount / 8);
-        out[tx] = target.pixelFor(RGB(p[2], p[1], p[0]));
-      }
-    }
-    if (changed.right == 0) changed = {left, ty, right, ty + 1};
-    changed.top = std::min<LONG>(changed.top, ty);
-    changed.bottom = std::max<LONG>(changed.bottom, ty + 1);
+      if (layout.bitCount <= 8) return table[indexAt(row, sx, layout.bitCount)];
+      const unsigned char* p = row + sx * (layout.bitCount / 8);
+      return target.pixelFor(RGB(p[2], p[1], p[0]));
+    });
   }
   return static_cast<int>(scanLines);
 }

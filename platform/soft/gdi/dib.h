@@ -22,7 +22,7 @@ bool readDibLayout(const BITMAPINFO* info, UINT colourUse, DibLayout& layout);
 // Paints the cx x cy source area whose lower-left corner is (sourceX, sourceY) in DIB coordinates
 // (rows counted from the bottom of the image) with its top-left corner at (x, y) of `target`.
 // `bits` holds `scanLines` rows starting with row `startScan`; rows outside them, and
-// everything outside the target, are left alone. Returns the number of rows supplied.
+// everything outside the target, are left alone. Returns the number of rows supplied; what
+// changed, the target's rows remember.
 int paintDib(Surface& target, int x, int y, int cx, int cy, int sourceX, int sourceY,
-             unsigned startScan, unsigned scanLines, const void* bits, const DibLayout& layout,
-             RECT& changed);
+             unsigned startScan, unsigned scanLines, const void* bits, const DibLayout& layout);

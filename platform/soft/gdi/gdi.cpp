@@ -87,8 +87,11 @@ struct Target {
   Surface* surface = nullptr;
   SoftWindow* window = nullptr;
   explicit operator bool() const { return surface != nullptr; }
-  void changed(const RECT& area) const {
-    if (window && area.left < area.right && area.top < area.bottom) window->drawn(area);
+  // Shows a window what the last drawing call changed of it, which its rows know.
+  void show() const {
+    if (!window) return;
+    const RECT area = surface->rows().takeChanged();
+    if (area.left < area.right) window->drawn(area);
   }
 };
 
@@ -136,8 +139,9 @@ BOOL drawShape(HDC handle, int left, int top, int right, int bottom, Shape shape
   if (!dc) return FALSE;
   const Target target = targetOf(*dc);
   if (!target) return FALSE;
-  target.changed(shape(*target.surface, normalised(left, top, right, bottom),
-                       paintOf(*dc, *target.surface)));
+  const ShapePaint paint = paintOf(*dc, *target.surface);
+  shape(target.surface->rows(), normalised(left, top, right, bottom), paint);
+  target.show();
   return TRUE;
 }
 
@@ -198,9 +202,8 @@ HBITMAP CreateDIBitmap(HDC dc, const BITMAPINFOHEADER* header, DWORD init, const
       DeleteObject(bitmap);
       return nullptr;
     }
-    RECT changed;
     paintDib(findBitmap(bitmap)->surface, 0, 0, layout.width, layout.height, 0, 0, 0,
-             layout.height, bits, layout, changed);
+             layout.height, bits, layout);
   }
   return bitmap;
 }
@@ -300,7 +303,7 @@ COLORREF GetPixel(HDC dc, int x, int y) {
   if (!target || x < 0 || y < 0 || x >= target.surface->width() || y >= target.surface->height()) {
     return CLR_INVALID;
   }
-  return colourFromPixel(target.surface->row(y)[x]);
+  return colourFromPixel(target.surface->rows().read(y)[x]);
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
@@ -326,7 +329,8 @@ BOOL LineTo(HDC dc, int x, int y) {
   if (!target) return FALSE;
   const ShapePaint paint = paintOf(*context, *target.surface);
   const POINT from = std::exchange(context->position, POINT{x, y});
-  target.changed(rasterLine(*target.surface, from, {x, y}, paint.penWidth, paint.pen));
+  rasterLine(target.surface->rows(), from, {x, y}, paint.penWidth, paint.pen);
+  target.show();
   return TRUE;
 }
 
@@ -368,9 +372,9 @@ BOOL BitBlt(HDC targetDc, int x, int y, int cx, int cy, HDC sourceDc, int source
   colours.targetBackground = pixelFromColour(context->backgroundColour);
   colours.targetText = pixelFromColour(context->textColour);
   if (sourceContext) colours.sourceBackground = pixelFromColour(sourceContext->backgroundColour);
-  target.changed(transferArea(*target.surface, area.left, area.top, source.surface,
-                              area.left + sourceX - x, area.top + sourceY - y,
-                              area.right - area.left, area.bottom - area.top, op, colours));
+  transferArea(*target.surface, area.left, area.top, source.surface, area.left + sourceX - x,
+               area.top + sourceY - y, area.right - area.left, area.bottom - area.top, op, colours);
+  target.show();
   return TRUE;
 }
 
@@ -385,10 +389,9 @@ int SetDIBitsToDevice(HDC dc, int x, int y, DWORD cx, DWORD cy, int sourceX, int
   if (!target || !readDibLayout(info, colourUse, layout)) return 0;
   const int width = static_cast<int>(std::min<DWORD>(cx, layout.width));
   const int height = static_cast<int>(std::min<DWORD>(cy, layout.height));
-  RECT changed;
   const int lines = paintDib(*target.surface, x, y, width, height, sourceX, sourceY, startScan,
-                             scanLines, bits, layout, changed);
-  target.changed(changed);
+                             scanLines, bits, layout);
+  target.show();
   return lines;
 }
 

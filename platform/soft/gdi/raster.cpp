@@ -11,28 +11,28 @@ namespace {
 
 constexpr RECT nothing = {0, 0, 0, 0};
 
-void paintSpan(Surface& surface, int y, int left, int right, Pixel pixel) {
+void paintSpan(PixelRows& rows, int y, int left, int right, Pixel pixel) {
   left = std::max(left, 0);
-  right = std::min(right, surface.width());
-  if (left < right) fillSpan(surface, y, left, right, pixel);
+  right = std::min(right, rows.width());
+  if (left < right) rows.fill(y, left, right, pixel);
 }
 
 // A row of a framed shape: pen on [left, innerLeft), brush on [innerLeft, innerRight), pen on
 // [innerRight, right), the three side by side. When pen and brush are one colour the row is one
-// span, which leaves the cells of the surface that it covers whole solid.
-void paintFramedSpan(Surface& surface, int y, int left, int innerLeft, int innerRight, int right,
+// span, which leaves the cells that it covers whole solid.
+void paintFramedSpan(PixelRows& rows, int y, int left, int innerLeft, int innerRight, int right,
                      const ShapePaint& paint) {
   if (paint.pen == paint.brush) {
-    paintSpan(surface, y, std::min(left, innerLeft), std::max(right, innerRight), paint.pen);
+    paintSpan(rows, y, std::min(left, innerLeft), std::max(right, innerRight), paint.pen);
     return;
   }
-  paintSpan(surface, y, left, innerLeft, paint.pen);
-  paintSpan(surface, y, innerLeft, innerRight, paint.brush);
-  paintSpan(surface, y, innerRight, right, paint.pen);
+  paintSpan(rows, y, left, innerLeft, paint.pen);
+  paintSpan(rows, y, innerLeft, innerRight, paint.brush);
+  paintSpan(rows, y, innerRight, right, paint.pen);
 }
 
-RECT clippedArea(const Surface& surface, RECT area) {
-  return surface.clip(area) ? area : nothing;
+RECT clippedArea(const PixelRows& rows, RECT area) {
+  return rows.clip(area) ? area : nothing;
 }
 
 // One row of a shape: [left, right), empty when left >= right.
@@ -127,36 +127,28 @@ RECT inflate(RECT box, int by) {
   return {box.left - by, box.top - by, box.right + by, box.bottom + by};
 }
 
-// The smallest area holding both; an empty area adds nothing.
-RECT unite(const RECT& a, const RECT& b) {
-  if (a.left >= a.right) return b;
-  if (b.left >= b.right) return a;
-  return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-          std::max(a.bottom, b.bottom)};
-}
-
 // A one-pixel line by Bresenham's rule, without its end point.
-RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
+void thinLine(PixelRows& rows, POINT from, POINT to, Pixel pen) {
   const int dx = std::abs(to.x - from.x);
   const int dy = std::abs(to.y - from.y);
   const int stepX = from.x < to.x ? 1 : -1;
   const int stepY = from.y < to.y ? 1 : -1;
-  const RECT area = clippedArea(surface, {std::min(from.x, to.x), std::min(from.y, to.y),
-                                          std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1});
-  if (area.left >= area.right) return area;
+  const RECT area = clippedArea(rows, {std::min(from.x, to.x), std::min(from.y, to.y),
+                                       std::max(from.x, to.x) + 1, std::max(from.y, to.y) + 1});
+  if (area.left >= area.right) return;
   if (dy == 0) {
     // The common case, every curtain line: one span.
     const int left = stepX > 0 ? from.x : to.x + 1;
     const int right = stepX > 0 ? to.x : from.x + 1;
-    paintSpan(surface, from.y, left, right, pen);
-    return area;
+    paintSpan(rows, from.y, left, right, pen);
+    return;
   }
   int x = from.x;
   int y = from.y;
   const int steps = std::max(dx, dy);
   int error = (dx > dy ? dx : -dy) / 2;
   for (int i = 0; i < steps; ++i) {
-    if (x >= 0 && y >= 0 && x < surface.width() && y < surface.height()) surface.rowToWrite(y, x, x + 1)[x] = pen;
+    if (x >= 0 && y >= 0 && x < rows.width() && y < rows.height()) rows.fill(y, x, x + 1, pen);
     const int e = error;
     if (e > -dx) {
       error -= dy;
@@ -167,7 +159,6 @@ RECT thinLine(Surface& surface, POINT from, POINT to, Pixel pen) {
       y += stepY;
     }
   }
-  return area;
 }
 
 // A wide pen lays down, at every point of its path, the disc that Ellipse gives for a
@@ -246,28 +237,27 @@ bool capsuleRow(POINT p, POINT q, double radius, int y, double& left, double& ri
 }
 
 // A slanted wide line is the band within half the pen's width of the segment, with round ends.
-RECT slantedWideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
+void slantedWideLine(PixelRows& rows, POINT from, POINT to, int penWidth, Pixel pen) {
   const double radius = penWidth / 2.0;
   const int reach = static_cast<int>(std::ceil(radius));
   const RECT area = clippedArea(
-      surface, {std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
+      rows, {std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
                 std::max(from.x, to.x) + reach + 1, std::max(from.y, to.y) + reach + 1});
   for (int y = area.top; y < area.bottom; ++y) {
     double left, right;
     if (!capsuleRow(from, to, radius, y, left, right)) continue;
     const double first = std::ceil(std::max(left, -1.0));
-    const double last = std::floor(std::min(right, static_cast<double>(surface.width())));
-    paintSpan(surface, y, static_cast<int>(first), static_cast<int>(last) + 1, pen);
+    const double last = std::floor(std::min(right, static_cast<double>(rows.width())));
+    paintSpan(rows, y, static_cast<int>(first), static_cast<int>(last) + 1, pen);
   }
-  return area;
 }
 
 // The pen swept along the path, both end points included.
-RECT wideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
-  if (from.x != to.x && from.y != to.y) return slantedWideLine(surface, from, to, penWidth, pen);
+void wideLine(PixelRows& rows, POINT from, POINT to, int penWidth, Pixel pen) {
+  if (from.x != to.x && from.y != to.y) return slantedWideLine(rows, from, to, penWidth, pen);
   const int half = penWidth / 2;
   const RECT area = clippedArea(
-      surface, {std::min(from.x, to.x) - half, std::min(from.y, to.y) - half,
+      rows, {std::min(from.x, to.x) - half, std::min(from.y, to.y) - half,
                 std::max(from.x, to.x) + penWidth - half, std::max(from.y, to.y) + penWidth - half});
   for (int y = area.top; y < area.bottom; ++y) {
     int left = area.right;
@@ -280,51 +270,47 @@ RECT wideLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
       left = std::min(left, first + disc.left);
       right = std::max(right, last + disc.right);
     }
-    paintSpan(surface, y, left, right, pen);
+    paintSpan(rows, y, left, right, pen);
   }
-  return area;
 }
 
 // A wide outline is the pen swept along the frame through the box's outermost pixels.
-RECT wideRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
+void wideRectangle(PixelRows& rows, RECT box, const ShapePaint& paint) {
   const int half = paint.penWidth / 2;
   const int inset = paint.penWidth - half;
-  const RECT inner = clippedArea(surface, {box.left + inset, box.top + inset,
+  const RECT inner = clippedArea(rows, {box.left + inset, box.top + inset,
                                            box.right - 1 - half, box.bottom - 1 - half});
   for (int y = inner.top; y < inner.bottom; ++y) {
-    paintSpan(surface, y, inner.left, inner.right, paint.brush);
+    paintSpan(rows, y, inner.left, inner.right, paint.brush);
   }
   const POINT corners[] = {{box.left, box.top}, {box.right - 1, box.top},
                            {box.right - 1, box.bottom - 1}, {box.left, box.bottom - 1}};
-  RECT area = nothing;
   for (int i = 0; i < 4; ++i) {
-    area = unite(area, wideLine(surface, corners[i], corners[(i + 1) % 4], paint.penWidth, paint.pen));
+    wideLine(rows, corners[i], corners[(i + 1) % 4], paint.penWidth, paint.pen);
   }
-  return area;
 }
 
 }  // namespace
 
-RECT rasterRectangle(Surface& surface, RECT box, const ShapePaint& paint) {
-  if (paint.penWidth > 1) return wideRectangle(surface, box, paint);
-  const RECT area = clippedArea(surface, box);
+void rasterRectangle(PixelRows& rows, RECT box, const ShapePaint& paint) {
+  if (paint.penWidth > 1) return wideRectangle(rows, box, paint);
+  const RECT area = clippedArea(rows, box);
   for (int y = area.top; y < area.bottom; ++y) {
     if (y == box.top || y == box.bottom - 1) {
-      paintSpan(surface, y, box.left, box.right, paint.pen);
+      paintSpan(rows, y, box.left, box.right, paint.pen);
       continue;
     }
-    paintFramedSpan(surface, y, box.left, box.left + 1, std::max(box.right - 1, box.left + 1),
+    paintFramedSpan(rows, y, box.left, box.left + 1, std::max(box.right - 1, box.left + 1),
                     box.right, paint);
   }
-  return area;
 }
 
-RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
+void rasterEllipse(PixelRows& rows, RECT box, const ShapePaint& paint) {
   // An empty box draws nothing, whatever the pen.
-  if (box.left >= box.right || box.top >= box.bottom) return nothing;
+  if (box.left >= box.right || box.top >= box.bottom) return;
   const int half = paint.penWidth / 2;
   const RECT outer = inflate(box, half);
-  const RECT area = clippedArea(surface, outer);
+  const RECT area = clippedArea(rows, outer);
   if (paint.penWidth <= 1) {
     // A thin outline: in each row the edge pixels, widened to meet the edges of the rows above
     // and below so that the outline stays connected where the curve is flat. Each row's span is
@@ -335,17 +321,17 @@ RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
     for (int y = area.top; y < area.bottom; ++y) {
       const Span below = ellipseSpan(outer, y + 1, hints);
       if (!row.empty() && (above.empty() || below.empty())) {
-        paintSpan(surface, y, row.left, row.right, paint.pen);
+        paintSpan(rows, y, row.left, row.right, paint.pen);
       } else if (!row.empty()) {
         const int innerLeft = std::min(std::max({above.left, below.left, row.left + 1}), row.right);
         const int innerRight =
             std::max(std::min({above.right, below.right, row.right - 1}), innerLeft);
-        paintFramedSpan(surface, y, row.left, innerLeft, innerRight, row.right, paint);
+        paintFramedSpan(rows, y, row.left, innerLeft, innerRight, row.right, paint);
       }
       above = row;
       row = below;
     }
-    return area;
+    return;
   }
   const RECT inner = inflate(box, half - paint.penWidth);
   RootHints outerHints;
@@ -355,15 +341,14 @@ RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint) {
     if (s.empty()) continue;
     const Span in = ellipseSpan(inner, y, innerHints);
     if (in.empty()) {
-      paintSpan(surface, y, s.left, s.right, paint.pen);
+      paintSpan(rows, y, s.left, s.right, paint.pen);
       continue;
     }
-    paintFramedSpan(surface, y, s.left, in.left, in.right, s.right, paint);
+    paintFramedSpan(rows, y, s.left, in.left, in.right, s.right, paint);
   }
-  return area;
 }
 
-RECT rasterLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen) {
-  return penWidth <= 1 ? thinLine(surface, from, to, pen)
-                       : wideLine(surface, from, to, penWidth, pen);
+void rasterLine(PixelRows& rows, POINT from, POINT to, int penWidth, Pixel pen) {
+  if (penWidth <= 1) return thinLine(rows, from, to, pen);
+  wideLine(rows, from, to, penWidth, pen);
 }

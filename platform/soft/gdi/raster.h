@@ -1,8 +1,10 @@
 // Shapes: rectangles, ellipses and lines with solid pens of any width, rasterized as horizontal
-// spans. Boxes use GDI's convention: left, top, right, bottom, right and bottom exclusive.
+// spans. Boxes use GDI's convention: left, top, right, bottom, right and bottom exclusive. What
+// they change, the rows remember.
 #pragma once
 
-#include "platform/soft/gdi/surface.h"
+#include "platform/soft/gdi/pixel_rows.h"
+#include "platform/soft/types.h"
 
 struct ShapePaint {
   int penWidth = 1;
@@ -10,8 +12,7 @@ struct ShapePaint {
   Pixel brush = whitePixel;
 };
 
-// Each returns the area it may have changed, clipped to the surface (empty when nothing).
-RECT rasterRectangle(Surface& surface, RECT box, const ShapePaint& paint);
-RECT rasterEllipse(Surface& surface, RECT box, const ShapePaint& paint);
+void rasterRectangle(PixelRows& rows, RECT box, const ShapePaint& paint);
+void rasterEllipse(PixelRows& rows, RECT box, const ShapePaint& paint);
 // From `from` up to but not including `to`, as LineTo draws.
-RECT rasterLine(Surface& surface, POINT from, POINT to, int penWidth, Pixel pen);
+void rasterLine(PixelRows& rows, POINT from, POINT to, int penWidth, Pixel pen);

@@ -17,7 +17,7 @@ struct TransferColours {
 
 // Combines the cx x cy area at (sourceX, sourceY) of `source` into `target` at (x, y). The caller
 // has clipped the area to both surfaces; `source` is ignored for the two fills. Overlapping areas
-// of one surface are handled as if the source were read in full first. Returns the area that
-// changed, which a whole-surface copy or fill may find smaller than the one given.
-RECT transferArea(Surface& target, int x, int y, const Surface* source, int sourceX, int sourceY,
+// of one surface are handled as if the source were read in full first. What changed, the
+// target's rows remember.
+void transferArea(Surface& target, int x, int y, const Surface* source, int sourceX, int sourceY,
                   int cx, int cy, RasterOp op, const TransferColours& colours);

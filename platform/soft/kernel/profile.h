@@ -9,21 +9,36 @@
 //
 // Section and key names match without regard to ASCII case. Only the first section of a name
 // and, within it, the first line of a key count; later copies are neither read nor rewritten.
-// Lines break at LF, with or without CR; a UTF-8 byte-order mark before the first line and lines
-// starting with ';' are ignored.
+// Lines break at LF, with or without CR, and a CR that ends the file ends its last line; a CR
+// elsewhere breaks no line. A UTF-8 byte-order mark before the first line and lines starting
+// with ';' are ignored.
+//
+// At most a file's first 65,536 lines and first 4 MiB are read, whatever its size, so that
+// each call costs little time and memory. Of a longer file, only the lines that end within
+// both limits count: a line that the byte limit cuts is not read.
 
 // The key's value is read as Windows reads it: spaces, an optional sign, decimal digits up to the
 // first other character; no digits read as 0. The number wraps modulo 2^32, as Windows'
 // conversion does, so "4294967297" reads as 1 and "2147483648" as 0x80000000. `defaultValue` is
 // returned when the file, the section or the key is missing, when the key's value is empty, and
-// when the file cannot be read (a directory, no permission).
+// when the file cannot be read (a directory, no permission, a UTF-16 file, which starts with
+// its byte-order mark).
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 
 // Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
 // after the section's last entry, or the section is added at the end of the file. Everything
-// else, line breaks included, is kept byte for byte; a new file uses LF. The file is replaced
-// through a temporary file in its own folder, so it is always either the old or the new file.
+// else, line breaks included, is kept byte for byte; a new file uses LF, and a last line that
+// ends without LF gets one before anything is added after it.
+//
+// The file is replaced through a temporary file in its own folder, so it is always either the
+// old or the new file. The temporary file has no name while it is written (O_TMPFILE, where
+// the file system has it) and a name of the form .<file>.<pid>.<n>.tmp only until it takes
+// the file's place; a write removes those that writers killed meanwhile left behind. Where the
+// name is a symbolic link, the file it leads to is rewritten and the link stays.
+//
 // The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
-// when anything fails. Windows' deleting forms (a null key or text) are refused, as are names
-// and texts that contain a line break.
+// when anything fails, and without trying when the file was not read whole (it goes beyond the
+// limits above, or is UTF-16), has no write permission (also for root, as a read-only file on
+// Windows), or is a link that leads nowhere. Windows' deleting forms (a null key or text) are
+// refused, as are names and texts that contain a line break.
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);

@@ -257,25 +257,36 @@ signals_end_it() {
 }
 
 commands_under_wayland() {
+  # Each case: the exit code, the arguments, and words of the one line that zof says.
   local cases=(
-    "255 /p 5"
-    "255 /p 0"
-    "255 --idle"
-    "255 --idle 0"
-    "255 --idle soon"
-    "255 --idle 5 /s"
-    "255 /x"
+    "255|/p 5|the preview draws into an X window"
+    "255|/p 0|the preview draws into an X window"
+    "255|--window-id 0x400001|--window-id draws into an X window"
+    "255|--root --window-id 5|--window-id draws into an X window"
+    "255|/p 5 --wayland|the preview draws into an X window"
+    "255|--idle|--idle takes the seconds"
+    "255|--idle 0|--idle takes the seconds"
+    "255|--idle soon|--idle takes the seconds"
+    "255|--idle 5 /s|takes no mode beside it"
+    "255|--idle 5 --root|takes no mode beside it"
+    "255|/x|neither a mode nor an option"
+    "255|/s --no-such-setting 3|--no-such-setting"
+    "255|/a|Windows 95 and 98"
   )
-  local c expected arguments
+  local c expected arguments words
   for c in "${cases[@]}"; do
-    expected=${c%% *}
-    arguments=${c#"$expected"}
+    IFS='|' read -r expected arguments words <<<"$c"
     # shellcheck disable=SC2086
     timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
     code=$?
-    [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
-    [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
+    [ "$code" = "$expected" ] || fail "zof $arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
+    [ "$(wc -l <"$work/refused.stderr")" = 1 ] && grep -qF -- "$words" "$work/refused.stderr" ||
+      fail "zof $arguments said '$(cat "$work/refused.stderr")', not one line with '$words'"
   done
+  timeout 5 "$zof" --help >"$work/help.stdout" 2>&1
+  code=$?
+  [ "$code" = 0 ] && grep -q -- '--wayland' "$work/help.stdout" && grep -q -- '--idle' "$work/help.stdout" ||
+    fail "zof --help exited with $code and did not name --wayland and --idle: $(head -n 3 "$work/help.stdout")"
   # --x11 takes the X11 host, which finds no X display here.
   timeout 5 "$zof" --x11 /s 2>"$work/refused.stderr"
   code=$?
@@ -287,6 +298,32 @@ commands_under_wayland() {
   [ "$code" = 1 ] || fail "zof /s with no compositor exited with $code, not 1"
   grep -q 'cannot connect to the Wayland compositor' "$work/refused.stderr" ||
     fail "zof /s with no compositor said: $(cat "$work/refused.stderr")"
+}
+
+# --root draws as the desktop's background, as on X11 it draws on the root window: input is
+# left to the windows above it and never ends it, and a window opened over it hides it.
+root_draws_on_the_desktop() {
+  pointer_to 100 100
+  start_zof --root
+  becomes earth HEADLESS-1 root || { fail "zof --root did not show the earth: $shot"; kill "$zof_pid"; return; }
+  local inputs=("key 30" "button 272" "move 400 400 $layout_width $layout_height")
+  local action
+  for action in "${inputs[@]}"; do
+    # shellcheck disable=SC2086
+    input $action
+  done
+  sleep 0.5
+  running "$zof_pid" || { fail "a key, a button or a move ended zof --root"; return; }
+  local dialog_pid
+  "$zof" /c 2>>"$work/zof.stderr" &
+  dialog_pid=$!
+  started+=("$dialog_pid")
+  becomes dialog HEADLESS-1 root-under-a-window || fail "a window did not come over zof --root: $shot"
+  input key 1
+  await_exit "$dialog_pid"
+  [ "$code" = 0 ] || fail "the dialog over zof --root did not end on Escape: exit code $code"
+  becomes earth HEADLESS-1 root-again || fail "zof --root did not show again once the window went: $shot"
+  close_with "zof --root, by SIGTERM" kill -TERM "$zof_pid"
 }
 
 # GDK picks Wayland for the dialog by itself; sway tiles it over the output.
@@ -301,11 +338,10 @@ dialog_opens_on_wayland() {
   # Escape is Cancel.
   close_with "the dialog, by Escape" input key 1
 }
-# The dialog stands in the middle of the output, over sway's empty desktop.
+# The dialog stands in the middle of the output, light grey over whatever is under it: sway's
+# empty desktop, or the earth of zof --root.
 shows_dialog() {
-  local middle
-  middle=$(commonest_colour "$1" 200x200+412+284)
-  [ -n "$middle" ] && [ "$middle" != "$desktop" ]
+  [ "$(convert "$1" -crop 200x200+412+284 +repage -format '%[fx:mean > 0.7]' info: 2>/dev/null)" = 1 ]
 }
 
 second_output_is_black_and_closes_on_input() {
@@ -401,7 +437,7 @@ idle_shows_and_hides_the_saver() {
 
 # Each mode, shown or waiting, ends with one line and a code of its own when sway goes.
 lost_compositor_ends_each_mode() {
-  local cases=("/s|earth" "--idle 1|earth" "--idle 100|desktop" "/c|dialog")
+  local cases=("/s|earth" "--root|earth" "--idle 1|earth" "--idle 100|desktop" "/c|dialog")
   local c arguments look
   for c in "${cases[@]}"; do
     IFS='|' read -r arguments look <<<"$c"
@@ -437,6 +473,7 @@ closing_inputs
 signals_end_it
 commands_under_wayland
 dialog_opens_on_wayland
+root_draws_on_the_desktop
 scaled_output_gets_a_sharp_picture
 idle_shows_and_hides_the_saver
 second_output_is_black_and_closes_on_input

@@ -8,39 +8,24 @@ set -uo pipefail
 zof=$1
 parent_window=$2
 
-for tool in xvfb-run xdotool xprop import; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; ./dev test installs xvfb, xdotool, x11-utils and imagemagick" >&2
-    exit 1
-  fi
-done
+# shellcheck source=../../lib/xvfb.sh
+. "$(dirname "$0")/../../lib/xvfb.sh"
+require_tools xvfb-run xdotool xprop import
+# Without -noreset the server resets whenever its last client leaves, as it does between two
+# cases here, and refuses the connections that come in meanwhile.
+rerun_under_xvfb --seconds 150 1024x768 -noreset -- "$@"
 
-if [ -z "${ZOF_DIALOG_INSIDE_XVFB:-}" ]; then
-  export ZOF_DIALOG_INSIDE_XVFB=1
-  # Without -noreset the server resets whenever its last client leaves, as it does between two
-  # cases here, and refuses the connections that come in meanwhile.
-  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-dialog.XXXXXX")
+make_work_folder zof-dialog
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
 settings=$ZOF_CONFIG_DIR/KivScrSvr.ini
-failures=0
-started=()
-current_case=setup
 shot_count=0
-fail() {
-  failures=$((failures + 1))
+describe_failure() {
   shot_count=$((shot_count + 1))
   local shot=$work/failure-$shot_count.png
   import -window root "$shot" 2>/dev/null
-  echo "FAIL [$current_case]: $*" >&2
-  echo "  windows with a name: $(xdotool search --name '.' getwindowname %@ 2>/dev/null | tr '\n' ',')" >&2
-  echo "  screenshot: $shot" >&2
+  echo "windows with a name: $(xdotool search --name '.' getwindowname %@ 2>/dev/null | tr '\n' ',')"
+  echo "screenshot: $shot"
 }
-note() { echo "[$current_case] $*"; }
-# shellcheck source=harness.sh
-. "$(dirname "$0")/harness.sh"
 stopped() { ! running "$1"; }
 
 # The one shown window whose name is exactly `name`, in `found`.
@@ -54,21 +39,20 @@ no_window_named() { ! window_named "$1"; }
 start_zof() {
   "$zof" "$@" 2>>"$work/zof.stderr" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
 }
 
 # Starts zof with the arguments and waits for its dialog; the window id goes to `dialog`.
 dialog=
 open_dialog() {
   start_zof "$@"
-  if ! within 10 window_named "Screen saver"; then
+  if ! wait_until 10000 window_named "Screen saver"; then
     fail "zof $* showed no window named 'Screen saver'"
     return 1
   fi
   dialog=$found
   xdotool windowfocus "$dialog" 2>/dev/null
   # Keys go where the pointer is when no window manager gives out the focus.
-  local x y width height
   eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH|HEIGHT)=')"
   dialog_x=$X dialog_y=$Y dialog_width=$WIDTH dialog_height=$HEIGHT
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 2))
@@ -81,7 +65,7 @@ click_at_units() {
 
 # Waits for zof to end and checks its exit code.
 expect_exit_0() {
-  if ! within 10 stopped "$zof_pid"; then
+  if ! wait_until 10000 stopped "$zof_pid"; then
     fail "zof is still running 10 s after $1"
     kill -9 "$zof_pid" 2>/dev/null
     return 1
@@ -105,32 +89,35 @@ defaults_but_line_count=(
   "StarNum=10" "FireSpeed=2" "GStarSpeed=2" "GStarNum=10"
 )
 
-# The first tab stop, the line count, has the focus and its text selected when the dialog opens.
-current_case="a line count typed, then Enter"
-if open_dialog /c; then
-  import -window "$dialog" "$work/dialog.png" 2>/dev/null
-  keys 4 2 Return
-  expect_exit_0 "Enter"
-  settings_hold "${defaults_but_line_count[@]}"
-  [ "$(grep -c '=' "$settings" 2>/dev/null)" = 9 ] || fail "$settings holds not nine keys: $(cat "$settings")"
-fi
-cp "$settings" "$work/saved.ini" 2>/dev/null
-
 unchanged() {
   cmp -s "$settings" "$work/saved.ini" || fail "the settings file changed: $(cat "$settings" 2>/dev/null)"
 }
 
-current_case="a line count of 300, then OK"
-if open_dialog /c; then
+# The first tab stop, the line count, has the focus and its text selected when the dialog opens.
+# The file it saves is the one the later cases expect to stay as it is.
+a_line_count_typed_then_enter() {
+  if open_dialog /c; then
+    import -window "$dialog" "$work/dialog.png" 2>/dev/null
+    keys 4 2 Return
+    expect_exit_0 "Enter"
+    settings_hold "${defaults_but_line_count[@]}"
+    [ "$(grep -c '=' "$settings" 2>/dev/null)" = 9 ] || fail "$settings holds not nine keys: $(cat "$settings")"
+  fi
+  cp "$settings" "$work/saved.ini" 2>/dev/null
+  return 0
+}
+
+a_line_count_of_300_then_ok() {
+  open_dialog /c || return
   keys 3 0 0 Return
-  if within 10 window_named Caution; then
-    caution=$found
+  if wait_until 10000 window_named Caution; then
+    local caution=$found
     import -window "$caution" "$work/caution.png" 2>/dev/null
     unchanged
     running "$zof_pid" || fail "zof ended while its message was shown"
     xdotool mousemove --window "$caution" 20 20
     keys Return
-    within 10 no_window_named Caution || fail "Enter did not dismiss the message"
+    wait_until 10000 no_window_named Caution || fail "Enter did not dismiss the message"
     window_named "Screen saver" || fail "the dialog closed with the message"
     unchanged
     xdotool mousemove $((dialog_x + dialog_width / 2)) $((dialog_y + 2))
@@ -141,72 +128,82 @@ if open_dialog /c; then
     kill -9 "$zof_pid" 2>/dev/null
   fi
   unchanged
-fi
+}
 
 # Tab goes through the template's tab stops: 1001, 1003, 1005, 1004, OK, then Cancel.
-current_case="a line count typed, six Tabs to Cancel, then Enter"
-if open_dialog /c; then
+a_line_count_typed_six_tabs_to_cancel_then_enter() {
+  open_dialog /c || return
   keys 7 Tab Tab Tab Tab Tab Tab Return
   expect_exit_0 "Enter on Cancel"
   unchanged
-fi
+}
 
-current_case="a line count typed, then Escape"
-if open_dialog /c; then
+a_line_count_typed_then_escape() {
+  open_dialog /c || return
   keys 9 9 Escape
   expect_exit_0 "Escape"
   unchanged
-fi
+}
 
-current_case="a click on 海 and on OK"
-if open_dialog /c; then
+a_click_on_the_sea_and_on_ok() {
+  open_dialog /c || return
   click_at_units 20 121
   click_at_units 150 289
   expect_exit_0 "a click on OK"
   settings_hold "BackType=1" "LineNum=42"
-fi
+}
 
-current_case="letters typed into a number edit"
-cp "$work/saved.ini" "$settings"
-if open_dialog /c; then
+letters_typed_into_a_number_edit() {
+  cp "$work/saved.ini" "$settings"
+  open_dialog /c || return
   keys a b 5 c Return
   expect_exit_0 "Enter"
   settings_hold "LineNum=5"
-fi
+}
 
-current_case="/c:<window> makes the dialog transient for that window"
-"$parent_window" >"$work/parent.out" &
-parent_pid=$!
-started+=("$parent_pid")
-parent_id=
-within 5 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-if [ -z "$parent_id" ]; then
-  fail "parent-window printed no id"
-elif open_dialog "/c:$parent_id"; then
-  transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR 2>/dev/null)
-  [ "$(awk '{ print $NF }' <<<"$transient")" = "$(printf '0x%x' "$parent_id")" ] ||
-    fail "the dialog is not transient for $(printf '0x%x' "$parent_id"): $transient"
-  keys Escape
-  expect_exit_0 "Escape"
-fi
-kill -USR1 "$parent_pid" 2>/dev/null
-
-for arguments in "/c:5" ""; do
-  current_case="zof ${arguments:-without arguments}"
-  rm -f "$settings"
-  # shellcheck disable=SC2086  # no arguments at all for the empty case
-  if open_dialog $arguments; then
+the_dialog_of_c_with_a_window_is_transient_for_that_window() {
+  "$parent_window" >"$work/parent.out" &
+  local parent_pid=$! parent_id='' transient
+  track "$parent_pid"
+  wait_until 5000 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
+  if [ -z "$parent_id" ]; then
+    fail "parent-window printed no id"
+  elif open_dialog "/c:$parent_id"; then
     transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR 2>/dev/null)
-    grep -q 'window id' <<<"$transient" && fail "the dialog is transient for a window: $transient"
+    [ "$(awk '{ print $NF }' <<<"$transient")" = "$(printf '0x%x' "$parent_id")" ] ||
+      fail "the dialog is not transient for $(printf '0x%x' "$parent_id"): $transient"
     keys Escape
     expect_exit_0 "Escape"
-    [ ! -f "$settings" ] || fail "Escape wrote $settings"
   fi
-done
+  kill -USR1 "$parent_pid" 2>/dev/null
+  return 0
+}
 
-current_case="end"
-if [ -s "$work/zof.stderr" ]; then
-  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
-fi
-if [ "$failures" -eq 0 ]; then note "all cases passed"; fi
-exit $((failures > 0))
+# /c:5 names no window and no arguments at all opens the dialog too; neither is transient.
+the_dialog_without_a_window() {
+  local transient
+  rm -f "$settings"
+  open_dialog "$@" || return
+  transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR 2>/dev/null)
+  grep -q 'window id' <<<"$transient" && fail "the dialog is transient for a window: $transient"
+  keys Escape
+  expect_exit_0 "Escape"
+  [ ! -f "$settings" ] || fail "Escape wrote $settings"
+}
+
+zof_wrote_nothing_on_stderr() {
+  [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+}
+
+run_case a_line_count_typed_then_enter
+run_named_case "a line count of 300, then OK" a_line_count_of_300_then_ok
+run_named_case "a line count typed, six Tabs to Cancel, then Enter" a_line_count_typed_six_tabs_to_cancel_then_enter
+run_named_case "a line count typed, then Escape" a_line_count_typed_then_escape
+run_named_case "a click on 海 and on OK" a_click_on_the_sea_and_on_ok
+run_case letters_typed_into_a_number_edit
+run_named_case "/c:<window> makes the dialog transient for that window" \
+  the_dialog_of_c_with_a_window_is_transient_for_that_window
+run_named_case "zof /c:5" the_dialog_without_a_window /c:5
+run_named_case "zof without arguments" the_dialog_without_a_window
+run_case zof_wrote_nothing_on_stderr
+finish_cases

@@ -9,51 +9,22 @@ set -uo pipefail
 zof=$1
 parent_window=$2
 
-for tool in xvfb-run xdotool xwininfo xdpyinfo import convert ipcs; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; ./dev test installs xvfb, xdotool, x11-utils and imagemagick" >&2
-    exit 1
-  fi
-done
+# shellcheck source=../../lib/xvfb.sh
+. "$(dirname "$0")/../../lib/xvfb.sh"
+require_tools xvfb-run xdotool xwininfo xdpyinfo import convert ipcs
 
 screen_geometry=1024x768
 # A white root (-wr): no frame of the saver is near white, so a drawn window shows against it.
-server="-screen 0 ${screen_geometry}x24 -wr"
-
-if [ -z "${ZOF_TEST_SERVER:-}" ]; then
+if ! inside_xvfb; then
   status=0
-  ZOF_TEST_SERVER=shared xvfb-run -a -s "$server" "$0" "$@" || status=1
-  ZOF_TEST_SERVER=plain xvfb-run -a -s "$server -extension MIT-SHM" "$0" "$@" || status=1
+  ZOF_TEST_SERVER=shared run_self_under_xvfb "$screen_geometry" -wr -- "$@" || status=1
+  ZOF_TEST_SERVER=plain run_self_under_xvfb "$screen_geometry" -wr -extension MIT-SHM -- "$@" || status=1
   exit $status
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-x11.XXXXXX")
+case_tag="[$ZOF_TEST_SERVER] "
+make_work_folder zof-x11
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
-failures=0
-started=()
-fail() { echo "FAIL [$ZOF_TEST_SERVER]: $*" >&2; failures=$((failures + 1)); }
-note() { echo "[$ZOF_TEST_SERVER] $*"; }
-# shellcheck source=harness.sh
-. "$(dirname "$0")/harness.sh"
-
-# Waits up to 5 s for `pid` to end; its exit code goes to `code`, or "none" if it did not end,
-# and the time it was seen gone to `exited_at`. It looks every 10 ms, so that the latencies noted
-# below are not mostly the wait's own.
-code=none
-exited_at=
-await_exit() {
-  local until=$(($(now_ms) + 5000))
-  while running "$1"; do
-    if [ "$(now_ms)" -ge "$until" ]; then
-      code=none
-      return
-    fi
-    sleep 0.01
-  done
-  exited_at=$(now_ms)
-  wait "$1"
-  code=$?
-}
 
 shot_count=0
 # Takes a screenshot of the root window; its path goes to `shot`.
@@ -71,7 +42,7 @@ is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99
 # The screen or a part of it is drawn by the saver, or white (the desktop or the parent).
 becomes() {
   local look=$1 geometry=$2 name=$3
-  within 5 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
+  wait_until 5000 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
 }
 
 # The shared memory segments that the process made, which are there as long as one side uses them.
@@ -83,13 +54,13 @@ has_saver_windows() { [ "$(saver_windows)" -eq "$1" ]; }
 start_zof() {
   "$zof" "$@" 2>>"$work/zof.stderr" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
 }
 
 # Starts a full-screen saver and waits until it covers the screen.
 start_full_screen() {
   start_zof /s
-  if ! within 5 has_saver_windows 1; then
+  if ! wait_until 5000 has_saver_windows 1; then
     fail "no Zof window appeared: $(xwininfo -root -children | grep -v '^ *$' | tail -n 5)"
     return 1
   fi
@@ -103,10 +74,10 @@ start_full_screen() {
 start_parent() {
   "$parent_window" >"$work/parent.out" &
   parent_pid=$!
-  started+=("$parent_pid")
+  track "$parent_pid"
   parent_id=
-  within 5 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-  [ -n "$parent_id" ] || fail "parent-window printed no id"
+  wait_until 5000 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
+  [ -n "$parent_id" ] || { fail "parent-window printed no id within 5 s"; return 1; }
 }
 parent_area=200x150+40+30
 
@@ -120,12 +91,12 @@ close_with() {
   # click), and waiting for it first would count that time as the saver's.
   "$@" &
   input=$!
-  await_exit "$zof_pid"
+  wait_for_exit "$zof_pid" 5000
   wait "$input"
-  if [ "$code" = 0 ]; then
+  if [ "$exit_status" = 0 ]; then
     note "$what: exited 0, $((exited_at - before)) ms after the input"
   else
-    fail "$what: exit code $code, not 0"
+    fail "$what: exit code $exit_status, not 0"
     kill -9 "$zof_pid" 2>/dev/null
   fi
 }
@@ -169,7 +140,7 @@ commands_that_cannot_run() {
     "255 /a 5"
     "255 /x"
   )
-  local c expected arguments
+  local c expected arguments code
   for c in "${cases[@]}"; do
     expected=${c%% *}
     arguments=${c#"$expected"}
@@ -190,6 +161,7 @@ commands_that_cannot_run() {
 }
 
 second_full_screen_saver_raises_the_first() {
+  local code
   start_full_screen || return
   local first=$zof_pid
   start_parent || return
@@ -206,10 +178,11 @@ second_full_screen_saver_raises_the_first() {
 }
 
 preview_lives_in_its_parent_until_the_parent_ends() {
+  local code
   start_parent || return
   becomes white "$parent_area" parent || fail "the parent window did not show: $shot"
   start_zof /p "$parent_id"
-  if ! within 5 eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
+  if ! wait_until 5000 eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
     fail "no 200x150 Zof child in the parent: $(xwininfo -children -id "$parent_id")"
   fi
   becomes drawn "$parent_area" preview || fail "the preview did not draw (mean $(mean_of "$shot" "$parent_area")): $shot"
@@ -237,22 +210,24 @@ xscreensaver_window_is_drawn_into_until_a_signal() {
   done
 }
 
-if [ "$ZOF_TEST_SERVER" = shared ]; then
-  expect_server_extension yes
-  full_screen_closes_on_a_move_of_more_than_four_pixels 1
-  full_screen_closes_on_keys_and_buttons
-  commands_that_cannot_run
-  second_full_screen_saver_raises_the_first
-  preview_lives_in_its_parent_until_the_parent_ends
-  xscreensaver_window_is_drawn_into_until_a_signal
-else
-  expect_server_extension no
-  full_screen_closes_on_a_move_of_more_than_four_pixels 0
-  preview_lives_in_its_parent_until_the_parent_ends
-fi
+zof_wrote_nothing_on_stderr() {
+  [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+}
 
-if [ -s "$work/zof.stderr" ]; then
-  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+if [ "$ZOF_TEST_SERVER" = shared ]; then
+  run_named_case "the server has MIT-SHM" expect_server_extension yes
+  run_named_case "full screen closes on a move of more than four pixels, through one shared segment" \
+    full_screen_closes_on_a_move_of_more_than_four_pixels 1
+  run_case full_screen_closes_on_keys_and_buttons
+  run_case commands_that_cannot_run
+  run_case second_full_screen_saver_raises_the_first
+  run_case preview_lives_in_its_parent_until_the_parent_ends
+  run_case xscreensaver_window_is_drawn_into_until_a_signal
+else
+  run_named_case "the server has no MIT-SHM" expect_server_extension no
+  run_named_case "full screen closes on a move of more than four pixels, with no shared segment" \
+    full_screen_closes_on_a_move_of_more_than_four_pixels 0
+  run_case preview_lives_in_its_parent_until_the_parent_ends
 fi
-[ "$failures" -eq 0 ] && note "all cases passed"
-exit $((failures > 0))
+run_case zof_wrote_nothing_on_stderr
+finish_cases

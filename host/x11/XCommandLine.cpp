@@ -1,0 +1,154 @@
+#include "host/x11/XCommandLine.h"
+
+#include <string_view>
+#include <utility>
+
+#include "host/CommandLine.h"
+#include "host/x11/XRules.h"
+
+const char* const zofUsage =
+    "usage: zof [--x11 | --wayland] [/s | /p WINDOW | /c[:WINDOW] | --root | --window-id WINDOW\n"
+    "           | --idle SECONDS | --help]\n"
+    "  /s                 full screen until a key, a mouse button or a move of the mouse\n"
+    "  /p WINDOW          preview inside the X window WINDOW (decimal id) until it is destroyed\n"
+    "  /c, /c:WINDOW      the configuration dialog, above the X window WINDOW if given\n"
+    "  (nothing)          the configuration dialog, or the saver in XSCREENSAVER_WINDOW when\n"
+    "                     xscreensaver runs zof\n"
+    "  --root             draw on the root window (in XSCREENSAVER_WINDOW when it is set),\n"
+    "                     without a window of its own, until SIGTERM or SIGINT\n"
+    "  --window-id ID     draw into the X window ID (0x... or decimal) until SIGTERM or SIGINT;\n"
+    "                     it wins over --root and /s, as xscreensaver-settings' preview asks\n"
+    "  --idle SECONDS     Wayland: show the saver whenever the seat has been idle that long,\n"
+    "                     hide it on input, until SIGTERM or SIGINT\n"
+    "  --help             print this text\n"
+    "zof runs on Wayland when WAYLAND_DISPLAY is set, else on X11; --x11 or --wayland picks one.\n"
+    "On Wayland, --root draws on the desktop under every window; /p and --window-id are X11's.\n"
+    "With /s, XSCREENSAVER_WINDOW (0x... or decimal) names a window to draw into instead.\n"
+    "Settings: KivScrSvr.ini in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n"
+    "Exit codes: 0 when the saver or the dialog ends, 1 when the display or its window cannot\n"
+    "be used, 255 when the command cannot run as asked.\n";
+
+namespace {
+
+// The option names that one dash introduces as well as two, as xscreensaver's older command
+// lines and the X toolkit write them; any other word with one dash is a Windows mode.
+bool isOption(std::string_view word) {
+  if (word.starts_with("--")) return word.size() > 2;
+  return word == "-root" || word == "-window-id" || word == "-help";
+}
+
+std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+
+class Parser {
+ public:
+  Parser(int argc, const char* const* argv) : argc(argc), argv(argv) {}
+
+  XCommand run() {
+    // Help is given whatever else the command line holds, mistakes included.
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view word = argv[i];
+      if (word == "--help" || word == "-help") {
+        command.mode = XSaverMode::help;
+        return command;
+      }
+    }
+    // The Windows mode's words, joined as the Windows host sees its command line.
+    std::string windowsWords;
+    for (; next < argc && !isOption(argv[next]); ++next) {
+      if (!windowsWords.empty()) windowsWords += ' ';
+      windowsWords += argv[next];
+    }
+    if (!windowsWords.empty()) takeWindowsMode(windowsWords);
+    while (next < argc && command.error.empty()) {
+      const std::string_view word = argv[next++];
+      if (!isOption(word)) {
+        fail("unexpected argument " + quoted(word) + " after the options");
+        break;
+      }
+      takeOption(word);
+    }
+    if (!command.error.empty()) {
+      command.mode = XSaverMode::invalid;
+    } else if (!modeGiven) {
+      command.mode = XSaverMode::configureWithoutOwner;
+    }
+    return command;
+  }
+
+ private:
+  void fail(std::string reason) {
+    if (command.error.empty()) command.error = std::move(reason);
+  }
+
+  // A window named by --window-id is where the saver draws, whatever else says where:
+  // xscreensaver-settings runs a line's "zof --root" or "zof /s" with --window-id added for its
+  // preview, as it does with every display mode.
+  static bool drawsTheSaver(XSaverMode mode) {
+    return mode == XSaverMode::root || mode == XSaverMode::fullScreen;
+  }
+
+  void setMode(XSaverMode mode, Window window, std::string_view spelling) {
+    if (modeGiven && mode == command.mode && window == command.window) return;
+    if (modeGiven && command.mode == XSaverMode::window && drawsTheSaver(mode)) return;
+    if (modeGiven && !(mode == XSaverMode::window && drawsTheSaver(command.mode))) {
+      fail(quoted(modeSpelling) + " and " + quoted(spelling) + " cannot be used together");
+      return;
+    }
+    modeGiven = true;
+    modeSpelling = spelling;
+    command.mode = mode;
+    command.window = window;
+  }
+
+  void takeWindowsMode(const std::string& words) {
+    const SaverCommand windows = parseSaverCommand(words.c_str());
+    switch (windows.mode) {
+      case SaverMode::fullScreen: return setMode(XSaverMode::fullScreen, 0, words);
+      case SaverMode::preview: return setMode(XSaverMode::preview, windows.window, words);
+      case SaverMode::configure: return setMode(XSaverMode::configure, windows.window, words);
+      case SaverMode::passwordChange: return setMode(XSaverMode::passwordChange, 0, words);
+      case SaverMode::configureWithoutOwner:
+      case SaverMode::invalid: break;
+    }
+    fail(quoted(words) + " is neither a mode nor an option (zof --help lists them)");
+  }
+
+  void takeOption(std::string_view word) {
+    const std::string_view spelled = word.substr(word.find_first_not_of('-'));
+    const auto equals = spelled.find('=');
+    const std::string name(spelled.substr(0, equals));
+    std::optional<std::string> inlineValue;
+    if (equals != std::string_view::npos) inlineValue = std::string(spelled.substr(equals + 1));
+
+    if (name == "help" || name == "root") {
+      if (inlineValue) return fail("--" + name + " takes no value");
+      return setMode(XSaverMode::root, 0, "--root");
+    }
+    const std::optional<std::string> value = inlineValue ? inlineValue : followingValue();
+    if (name == "window-id") {
+      if (!value) return fail("--window-id needs a window id (0x... or decimal)");
+      const std::optional<Window> window = parseWindowId(value->c_str());
+      if (!window)
+        return fail("--window-id takes a window id (0x... or decimal), not " + quoted(*value));
+      return setMode(XSaverMode::window, *window, "--window-id");
+    }
+    command.settingOptions.push_back({"--" + name, value});
+  }
+
+  // The next word as an option's value, unless it is an option itself.
+  std::optional<std::string> followingValue() {
+    if (next >= argc || isOption(argv[next])) return std::nullopt;
+    return std::string(argv[next++]);
+  }
+
+  const int argc;
+  const char* const* argv;
+  int next = 1;
+  XCommand command;
+  bool modeGiven = false;
+  std::string modeSpelling;
+};
+
+}  // namespace
+
+XCommand parseXCommand(int argc, const char* const* argv) { return Parser(argc, argv).run(); }

@@ -1,0 +1,204 @@
+#include "platform/soft/gdi/pixel_rows.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+using Cells = std::uint64_t;
+
+// The cells, of `count`, whose colours differ; four at a time where the processor can.
+Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
+  Cells differ = 0;
+  int cell = 0;
+#if defined(__SSE2__)
+  for (; cell + 4 <= count; cell += 4) {
+    const __m128i same =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ours + cell)),
+                        _mm_loadu_si128(reinterpret_cast<const __m128i*>(theirs + cell)));
+    differ |= static_cast<Cells>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xF) << cell;
+  }
+#endif
+  for (; cell < count; ++cell) differ |= Cells{ours[cell] != theirs[cell]} << cell;
+  return differ;
+}
+
+// Narrower rows, such as the 1 x 1 bitmap of a new context, keep no cells: they would cost more
+// than their pixels.
+constexpr int narrowestWithCells = 32;
+
+}  // namespace
+
+void PixelRows::allocate(int width, int height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  stride_ = width_;
+  static_assert(blackPixel == 0, "zeroed memory is black");
+  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  storage_.reset(count ? static_cast<Pixel*>(std::calloc(count, sizeof(Pixel))) : nullptr);
+  if (count && !storage_) throw std::bad_alloc();
+  pixels_ = storage_.get();
+  shown_ = false;
+  changed_ = nothingChanged;
+  keepCells();
+  // Every cell is black, and written.
+  for (Cells& cells : solid_) cells = allCells();
+}
+
+void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
+  storage_.reset();
+  pixels_ = pixels;
+  width_ = width;
+  height_ = height;
+  stride_ = stride;
+  shown_ = true;
+  changed_ = nothingChanged;
+  // Someone else's memory holds anything until it is drawn on: no cell is known to be solid.
+  keepCells();
+}
+
+void PixelRows::keepMemoryWritten() {
+  shown_ = true;
+  pixels();
+}
+
+bool PixelRows::clip(RECT& area) const {
+  area.left = std::max<LONG>(area.left, 0);
+  area.top = std::max<LONG>(area.top, 0);
+  area.right = std::min<LONG>(area.right, width_);
+  area.bottom = std::min<LONG>(area.bottom, height_);
+  return area.left < area.right && area.top < area.bottom;
+}
+
+const Pixel* PixelRows::pixels() const {
+  for (int y = 0; y < height_; ++y) read(y);
+  return pixels_;
+}
+
+RECT PixelRows::takeChanged() {
+  const RECT changed = changed_;
+  changed_ = nothingChanged;
+  return changed.left < changed.right ? changed : RECT{0, 0, 0, 0};
+}
+
+void PixelRows::keepCells() {
+  solid_.clear();
+  unwritten_.clear();
+  cells_.clear();
+  cellCount_ = 0;
+  if (width_ < narrowestWithCells || height_ <= 0) return;
+  cellShift_ = 4;
+  while (((width_ - 1) >> cellShift_) >= 64) ++cellShift_;
+  cellCount_ = ((width_ - 1) >> cellShift_) + 1;
+  solid_.assign(static_cast<std::size_t>(height_), 0);
+  unwritten_.assign(static_cast<std::size_t>(height_), 0);
+  cells_.assign(static_cast<std::size_t>(height_) * cellCount_, blackPixel);
+}
+
+int PixelRows::cellRight(int cell) const { return std::min((cell + 1) << cellShift_, width_); }
+
+PixelRows::Cells PixelRows::wholeCellsOf(int left, int right) const {
+  const int first = left >> cellShift_;
+  const int last = (right - 1) >> cellShift_;
+  const int wholeFirst = left == cellLeft(first) ? first : first + 1;
+  const int wholeLast = right == cellRight(last) ? last : last - 1;
+  return wholeFirst <= wholeLast ? cellsOf(cellLeft(wholeFirst), cellRight(wholeLast)) : 0;
+}
+
+void PixelRows::writeOut(int y, Cells which) const {
+  Pixel* p = rowAt(y);
+  const Pixel* colours = coloursOf(y);
+  // Neighbouring cells of one colour, a sky's or a sea's, are written in one pass.
+  forEachRun(which & unwritten_[y], [&](int first, int end) {
+    for (int cell = first; cell < end;) {
+      const Pixel colour = colours[cell];
+      int next = cell + 1;
+      while (next < end && colours[next] == colour) ++next;
+      std::fill(p + cellLeft(cell), p + cellRight(next - 1), colour);
+      cell = next;
+    }
+  });
+  unwritten_[y] &= ~which;
+}
+
+void PixelRows::breakCells(int y, Cells which) {
+  if (unwritten_[y] & which) writeOut(y, which);
+  solid_[y] &= ~which;
+}
+
+void PixelRows::overwriteCells(int y, int left, int right) {
+  // The cells at the ends that the span covers in part keep their other pixels, so those are
+  // written out; the cells it covers whole are not.
+  const Cells whole = wholeCellsOf(left, right);
+  breakCells(y, cellsOf(left, right) & ~whole);
+  solid_[y] &= ~whole;
+  unwritten_[y] &= ~whole;
+}
+
+void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
+  noteChanged(y, left, right);
+  const Cells whole = wholeCellsOf(left, right);
+  // The cells at the ends that the span covers in part, at most two, are written, unless they
+  // already are this colour all over.
+  forEachCell(cellsOf(left, right) & ~whole, [&](int cell) {
+    const Cells bit = Cells{1} << cell;
+    if ((solid_[y] & bit) && coloursOf(y)[cell] == pixel) return;
+    breakCells(y, bit);
+    std::fill(rowAt(y) + std::max(left, cellLeft(cell)),
+              rowAt(y) + std::min(right, cellRight(cell)), pixel);
+  });
+  // The rest become solid, to be written if ever they are read or drawn over in part.
+  if (!whole) return;
+  const int wholeFirst = std::countr_zero(whole);
+  const int wholeLast = 63 - std::countl_zero(whole);
+  std::fill(coloursOf(y) + wholeFirst, coloursOf(y) + wholeLast + 1, pixel);
+  solid_[y] |= whole;
+  unwritten_[y] |= whole;
+  if (shown_) writeOut(y, whole);
+}
+
+void PixelRows::copyRows(const PixelRows& source, int sourceX, int sourceY, const RECT& area) {
+  // An area copied onto itself stays as it is.
+  if (&source == this && sourceX == area.left && sourceY == area.top) return;
+  // Whole rows of a source as wide take its cells as they are.
+  const bool byCells = !cells_.empty() && area.left == 0 && area.right == width_ && sourceX == 0 &&
+                       source.width_ == width_;
+  const int left = area.left;
+  const int right = area.right;
+  moveRows(source, sourceX, sourceY, area, byCells, [&](int y, const Pixel* s) {
+    noteChanged(y, left, right);
+    std::memcpy(rowToOverwrite(y, left, right) + left, s, sizeof(Pixel) * (right - left));
+  });
+}
+
+void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count, int step) {
+  for (; count > 0; --count, y += step, sourceY += step) {
+    Pixel* ours = coloursOf(y);
+    const Pixel* theirs = source.coloursOf(sourceY);
+    const Cells differ = differingCells(ours, theirs, cellCount_);
+    const Cells solid = source.solid_[sourceY];
+    const Cells recoloured = solid & ~(solid_[y] & ~differ);
+    std::memcpy(ours, theirs, sizeof(Pixel) * cellCount_);
+    // Mixed cells are copied; the source's memory is written there.
+    const Cells mixed = ~solid & allCells();
+    Pixel* p = rowAt(y);
+    const Pixel* s = source.rowAt(sourceY);
+    forEachRun(mixed, [&](int first, int end) {
+      const int left = cellLeft(first);
+      std::memcpy(p + left, s + left, sizeof(Pixel) * (cellRight(end - 1) - left));
+    });
+    solid_[y] = solid;
+    unwritten_[y] = (unwritten_[y] | recoloured) & solid;
+    if (shown_ && unwritten_[y]) writeOut(y, unwritten_[y]);
+    const Cells touched = recoloured | mixed;
+    if (touched) {
+      noteChanged(y, cellLeft(std::countr_zero(touched)),
+                  cellRight(63 - std::countl_zero(touched)));
+    }
+  }
+}

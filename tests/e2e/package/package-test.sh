@@ -1,0 +1,288 @@
+#!/usr/bin/env bash
+# The Debian package as a user and Debian's tools meet it: its name and relations, the files it
+# holds and their modes, what lintian says of it, its man pages, desktop entry, icons and
+# xscreensaver entry, and the installed programs run from an unpacked copy: zof-render draws
+# frames, zof prints its usage and shows its dialog.
+#   package-test.sh FOLDER   (the folder that make-package.sh filled)
+set -uo pipefail
+folder=$1
+
+for tool in dpkg-deb lintian desktop-file-validate xmllint man identify convert xvfb-run xdotool; do
+  if ! command -v "$tool" >/dev/null; then
+    echo "FAIL: $tool is missing; ./dev test installs dpkg-dev, lintian, desktop-file-utils," \
+      "libxml2-utils, man-db, imagemagick, xvfb and xdotool" >&2
+    exit 1
+  fi
+done
+
+if [ -z "${ZOF_PACKAGE_INSIDE_XVFB:-}" ]; then
+  export ZOF_PACKAGE_INSIDE_XVFB=1
+  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/zof-package.XXXXXX")
+export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
+failures=0
+started=()
+current_case=setup
+fail() { echo "FAIL [$current_case]: $*" >&2; failures=$((failures + 1)); }
+note() { echo "[$current_case] $*"; }
+# shellcheck source=../x11/harness.sh
+. "$(dirname "$0")/../x11/harness.sh"
+
+package=$(ls "$folder"/zof_*.deb 2>/dev/null | head -n 1)
+if [ -z "$package" ]; then
+  echo "FAIL: no package in $folder; make-package.sh makes it" >&2
+  exit 1
+fi
+root=$work/root
+dpkg-deb -x "$package" "$root" || { echo "FAIL: dpkg-deb cannot unpack $package" >&2; exit 1; }
+architecture=$(dpkg --print-architecture)
+
+field() { dpkg-deb -f "$package" "$1"; }
+
+package_is_named_and_related_as_debian_expects() {
+  [ "$(basename "$package")" = "zof_1.0.0-1_$architecture.deb" ] ||
+    fail "the package is $(basename "$package"), not zof_1.0.0-1_$architecture.deb"
+  local cases=(
+    "Package=zof"
+    "Version=1.0.0-1"
+    "Architecture=$architecture"
+    "Section=x11"
+    "Priority=optional"
+    "Recommends=fonts-ipafont-gothic"
+    "Suggests=xscreensaver"
+  )
+  local c name expected
+  for c in "${cases[@]}"; do
+    name=${c%%=*}
+    expected=${c#*=}
+    [ "$(field "$name")" = "$expected" ] || fail "$name is '$(field "$name")', not '$expected'"
+  done
+  # dpkg-shlibdeps names the libraries that the programs link, with their versions.
+  local depends names library
+  depends=$(field Depends)
+  names=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
+  for library in libc6 libstdc++6 libx11-6 libxext6 libgtk-3-0 libpng16-16 libgif7; do
+    grep -qxF "$library" <<<"$names" || fail "Depends does not name $library: $depends"
+  done
+  field Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer is '$(field Maintainer)'"
+  [ -n "$(field Description)" ] || fail "the package has no description"
+}
+
+package_holds_exactly_the_files_a_user_needs() {
+  local expected=(
+    "-rwxr-xr-x ./usr/bin/zof"
+    "-rwxr-xr-x ./usr/bin/zof-render"
+    "lrwxrwxrwx ./usr/libexec/xscreensaver/zof -> ../../bin/zof"
+    "-rw-r--r-- ./usr/share/xscreensaver/config/zof.xml"
+    "-rw-r--r-- ./usr/share/man/man6/zof.6.gz"
+    "-rw-r--r-- ./usr/share/man/man1/zof-render.1.gz"
+    "-rw-r--r-- ./usr/share/applications/zof.desktop"
+    "-rw-r--r-- ./usr/share/doc/zof/copyright"
+    "-rw-r--r-- ./usr/share/doc/zof/changelog.Debian.gz"
+  )
+  local size
+  for size in 16 22 24 32 48 64 128 256; do
+    expected+=("-rw-r--r-- ./usr/share/icons/hicolor/${size}x$size/apps/zof.png")
+  done
+  local listing
+  listing=$(dpkg-deb -c "$package")
+  local held
+  held=$(awk '$1 !~ /^d/ { line = $1 " " $6; for (i = 7; i <= NF; i++) line = line " " $i; print line }' <<<"$listing" | sort)
+  local wanted
+  wanted=$(printf '%s\n' "${expected[@]}" | sort)
+  if [ "$held" != "$wanted" ]; then
+    fail "the package's files differ from the expected ones:"
+    diff <(echo "$wanted") <(echo "$held") >&2
+  fi
+  awk '{ print $2 }' <<<"$listing" | grep -vx 'root/root' | head -n 3 | while read -r owner; do
+    fail "a file is owned by $owner, not root/root"
+  done
+  awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }' <<<"$listing" | head -n 3 | while read -r line; do
+    fail "a folder has the mode $line, not drwxr-xr-x"
+  done
+  [ "$(readlink -f "$root/usr/libexec/xscreensaver/zof")" = "$(readlink -f "$root/usr/bin/zof")" ] ||
+    fail "the xscreensaver hack does not lead to the installed zof"
+}
+
+lintian_finds_no_errors() {
+  local report
+  report=$(lintian --info --display-info "$package" 2>&1 | grep -v 'running with root privileges')
+  if grep -q '^E: ' <<<"$report"; then
+    fail "lintian reports errors:"
+    grep '^E: ' <<<"$report" >&2
+  fi
+  # Warnings are shown, not judged: the package is not uploaded to Debian, so it closes no ITP bug.
+  grep -E '^[WI]: ' <<<"$report" | while read -r line; do note "lintian: $line"; done
+  grep -q '^[EWI]: ' <<<"$report" || note "lintian: nothing to report"
+}
+
+# A gzip file made with -9n: no name or time in the header, the highest level noted in it.
+gzipped_as_policy_asks() {
+  local header
+  header=$(od -An -tx1 -N10 "$1" | tr -d ' \n')
+  # Magic 1f8b, method 08, flags 00 (no name), time 00000000, extra flags 02 (the best level).
+  [ "${header:0:18}" = 1f8b08000000000002 ] ||
+    fail "$(basename "$1") is not compressed with gzip -9n (header $header)"
+}
+
+man_pages_describe_modes_options_files_and_exit_codes() {
+  local page
+  for page in man6/zof.6.gz man1/zof-render.1.gz; do
+    gzipped_as_policy_asks "$root/usr/share/man/$page"
+  done
+  gzipped_as_policy_asks "$root/usr/share/doc/zof/changelog.Debian.gz"
+  local text warnings
+  for page in man6/zof.6.gz man1/zof-render.1.gz; do
+    warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$root/usr/share/man/$page" 2>&1 >/dev/null)
+    [ -z "$warnings" ] || fail "man warns about $page: $warnings"
+  done
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man6/zof.6.gz" 2>/dev/null | col -b)
+  local word
+  for word in "/s" "/p window" "/c" "--root" "--window-id" "--help" "XSCREENSAVER_WINDOW" \
+    "ZOF_CONFIG_DIR" "KivScrSvr.ini" "~/.config/zof" "EXIT STATUS" "255" "SIGTERM" \
+    "/usr/libexec/xscreensaver/zof" "/usr/share/xscreensaver/config/zof.xml" "16-bit"; do
+    grep -qF -- "$word" <<<"$text" || fail "zof(6) does not mention '$word'"
+  done
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/zof-render.1.gz" 2>/dev/null | col -b)
+  for word in "--size" "--frames" "--seed" "--ini" "--set" "--out" "--every" "--gif" "--bench" \
+    "--pictures" "ZOF_CONFIG_DIR" "KivScrSvr.ini" "EXIT STATUS"; do
+    grep -qF -- "$word" <<<"$text" || fail "zof-render(1) does not mention '$word'"
+  done
+}
+
+copyright_is_machine_readable() {
+  local copyright=$root/usr/share/doc/zof/copyright
+  head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file does not start with the machine-readable format's URL"
+  grep -qx 'Files: \*' "$copyright" || fail "the copyright file has no paragraph for every file"
+  grep -qx 'License: Expat' "$copyright" || fail "the copyright file names no license"
+}
+
+desktop_entry_opens_the_dialog() {
+  local entry=$root/usr/share/applications/zof.desktop
+  local report
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+  [ -z "$report" ] || fail "desktop-file-validate has hints: $report"
+  local cases=(
+    "Type=Application" "Name=Zof" "Exec=zof /c" "Icon=zof" "Terminal=false"
+    "Categories=Settings;DesktopSettings;"
+  )
+  local c
+  for c in "${cases[@]}"; do
+    grep -qxF "$c" "$entry" || fail "zof.desktop does not say $c"
+  done
+  grep -qE '^Name\[ja\]=.*スクリーンセーバー' "$entry" || fail "zof.desktop has no Japanese name"
+}
+
+icons_are_the_chick_in_every_size() {
+  local size icon geometry opaque corner
+  for size in 16 22 24 32 48 64 128 256; do
+    icon=$root/usr/share/icons/hicolor/${size}x$size/apps/zof.png
+    geometry=$(identify -format '%wx%h %[channels]' "$icon" 2>/dev/null)
+    [ "$geometry" = "${size}x$size srgba" ] || fail "$icon is '$geometry', not ${size}x$size with alpha"
+    # The chick stands on a clear background: its corner is transparent, its body opaque.
+    corner=$(convert "$icon" -format '%[fx:p{0,0}.a]' info: 2>/dev/null)
+    opaque=$(convert "$icon" -alpha extract -format '%[fx:mean]' info: 2>/dev/null)
+    [ "$corner" = 0 ] || fail "the corner of $icon is not transparent (alpha $corner)"
+    awk -v m="$opaque" 'BEGIN { exit !(m > 0.2 && m < 0.8) }' ||
+      fail "the chick covers $opaque of $icon, not a fifth to four fifths"
+  done
+}
+
+xscreensaver_entry_describes_the_hack() {
+  local config=$root/usr/share/xscreensaver/config/zof.xml
+  local report
+  report=$(xmllint --noout "$config" 2>&1) || fail "zof.xml is not well-formed: $report"
+  [ "$(xmllint --xpath 'string(/screensaver/@name)' "$config")" = zof ] ||
+    fail "zof.xml does not name the hack zof"
+  [ "$(xmllint --xpath 'string(/screensaver/@_label)' "$config")" = Zof ] ||
+    fail "zof.xml does not label the hack Zof"
+  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$config")" = --root ] ||
+    fail "zof.xml does not run the hack with --root"
+  local description
+  description=$(xmllint --xpath 'string(/screensaver/_description)' "$config")
+  grep -q 'chick' <<<"$description" || fail "zof.xml has no description: '$description'"
+}
+
+installed_programs_run() {
+  local installed=$root/usr/bin
+  local usage
+  usage=$(cd "$work" && "$installed/zof" --help)
+  code=$?
+  [ "$code" = 0 ] || fail "the installed zof --help exited with $code"
+  grep -q -- '--window-id' <<<"$usage" || fail "the installed zof --help does not list --window-id"
+  usage=$(cd "$work" && "$root/usr/libexec/xscreensaver/zof" --help)
+  code=$?
+  [ "$code" = 0 ] || fail "the hack's zof --help exited with $code"
+  # The programs carry their pictures inside: no folder of the build or the source is at hand.
+  local frames=$work/frames
+  (cd "$work" && "$installed/zof-render" --frames 3 --seed 1 --out "$frames" 2>"$work/render.stderr")
+  code=$?
+  [ "$code" = 0 ] || fail "the installed zof-render exited with $code: $(cat "$work/render.stderr")"
+  local count
+  count=$(find "$frames" -name 'frame-*.png' 2>/dev/null | wc -l)
+  [ "$count" = 3 ] || fail "zof-render wrote $count frames, not 3"
+  local frame mean
+  for frame in "$frames"/frame-*.png; do
+    [ "$(identify -format '%wx%h' "$frame" 2>/dev/null)" = 1024x768 ] || fail "$frame is not 1024x768"
+    mean=$(convert "$frame" -format '%[fx:mean]' info: 2>/dev/null)
+    awk -v m="$mean" 'BEGIN { exit !(m > 0.02) }' || fail "$frame is black (mean $mean)"
+  done
+  if ldd "$installed/zof" | grep -q 'not found'; then
+    fail "the installed zof lacks libraries: $(ldd "$installed/zof" | grep 'not found')"
+  fi
+}
+
+dialog_window() { xdotool search --onlyvisible --name '^Screen saver$' 2>/dev/null | head -n 1; }
+has_dialog() { [ -n "$(dialog_window)" ]; }
+stopped() { ! running "$1"; }
+
+installed_zof_shows_its_dialog() {
+  (cd "$work" && exec "$root/usr/bin/zof" /c 2>>"$work/zof.stderr") &
+  local pid=$!
+  started+=("$pid")
+  if ! within 10 has_dialog; then
+    fail "the installed zof /c showed no window named 'Screen saver'"
+    return
+  fi
+  import -window root "$work/dialog.png" 2>/dev/null
+  local dialog
+  dialog=$(dialog_window)
+  local width
+  width=$(xdotool getwindowgeometry --shell "$dialog" | awk -F= '$1 == "WIDTH" { print $2 }')
+  [ "${width:-0}" -gt 200 ] || fail "the dialog is ${width:-0} pixels wide"
+  xdotool windowfocus "$dialog" 2>/dev/null
+  eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH)=')"
+  xdotool mousemove $((X + WIDTH / 2)) $((Y + 2)) key Escape
+  if ! within 10 stopped "$pid"; then
+    fail "the dialog did not close on Escape"
+    return
+  fi
+  wait "$pid"
+  code=$?
+  [ "$code" = 0 ] || fail "zof /c exited with $code after Escape, not 0"
+}
+
+cases=(
+  package_is_named_and_related_as_debian_expects
+  package_holds_exactly_the_files_a_user_needs
+  lintian_finds_no_errors
+  man_pages_describe_modes_options_files_and_exit_codes
+  copyright_is_machine_readable
+  desktop_entry_opens_the_dialog
+  icons_are_the_chick_in_every_size
+  xscreensaver_entry_describes_the_hack
+  installed_programs_run
+  installed_zof_shows_its_dialog
+)
+for current_case in "${cases[@]}"; do
+  "$current_case"
+done
+current_case=end
+if [ -s "$work/zof.stderr" ]; then
+  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+fi
+[ "$failures" -eq 0 ] && note "all cases passed"
+exit $((failures > 0))

@@ -1,0 +1,132 @@
+// zof's command line: the Windows modes, xscreensaver's options, and what is left for the
+// settings.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "host/x11/XCommandLine.h"
+
+namespace {
+
+XCommand parse(std::initializer_list<const char*> words) {
+  std::vector<const char*> argv = {"zof"};
+  argv.insert(argv.end(), words);
+  return parseXCommand(static_cast<int>(argv.size()), argv.data());
+}
+
+std::string joined(std::initializer_list<const char*> words) {
+  std::string text;
+  for (const char* word : words) text += std::string(text.empty() ? "" : " ") + word;
+  return text;
+}
+
+}  // namespace
+
+TEST(ZofCommandLine, NamesTheModeAndItsWindow) {
+  struct Case {
+    std::initializer_list<const char*> words;
+    XSaverMode mode;
+    Window window;
+  };
+  const Case cases[] = {
+      {{}, XSaverMode::configureWithoutOwner, 0},
+      {{"/s"}, XSaverMode::fullScreen, 0},
+      {{"-S"}, XSaverMode::fullScreen, 0},
+      {{"/p", "4194305"}, XSaverMode::preview, 4194305},
+      {{"/p4194305"}, XSaverMode::preview, 4194305},
+      {{"/c"}, XSaverMode::configure, 0},
+      {{"/c:77"}, XSaverMode::configure, 77},
+      {{"/a"}, XSaverMode::passwordChange, 0},
+      {{"--root"}, XSaverMode::root, 0},
+      {{"-root"}, XSaverMode::root, 0},
+      {{"--window-id", "0x400001"}, XSaverMode::window, 0x400001},
+      {{"--window-id", "4194305"}, XSaverMode::window, 4194305},
+      {{"--window-id=0X40000A"}, XSaverMode::window, 0x40000a},
+      {{"-window-id", "12"}, XSaverMode::window, 12},
+      {{"--root", "--window-id", "0x400C9C"}, XSaverMode::window, 0x400c9c},
+      {{"--window-id", "0x400C9C", "--root"}, XSaverMode::window, 0x400c9c},
+      {{"/s", "--window-id", "77"}, XSaverMode::window, 77},
+      {{"--root", "--root"}, XSaverMode::root, 0},
+      {{"--help"}, XSaverMode::help, 0},
+      {{"/s", "--help"}, XSaverMode::help, 0},
+      {{"--root", "--root", "--help"}, XSaverMode::help, 0},
+      {{"/x", "--window-id", "--help"}, XSaverMode::help, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const XCommand command = parse(c.words);
+    EXPECT_EQ(command.mode, c.mode);
+    EXPECT_EQ(command.window, c.window);
+    EXPECT_EQ(command.error, "");
+    EXPECT_TRUE(command.settingOptions.empty());
+  }
+}
+
+TEST(ZofCommandLine, RefusesWithOneLineSayingWhy) {
+  struct Case {
+    std::initializer_list<const char*> words;
+    const char* error;
+  };
+  const Case cases[] = {
+      {{"/x"}, "'/x' is neither a mode nor an option (zof --help lists them)"},
+      {{"5"}, "'5' is neither a mode nor an option (zof --help lists them)"},
+      {{"--window-id"}, "--window-id needs a window id (0x... or decimal)"},
+      {{"--window-id", "--root"}, "--window-id needs a window id (0x... or decimal)"},
+      {{"--window-id", "0"}, "--window-id takes a window id (0x... or decimal), not '0'"},
+      {{"--window-id", "0x"}, "--window-id takes a window id (0x... or decimal), not '0x'"},
+      {{"--window-id", "12abc"}, "--window-id takes a window id (0x... or decimal), not '12abc'"},
+      {{"--window-id", "0x100000000"},
+       "--window-id takes a window id (0x... or decimal), not '0x100000000'"},
+      {{"--window-id="}, "--window-id takes a window id (0x... or decimal), not ''"},
+      {{"--root=yes"}, "--root takes no value"},
+      {{"/s", "--root"}, "'/s' and '--root' cannot be used together"},
+      {{"/p", "5", "--window-id", "5"}, "'/p 5' and '--window-id' cannot be used together"},
+      {{"/c", "--root"}, "'/c' and '--root' cannot be used together"},
+      {{"--window-id", "5", "--window-id", "6"},
+       "'--window-id' and '--window-id' cannot be used together"},
+      {{"--root", "/s"}, "unexpected argument '/s' after the options"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const XCommand command = parse(c.words);
+    EXPECT_EQ(command.mode, XSaverMode::invalid);
+    EXPECT_EQ(command.error, c.error);
+    EXPECT_EQ(command.error.find('\n'), std::string::npos);
+  }
+}
+
+// Every other option goes, in order and with its value, to the settings, whatever the mode.
+TEST(ZofCommandLine, HandsOtherOptionsToTheSettings) {
+  struct Case {
+    std::initializer_list<const char*> words;
+    XSaverMode mode;
+    std::vector<NamedValue> options;
+  };
+  const Case cases[] = {
+      {{"--lines", "5"}, XSaverMode::configureWithoutOwner, {{"--lines", "5"}}},
+      {{"--root", "--lines", "5", "--circles=-3"},
+       XSaverMode::root,
+       {{"--lines", "5"}, {"--circles", "-3"}}},
+      {{"/s", "--background", "space"}, XSaverMode::fullScreen, {{"--background", "space"}}},
+      {{"--lines", "--root"}, XSaverMode::root, {{"--lines", std::nullopt}}},
+      {{"--window-id", "9", "--lines"}, XSaverMode::window, {{"--lines", std::nullopt}}},
+      {{"--lines="}, XSaverMode::configureWithoutOwner, {{"--lines", ""}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(joined(c.words));
+    const XCommand command = parse(c.words);
+    EXPECT_EQ(command.mode, c.mode);
+    EXPECT_EQ(command.error, "");
+    EXPECT_EQ(command.settingOptions, c.options);
+  }
+}
+
+TEST(ZofCommandLine, HelpNamesEveryModeAndOption) {
+  const std::string usage = zofUsage;
+  for (const char* name : {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--help",
+                           "XSCREENSAVER_WINDOW", "ZOF_CONFIG_DIR", "255"}) {
+    EXPECT_NE(usage.find(name), std::string::npos) << name;
+  }
+}
