@@ -83,15 +83,23 @@ void OutputWindow::show(PictureWindow* shown) {
   gtk_widget_queue_draw(window);
 }
 
-void OutputWindow::pictureChanged(const RECT& area) {
+void OutputWindow::pictureChanged(const cairo_region_t* area) {
   if (!picture) return;
-  // The window counts in units of `scale` pixels; the area grows to whole units.
   const int scale = gtk_widget_get_scale_factor(window);
-  const int left = area.left / scale;
-  const int top = area.top / scale;
-  const int right = (area.right + scale - 1) / scale;
-  const int bottom = (area.bottom + scale - 1) / scale;
-  gtk_widget_queue_draw_area(window, left, top, right - left, bottom - top);
+  if (scale == 1) return gtk_widget_queue_draw_region(window, area);
+  // The window counts in units of `scale` pixels; each rectangle grows to whole units.
+  cairo_region_t* units = cairo_region_create();
+  for (int i = 0, count = cairo_region_num_rectangles(area); i < count; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(area, i, &r);
+    const int left = r.x / scale;
+    const int top = r.y / scale;
+    const cairo_rectangle_int_t unit = {left, top, (r.x + r.width + scale - 1) / scale - left,
+                                        (r.y + r.height + scale - 1) / scale - top};
+    cairo_region_union_rectangle(units, &unit);
+  }
+  gtk_widget_queue_draw_region(window, units);
+  cairo_region_destroy(units);
 }
 
 gboolean OutputWindow::onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self) {

@@ -41,8 +41,8 @@ class OutputWindow {
   GdkMonitor* monitor() const { return monitor_; }
   // Shows `picture` from the window's top-left corner, or black for null.
   void show(PictureWindow* picture);
-  // Redraws the part of the window that shows `area` of the picture, in the picture's pixels.
-  void pictureChanged(const RECT& area);
+  // Redraws the parts of the window that show `area` of the picture, in the picture's pixels.
+  void pictureChanged(const cairo_region_t* area);
   // Moves the window to another output (GTK remaps the surface there).
   void moveTo(GdkMonitor* monitor);
 

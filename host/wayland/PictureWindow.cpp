@@ -5,9 +5,11 @@
 
 #include <glib.h>
 
-PictureWindow::PictureWindow(int width, int height, std::function<void(const RECT&)> changed,
+PictureWindow::PictureWindow(int width, int height,
+                             std::function<void(const cairo_region_t*)> changed,
                              std::function<void()> closing)
     : shown(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height)),
+      unshown(cairo_region_create()),
       changed(std::move(changed)),
       closing(std::move(closing)) {
   // The GDI reads back what it draws into a window, so the window keeps pixels of its own and
@@ -21,45 +23,66 @@ PictureWindow::~PictureWindow() {
     std::lock_guard lock(framing);
     if (pendingCall) g_source_remove(pendingCall);
   }
+  cairo_region_destroy(unshown);
   cairo_surface_destroy(shown);
+}
+
+std::pair<int, int> PictureWindow::copyChanges(int y, int left, int right) {
+  // Cairo's RGB24 is 0x00RRGGBB in 32-bit words of the machine's order, as our pixels are.
+  auto* target = reinterpret_cast<Pixel*>(cairo_image_surface_get_data(shown) +
+                                          static_cast<std::ptrdiff_t>(y) *
+                                              cairo_image_surface_get_stride(shown));
+  const Pixel* source = surface.rows().read(y);
+  while (left < right && target[left] == source[left]) ++left;
+  while (left < right && target[right - 1] == source[right - 1]) --right;
+  std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left) * sizeof(Pixel));
+  return {left, right};
 }
 
 void PictureWindow::drawn(const RECT& area) {
   std::lock_guard lock(framing);
-  // Cairo's RGB24 is 0x00RRGGBB in 32-bit words of the machine's order, as our pixels are.
   cairo_surface_flush(shown);
-  unsigned char* rows = cairo_image_surface_get_data(shown);
-  const int stride = cairo_image_surface_get_stride(shown);
-  const std::size_t bytes = static_cast<std::size_t>(area.right - area.left) * sizeof(Pixel);
+  // The GDI tells one rectangle around all that a frame changed, which on a whole frame is most
+  // of the picture while only a few of its rows really differ from the last one: the rows that
+  // differ, side by side, make the rectangles that are painted again.
+  std::optional<RECT> band;
+  const auto endBand = [&] {
+    if (!band) return;
+    const cairo_rectangle_int_t rectangle = {band->left, band->top, band->right - band->left,
+                                             band->bottom - band->top};
+    cairo_region_union_rectangle(unshown, &rectangle);
+    cairo_surface_mark_dirty_rectangle(shown, rectangle.x, rectangle.y, rectangle.width,
+                                       rectangle.height);
+    band.reset();
+  };
   for (int y = area.top; y < area.bottom; ++y) {
-    std::memcpy(rows + static_cast<std::ptrdiff_t>(y) * stride + area.left * sizeof(Pixel),
-                surface.rows().read(y) + area.left, bytes);
+    const auto [left, right] = copyChanges(y, area.left, area.right);
+    if (left == right) {
+      endBand();
+    } else if (band) {
+      band->left = std::min(band->left, left);
+      band->right = std::max(band->right, right);
+      band->bottom = y + 1;
+    } else {
+      band = RECT{left, y, right, y + 1};
+    }
   }
-  cairo_surface_mark_dirty_rectangle(shown, area.left, area.top, area.right - area.left,
-                                     area.bottom - area.top);
-  if (unshown) {
-    unshown->left = std::min(unshown->left, area.left);
-    unshown->top = std::min(unshown->top, area.top);
-    unshown->right = std::max(unshown->right, area.right);
-    unshown->bottom = std::max(unshown->bottom, area.bottom);
-  } else {
-    unshown = area;
-  }
+  endBand();
   // One call at a time is enough: it shows everything that changed up to the moment it runs.
-  if (!pendingCall) pendingCall = g_idle_add(showChanges, this);
+  if (!pendingCall && !cairo_region_is_empty(unshown)) pendingCall = g_idle_add(showChanges, this);
 }
 
 int PictureWindow::showChanges(void* self) {
   auto* window = static_cast<PictureWindow*>(self);
-  RECT area;
+  cairo_region_t* area;
   {
     std::lock_guard lock(window->framing);
     window->pendingCall = 0;
-    if (!window->unshown) return G_SOURCE_REMOVE;
-    area = *window->unshown;
-    window->unshown.reset();
+    area = window->unshown;
+    window->unshown = cairo_region_create();
   }
   window->changed(area);
+  cairo_region_destroy(area);
   return G_SOURCE_REMOVE;
 }
 

@@ -1,6 +1,6 @@
 // The saver window on Wayland, as the software GDI sees it: the render thread draws into memory
-// of this window's own, and each frame is copied, whole and under a lock, into the picture that
-// the GTK main loop paints onto the output.
+// of this window's own, and what each frame changed is copied under a lock into the picture that
+// the GTK main loop paints onto the output, which repaints only the rectangles that changed.
 #pragma once
 
 #include <cairo.h>
@@ -8,21 +8,22 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "host/CloseRule.h"
 #include "host/HostWindow.h"
 
 class PictureWindow : public HostWindow {
  public:
-  // `changed` runs on the GTK main loop with the area of the picture, in its pixels, that the
-  // frames drawn since its last call have changed; `closing` runs on the same thread when input
-  // closes the saver.
-  PictureWindow(int width, int height, std::function<void(const RECT&)> changed,
+  // `changed` runs on the GTK main loop with the rectangles of the picture, in its pixels, that
+  // the frames drawn since its last call have changed; `closing` runs on the same thread when
+  // input closes the saver.
+  PictureWindow(int width, int height, std::function<void(const cairo_region_t*)> changed,
                 std::function<void()> closing);
   // On the GTK main loop, after WM_DESTROY has stopped the render thread.
   ~PictureWindow() override;
 
-  // Render thread: takes the frame that has just been drawn into the surface.
+  // Render thread: takes the frame that has just been drawn into `area` of the surface.
   void drawn(const RECT& area) override;
   // GTK main loop: paints the last whole frame at (0, 0), `scale` pixels to a unit of `cairo`,
   // so that on a scaled output each pixel of the picture is one pixel of the screen.
@@ -37,12 +38,15 @@ class PictureWindow : public HostWindow {
 
  private:
   static int showChanges(void* self);  // a GSourceFunc
+  // Copies row y's pixels [left, right) into the picture, and returns the part that differed,
+  // empty (left == right) when none did.
+  std::pair<int, int> copyChanges(int y, int left, int right);
 
   std::mutex framing;  // guards `shown`, `unshown` and `pendingCall`
   cairo_surface_t* shown;
-  std::optional<RECT> unshown;  // changed since `changed` was last called
+  cairo_region_t* unshown;  // changed since `changed` was last called
   unsigned pendingCall = 0;  // the GLib source that will call `changed`
-  std::function<void(const RECT&)> changed;
+  std::function<void(const cairo_region_t*)> changed;
   std::function<void()> closing;
   // Wayland tells no pointer position until the pointer enters one of the saver's surfaces, and
   // a compositor moves the pointer from one surface to another by itself when an output goes or

@@ -35,7 +35,7 @@ void SaverScreens::cover(GdkMonitor* monitor) {
   }
 }
 
-void SaverScreens::pictureChanged(const RECT& area) {
+void SaverScreens::pictureChanged(const cairo_region_t* area) {
   if (showing) showing->pictureChanged(area);
 }
 

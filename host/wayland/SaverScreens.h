@@ -19,7 +19,7 @@ class SaverScreens {
   // none, the first that GDK lists. Null when there is no output.
   static GdkMonitor* pictureMonitor(GdkDisplay* display);
 
-  void pictureChanged(const RECT& area);
+  void pictureChanged(const cairo_region_t* area);
 
  private:
   static void onAdded(GdkDisplay* display, GdkMonitor* monitor, gpointer self);

@@ -32,7 +32,7 @@ std::unique_ptr<SaverShowing> SaverShowing::start(GdkDisplay* display,
 
 SaverShowing::SaverShowing(GdkDisplay* display, OutputWindow::Layer layer, int width,
                            int height, std::function<void()> closing)
-    : picture(width, height, [this](const RECT& area) { screens.pictureChanged(area); },
+    : picture(width, height, [this](const cairo_region_t* area) { screens.pictureChanged(area); },
               std::move(closing)),
       screens(display, picture, layer,
               {[this](UINT message, WPARAM wParam, LPARAM lParam) {

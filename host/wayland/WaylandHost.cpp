@@ -40,10 +40,16 @@ GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize c
   return g_log_writer_default(level, fields, count, nullptr);
 }
 
+}  // namespace
+
+void sayWhenTheCompositorIsLost() { g_log_set_writer_func(writeLog, nullptr, nullptr); }
+
+namespace {
+
 // Opens GTK on the compositor of WAYLAND_DISPLAY; false, with the reason on standard error, when
 // there is none.
 bool openCompositor() {
-  g_log_set_writer_func(writeLog, nullptr, nullptr);
+  sayWhenTheCompositorIsLost();
   gdk_set_allowed_backends("wayland");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* name = g_getenv("WAYLAND_DISPLAY");

@@ -2,6 +2,9 @@
 // the compositor has it, layer-shell. Each returns the exit code.
 #pragma once
 
+// From now on, the end of the compositor's connection, which GDK answers by ending the process
+// with exit code 1, is told on standard error as one line of zof's. Once, before GTK starts.
+void sayWhenTheCompositorIsLost();
 // Shows the saver over everything until input closes it or SIGTERM or SIGINT ends it.
 int runWaylandFullScreen();
 // Shows the saver as the desktop's background, under every window and without taking input, as

@@ -100,6 +100,7 @@ int runOnWayland(const XCommand& command) {
       return failedStart;
     case XSaverMode::configureWithoutOwner:
     case XSaverMode::configure:
+      sayWhenTheCompositorIsLost();
       // On Wayland no X window is there to stand the dialog above.
       return configure(0);
     case XSaverMode::passwordChange:

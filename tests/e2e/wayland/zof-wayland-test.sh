@@ -213,6 +213,32 @@ frames_show_the_earth_and_change() {
   close_with "the saver, by a key" input key 30
 }
 
+# Each frame tells sway only the rectangles that changed, read from the requests that zof sends
+# (WAYLAND_DEBUG): after the first whole pictures, a frame of the earth changes a few rows of
+# lines, stars and circles, far from half the output.
+frames_damage_only_what_changed() {
+  WAYLAND_DEBUG=1 "$zof" /s 2>"$work/wayland-debug.log" &
+  zof_pid=$!
+  started+=("$zof_pid")
+  sleep 3
+  close_with "the saver that told its damage, by SIGTERM" kill -TERM "$zof_pid"
+  local shares
+  shares=$(sed -n 's/.*-> wl_surface@[0-9]*\.damage(-*[0-9]*, -*[0-9]*, \([0-9]*\), \([0-9]*\)).*/\1 \2/p
+                   s/.*-> wl_surface@[0-9]*\.commit().*/commit/p' "$work/wayland-debug.log" |
+    awk -v whole=$((1024 * 768)) '$1 == "commit" { if (area) print int(100 * area / whole); area = 0; next }
+                                  { area += $1 * $2 }')
+  local frames largest
+  frames=$(wc -w <<<"$shares")
+  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +3 | sort -n | tail -n 1)
+  if [ "$frames" -lt 20 ]; then
+    fail "zof committed $frames damaged frames in 3 s, not 20 or more"
+  elif [ "$largest" -ge 50 ]; then
+    fail "a frame after the second damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
+  else
+    note "damage: $frames frames, after the second at most $largest% of the output each"
+  fi
+}
+
 closing_inputs() {
   # Each case: what it is, the input, and whether it closes the saver.
   local cases=(
@@ -455,8 +481,8 @@ lost_compositor_ends_each_mode() {
     lines=$(wc -l <"$work/zof.stderr")
     if [ "$code" = none ] || [ "$code" = 0 ] || [ "$code" -ge 128 ]; then
       fail "zof $arguments ended with '$code' when sway was killed, not an error code of its own"
-    elif [ "$lines" != 1 ]; then
-      fail "zof $arguments said $lines lines when sway was killed: $(cat "$work/zof.stderr")"
+    elif [ "$lines" != 1 ] || ! grep -q '^zof: lost the Wayland compositor' "$work/zof.stderr"; then
+      fail "zof $arguments said $lines lines when sway was killed, not zof's one: $(cat "$work/zof.stderr")"
     else
       note "zof $arguments, sway killed: exit $code, '$(cat "$work/zof.stderr")'"
     fi
@@ -469,6 +495,7 @@ lost_compositor_ends_each_mode() {
 
 start_sway || exit 1
 frames_show_the_earth_and_change
+frames_damage_only_what_changed
 closing_inputs
 signals_end_it
 commands_under_wayland
