@@ -3,7 +3,9 @@
 # the black cover of a second output and outputs that go while it runs, zof --idle, the commands
 # that stay X11's, the dialog, and the end of the compositor under each mode. Runs on a headless
 # sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim.
-# Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent.
+# Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent,
+# from copies of the programs and scripts in a folder that it may enter, since the build's own
+# folders may be closed to others (as root's home is).
 #   zof-wayland-test.sh ZOF SEAT_INPUT
 set -uo pipefail
 zof=$1
@@ -25,17 +27,23 @@ if [ "$(id -u)" -eq 0 ]; then
     echo "FAIL: cannot make the user $test_user that sway runs as" >&2
     exit 1
   fi
-  for program in "$zof" "$seat_input" "$0"; do
-    if ! runuser -u "$test_user" -- test -x "$program"; then
-      echo "FAIL: the user $test_user cannot run $program; its folders must be open to others" >&2
-      exit 1
-    fi
-  done
-  rm -rf "$shots"
-  mkdir -p "$shots" && chown "$test_user" "$shots"
-  exec setpriv --reuid="$test_user" --regid="$(id -g "$test_user")" --init-groups \
+  outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-wayland-user.XXXXXX")
+  mkdir -p "$outer/wayland" "$outer/x11" "$outer/shots"
+  cp "$zof" "$outer/zof" && cp "$seat_input" "$outer/seat-input" &&
+    cp "$0" "$outer/wayland/" && cp "$here/../x11/harness.sh" "$outer/x11/" || {
+    echo "FAIL: cannot copy the programs for the user $test_user into $outer" >&2
+    exit 1
+  }
+  chmod -R a+rX "$outer" && chown "$test_user" "$outer/shots"
+  setpriv --reuid="$test_user" --regid="$(id -g "$test_user")" --init-groups \
     env -i PATH="$PATH" HOME="$(getent passwd "$test_user" | cut -d: -f6)" USER="$test_user" \
-    LANG=C.UTF-8 ZOF_TEST_SHOTS="$shots" "$0" "$@"
+    LANG=C.UTF-8 ZOF_TEST_SHOTS="$outer/shots" \
+    "$outer/wayland/$(basename "$0")" "$outer/zof" "$outer/seat-input"
+  code=$?
+  rm -rf "$shots"
+  cp -r "$outer/shots" "$shots" && echo "the screenshots are kept in $shots"
+  rm -rf "$outer"
+  exit "$code"
 fi
 mkdir -p "$shots"
 
