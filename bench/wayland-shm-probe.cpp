@@ -1,7 +1,8 @@
 // A measurement, not a host: the saver's frames shown on a Wayland compositor through wl_shm
 // directly, to set beside the GTK host's cost. One full-screen xdg toplevel, two buffers in one
 // shared-memory pool that are used in turn; the render thread copies into the buffer it is about
-// to show what changed since that buffer last had a frame, and commits only the frame's change.
+// to show what differs from the frame that buffer last had, and damages just those rows, as the
+// host tells GTK to.
 // Runs until SIGTERM or SIGINT.
 #include <fcntl.h>
 #include <poll.h>
@@ -18,6 +19,7 @@
 #include <optional>
 
 #include "host/HostWindow.h"
+#include "host/wayland/ChangedRows.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
 #include "xdg-shell-client-protocol.h"
@@ -99,14 +101,13 @@ class ShmWindow : public HostWindow {
     if (!chosen) return;
     const RECT update = *chosen->stale;
     chosen->stale.reset();
-    const std::size_t bytes = static_cast<std::size_t>(update.right - update.left) * 4;
-    for (int y = update.top; y < update.bottom; ++y)
-      std::memcpy(chosen->pixels + static_cast<std::ptrdiff_t>(y) * stride + update.left * 4,
-                  surface.rows().read(y) + update.left, bytes);
     chosen->busy = true;
     wl_surface_attach(target, chosen->buffer, 0, 0);
-    wl_surface_damage_buffer(target, area.left, area.top, area.right - area.left,
-                             area.bottom - area.top);
+    // What differs from this buffer's older frame holds what differs from the frame shown now.
+    copyChangedRows(surface.rows(), update, chosen->pixels, stride, [this](const RECT& band) {
+      wl_surface_damage_buffer(target, band.left, band.top, band.right - band.left,
+                               band.bottom - band.top);
+    });
     wl_surface_commit(target);
     wl_display_flush(client.display);
   }

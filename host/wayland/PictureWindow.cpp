@@ -1,9 +1,8 @@
 #include "host/wayland/PictureWindow.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include <glib.h>
+
+#include "host/wayland/ChangedRows.h"
 
 PictureWindow::PictureWindow(int width, int height,
                              std::function<void(const cairo_region_t*)> changed,
@@ -27,47 +26,19 @@ PictureWindow::~PictureWindow() {
   cairo_surface_destroy(shown);
 }
 
-std::pair<int, int> PictureWindow::copyChanges(int y, int left, int right) {
-  // Cairo's RGB24 is 0x00RRGGBB in 32-bit words of the machine's order, as our pixels are.
-  auto* target = reinterpret_cast<Pixel*>(cairo_image_surface_get_data(shown) +
-                                          static_cast<std::ptrdiff_t>(y) *
-                                              cairo_image_surface_get_stride(shown));
-  const Pixel* source = surface.rows().read(y);
-  while (left < right && target[left] == source[left]) ++left;
-  while (left < right && target[right - 1] == source[right - 1]) --right;
-  std::memcpy(target + left, source + left, static_cast<std::size_t>(right - left) * sizeof(Pixel));
-  return {left, right};
-}
-
 void PictureWindow::drawn(const RECT& area) {
   std::lock_guard lock(framing);
   cairo_surface_flush(shown);
-  // The GDI tells one rectangle around all that a frame changed, which on a whole frame is most
-  // of the picture while only a few of its rows really differ from the last one: the rows that
-  // differ, side by side, make the rectangles that are painted again.
-  std::optional<RECT> band;
-  const auto endBand = [&] {
-    if (!band) return;
-    const cairo_rectangle_int_t rectangle = {band->left, band->top, band->right - band->left,
-                                             band->bottom - band->top};
-    cairo_region_union_rectangle(unshown, &rectangle);
-    cairo_surface_mark_dirty_rectangle(shown, rectangle.x, rectangle.y, rectangle.width,
-                                       rectangle.height);
-    band.reset();
-  };
-  for (int y = area.top; y < area.bottom; ++y) {
-    const auto [left, right] = copyChanges(y, area.left, area.right);
-    if (left == right) {
-      endBand();
-    } else if (band) {
-      band->left = std::min(band->left, left);
-      band->right = std::max(band->right, right);
-      band->bottom = y + 1;
-    } else {
-      band = RECT{left, y, right, y + 1};
-    }
-  }
-  endBand();
+  // Cairo's RGB24 is 0x00RRGGBB in 32-bit words of the machine's order, as our pixels are.
+  copyChangedRows(surface.rows(), area, cairo_image_surface_get_data(shown),
+                  cairo_image_surface_get_stride(shown), [this](const RECT& band) {
+                    const cairo_rectangle_int_t rectangle = {band.left, band.top,
+                                                             band.right - band.left,
+                                                             band.bottom - band.top};
+                    cairo_region_union_rectangle(unshown, &rectangle);
+                    cairo_surface_mark_dirty_rectangle(shown, rectangle.x, rectangle.y,
+                                                       rectangle.width, rectangle.height);
+                  });
   // One call at a time is enough: it shows everything that changed up to the moment it runs.
   if (!pendingCall && !cairo_region_is_empty(unshown)) pendingCall = g_idle_add(showChanges, this);
 }

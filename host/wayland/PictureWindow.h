@@ -8,7 +8,6 @@
 #include <functional>
 #include <mutex>
 #include <optional>
-#include <utility>
 
 #include "host/CloseRule.h"
 #include "host/HostWindow.h"
@@ -38,9 +37,6 @@ class PictureWindow : public HostWindow {
 
  private:
   static int showChanges(void* self);  // a GSourceFunc
-  // Copies row y's pixels [left, right) into the picture, and returns the part that differed,
-  // empty (left == right) when none did.
-  std::pair<int, int> copyChanges(int y, int left, int right);
 
   std::mutex framing;  // guards `shown`, `unshown` and `pendingCall`
   cairo_surface_t* shown;
