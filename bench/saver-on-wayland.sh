@@ -91,16 +91,18 @@ start_sway() {
   export WAYLAND_DISPLAY=wayland-1
 }
 
+# Xvfb picks a display number that no other server uses, since others may run beside this one.
 start_xvfb() {
-  Xvfb :97 -screen 0 "${size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 &
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
   server_pid=$!
   local waited=0
-  until [ -S /tmp/.X11-unix/X97 ]; do
+  until [ -s "$work/display" ]; do
     sleep 0.1
     waited=$((waited + 1))
     [ $waited -lt 100 ] || fail_setup "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
   done
-  export DISPLAY=:97
+  export DISPLAY=:$(head -n 1 "$work/display")
 }
 
 stop_server() {

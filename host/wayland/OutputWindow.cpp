@@ -30,6 +30,7 @@ OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
   gtk_widget_set_app_paintable(window, TRUE);
   g_signal_connect(window, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), this);
+  g_signal_connect_after(window, "size-allocate", G_CALLBACK(onAllocated), this);
   if (layer == Layer::cover) {
     gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
                                       GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
@@ -125,6 +126,17 @@ gboolean OutputWindow::onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self) 
   }
   output->picture->paint(cairo, scale);
   return TRUE;
+}
+
+void OutputWindow::onAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer) {
+  // Every pixel is painted opaque, the picture's and the black, but GTK's buffers have an alpha
+  // channel: told nothing, the compositor blends each frame over what lies below.
+  GdkWindow* surface = gtk_widget_get_window(widget);
+  if (!surface) return;
+  const cairo_rectangle_int_t whole = {0, 0, allocation->width, allocation->height};
+  cairo_region_t* opaque = cairo_region_create_rectangle(&whole);
+  gdk_window_set_opaque_region(surface, opaque);
+  cairo_region_destroy(opaque);
 }
 
 void OutputWindow::onRealize(GtkWidget* widget, gpointer) {

@@ -49,6 +49,7 @@ class OutputWindow {
  private:
   static gboolean onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
   static void onRealize(GtkWidget* widget, gpointer self);
+  static void onAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
   static gboolean onKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean onMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
