@@ -20,6 +20,16 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
                                             LPARAM lParam);
 // Called before the dialog is shown; FALSE keeps it from opening.
 BOOL WINAPI RegisterDialogClasses(HINSTANCE instance);
+// For a host whose command line carries settings (zof on X11; Zof.scr takes none): sets the
+// setting that the option `name` (such as "--lines") names to `value` for the saver windows that
+// this process creates afterwards, over what the settings file holds, which stays as it is; the
+// configuration dialog never sees it. `value` is null when the command line gave none. Null when
+// taken, else one line saying why not, valid until the next call. A later option for the same
+// setting wins.
+const char* ScreenSaverSetOption(const char* name, const char* value);
+// The options that ScreenSaverSetOption takes, for a host's help: a line or two for each, each
+// line indented by two spaces and ended by a line break.
+const char* ScreenSaverOptionsUsage();
 
 // From the host (mingw's scrnsave library is empty, so both hosts are ours): the default handling
 // that the saver hands every other message to.

@@ -1,11 +1,17 @@
 #include "saver/ScreenSaver.h"
 
 #include "settings/CSaverSettings.h"
+#include "settings/SettingsTable.h"
 
 std::unique_ptr<CSaverStage> stage;
 std::unique_ptr<CWinThread> renderThread;
+std::vector<SettingOverride> settingOverrides;
 
 namespace {
+
+// The texts that the contract's options hand out, which must outlive the call that makes them.
+std::string optionRefusal;
+std::string optionsUsage;
 
 constexpr DWORD framePause = 50;  // milliseconds after each frame: at most 20 frames a second
 
@@ -14,6 +20,7 @@ void startSaver(HWND window) {
   seedRandomWithTime();
   CSaverSettings settings;
   settings.Load();
+  for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
   // Full screen size in preview too: the small window shows the picture's top-left corner.
   stage = std::make_unique<CSaverStage>(GetSystemMetrics(SM_CXSCREEN),
                                         GetSystemMetrics(SM_CYSCREEN), window);
@@ -55,6 +62,31 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 BOOL WINAPI RegisterDialogClasses(HINSTANCE) { return TRUE; }
+
+const char* ScreenSaverSetOption(const char* name, const char* value) {
+  const Setting* setting = findSettingOption(name);
+  if (!setting) {
+    optionRefusal = "unknown option " + std::string(name);
+    return optionRefusal.c_str();
+  }
+  if (!value) {
+    optionRefusal = std::string(name) + " needs " + settingOptionValues(*setting);
+    return optionRefusal.c_str();
+  }
+  // Read into a record of its own, so that a refused value leaves the overrides as they were.
+  CSaverSettings parsed;
+  if (const auto refusal = applySettingOption(name, value, parsed)) {
+    optionRefusal = *refusal;
+    return optionRefusal.c_str();
+  }
+  settingOverrides.push_back({setting->field, parsed.*setting->field});
+  return nullptr;
+}
+
+const char* ScreenSaverOptionsUsage() {
+  optionsUsage = settingOptionsUsage();
+  return optionsUsage.c_str();
+}
 
 UINT RenderThreadProc(LPVOID parameter) {
   // Every draw made while composing frames comes from this thread's own source.

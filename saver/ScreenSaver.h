@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/scrnsave.h"
 #include "saver/CSaverStage.h"
@@ -14,3 +16,12 @@ UINT RenderThreadProc(LPVOID stage);
 // outside WM_CREATE to WM_DESTROY.
 extern std::unique_ptr<CSaverStage> stage;
 extern std::unique_ptr<CWinThread> renderThread;
+
+// One setting that ScreenSaverSetOption took: WM_CREATE puts it over what the file holds.
+struct SettingOverride {
+  int CSaverSettings::*field;
+  int value;
+};
+// In the order the host gave them, so that the last one for a setting wins. They live for the
+// whole process, as the command line that gave them does.
+extern std::vector<SettingOverride> settingOverrides;

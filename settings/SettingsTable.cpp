@@ -24,23 +24,32 @@ constexpr Setting rows[] = {
      .edit = IDC_CIRCLE_NUM, .label = "\x89~\x82\xcc\x90\x94",  // 円の数
      .option = "--circles", .meaning = "pulsing circles"},
     {.key = "BackType", .field = &S::BackType, .defaultValue = 4, .low = 1, .high = 4,
+     .label = "\x8e\xed\x97\xde", .box = "\x94w\x8ci",  // 種類 in 背景
      .choices = {{{IDC_BACK_SHORE, "shore"}, {IDC_BACK_SPACE, "space"},
                   {IDC_BACK_EARTH, "earth"}, {IDC_BACK_RANDOM, "random"}}},
      .option = "--background", .meaning = "the background scene"},
     {.key = "StarSpeed", .field = &S::StarSpeed, .defaultValue = 2, .low = 1, .high = 3,
+     .label = "\x90\xaf\x82\xcc\x93_\x96\xc5\x91\xac\x93x",  // 星の点滅速度
+     .box = "\x89" "F\x92\x88",                                    // in 宇宙
      .choices = {{{IDC_STAR_SPEED_1, "1"}, {IDC_STAR_SPEED_2, "2"}, {IDC_STAR_SPEED_3, "3"}}},
      .option = "--star-speed", .meaning = "twinkle of the stars in space, 1 fastest"},
     {.key = "StarNum", .field = &S::StarNum, .defaultValue = 10, .low = 0, .high = 200,
      .edit = IDC_STAR_NUM, .label = "\x90\xaf\x82\xcc\x90\x94",  // 星の数
+     .box = "\x89" "F\x92\x88",                                     // in 宇宙
      .option = "--stars", .meaning = "stars in space"},
     {.key = "FireSpeed", .field = &S::FireSpeed, .defaultValue = 2, .low = 1, .high = 3,
+     .label = "\x89\x8a\x82\xcc\x93_\x96\xc5\x91\xac\x93x",  // 炎の点滅速度
+     .box = "\x8a" "C",                                               // in 海
      .choices = {{{IDC_FIRE_SPEED_1, "1"}, {IDC_FIRE_SPEED_2, "2"}, {IDC_FIRE_SPEED_3, "3"}}},
      .option = "--fire-speed", .meaning = "flicker of the bonfire, 1 fastest"},
     {.key = "GStarSpeed", .field = &S::GStarSpeed, .defaultValue = 2, .low = 1, .high = 3,
+     .label = "\x90\xaf\x82\xcc\x93_\x96\xc5\x91\xac\x93x",  // 星の点滅速度
+     .box = "\x91\xe5\x92n",                                        // in 大地
      .choices = {{{IDC_GSTAR_SPEED_1, "1"}, {IDC_GSTAR_SPEED_2, "2"}, {IDC_GSTAR_SPEED_3, "3"}}},
      .option = "--earth-star-speed", .meaning = "twinkle of the stars over the earth, 1 fastest"},
     {.key = "GStarNum", .field = &S::GStarNum, .defaultValue = 10, .low = 0, .high = 200,
      .edit = IDC_GSTAR_NUM, .label = "\x90\xaf\x82\xcc\x90\x94",  // 星の数, as for space's stars
+     .box = "\x91\xe5\x92n",                                         // in 大地
      .option = "--earth-stars", .meaning = "stars over the earth"},
 };
 
@@ -69,18 +78,8 @@ constexpr bool choicesFitRanges() {
   return true;
 }
 static_assert(choicesFitRanges());
+static_assert(std::ranges::all_of(rows, [](const Setting& row) { return row.label != nullptr; }));
 static_assert(std::size(loadOrder) == std::size(rows));
-
-// "1, 2 or 3": a radio group's words as its option's message lists them.
-std::string wordList(const Setting& row) {
-  std::string list;
-  const auto radios = row.radios();
-  for (std::size_t i = 0; i < radios.size(); ++i) {
-    if (i > 0) list += i + 1 == radios.size() ? " or " : ", ";
-    list += radios[i].word;
-  }
-  return list;
-}
 
 }  // namespace
 
@@ -103,7 +102,8 @@ std::optional<std::string> applySettingOption(std::string_view name, std::string
                                               CSaverSettings& settings) {
   const Setting* row = findSettingOption(name);
   if (!row) return "unknown setting option: " + std::string(name);
-  const std::string quoted = "'" + std::string(value) + "'";
+  const std::string refusal =
+      std::string(name) + " takes " + settingOptionValues(*row) + ", not '" + std::string(value) + "'";
   if (row->isNumber()) {
     // The whole text must be the number: from_chars takes no plus sign and no spaces, and
     // refuses what 32 bits cannot hold.
@@ -111,15 +111,54 @@ std::optional<std::string> applySettingOption(std::string_view name, std::string
     const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
     if (error != std::errc() || end != value.data() + value.size() || number < row->low ||
         number > row->high)
-      return std::string(name) + " takes a number from " + std::to_string(row->low) + " to " +
-             std::to_string(row->high) + ", not " + quoted;
+      return refusal;
     settings.*row->field = number;
     return std::nullopt;
   }
   const auto radios = row->radios();
   const auto choice = std::ranges::find(radios, value, &SettingChoice::word);
-  if (choice == radios.end())
-    return std::string(name) + " takes " + wordList(*row) + ", not " + quoted;
+  if (choice == radios.end()) return refusal;
   settings.*row->field = row->low + static_cast<int>(choice - radios.begin());
   return std::nullopt;
+}
+
+std::string settingOptionArgument(const Setting& setting) {
+  if (setting.isNumber()) return "N";
+  std::string words;
+  for (const SettingChoice& choice : setting.radios())
+    words += (words.empty() ? "" : "|") + std::string(choice.word);
+  return words;
+}
+
+std::string settingOptionValues(const Setting& setting) {
+  if (setting.isNumber())
+    return "a number from " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
+  std::string list;
+  const auto radios = setting.radios();
+  for (std::size_t i = 0; i < radios.size(); ++i) {
+    if (i > 0) list += i + 1 == radios.size() ? " or " : ", ";
+    list += radios[i].word;
+  }
+  return list;
+}
+
+std::string settingOptionsUsage() {
+  std::string text;
+  for (const Setting& setting : rows) {
+    std::string line = std::string("  ") + setting.option + " " + settingOptionArgument(setting);
+    // A synopsis too long for the column puts the meaning on a line of its own.
+    constexpr std::size_t column = 26;
+    line += line.size() < column ? std::string(column - line.size(), ' ')
+                                 : "\n" + std::string(column, ' ');
+    line += setting.key + std::string(": ") + setting.meaning;
+    if (setting.isNumber())
+      line += ", " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
+    const auto fromLow = static_cast<std::size_t>(setting.defaultValue - setting.low);
+    line += " (default " +
+            (setting.isNumber() ? std::to_string(setting.defaultValue)
+                                : std::string(setting.radios()[fromLow].word)) +
+            ")\n";
+    text += line;
+  }
+  return text;
 }

@@ -25,9 +25,14 @@ struct Setting {
   // The range the dialog allows, both bounds included.
   int low;
   int high;
-  // A number is shown in an edit, and its range message names it by its label (code page 932).
+  // A number is shown in an edit, and its range message names it by its label.
   int edit = 0;
+  // The text beside the setting's controls in the dialog, and the title of the dialog's box that
+  // tells it apart from a setting of the same label (null where the label alone names it), both
+  // code page 932 as the range message takes them. The xscreensaver entry names the setting by
+  // them.
   const char* label = nullptr;
+  const char* box = nullptr;
   // Any other setting is a radio group: a choice for each value from low to high, in order; the
   // background has the most, four.
   std::array<SettingChoice, 4> choices = {};
@@ -54,3 +59,12 @@ const Setting* findSettingOption(std::string_view name);
 // other name or value nothing changes, and the answer is a one-line message saying why.
 std::optional<std::string> applySettingOption(std::string_view name, std::string_view value,
                                               CSaverSettings& settings);
+
+// What an option takes, as its synopsis writes it: "N" for a number, "shore|space|earth|random"
+// for a radio group.
+std::string settingOptionArgument(const Setting& setting);
+// What an option takes, as its messages say it: "a number from 0 to 255", "1, 2 or 3".
+std::string settingOptionValues(const Setting& setting);
+// One line for each option, or two where its synopsis is long: the synopsis, then its key, its
+// meaning, its range and its default, each line indented by two spaces.
+std::string settingOptionsUsage();

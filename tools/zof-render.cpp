@@ -45,36 +45,8 @@ const char* const usage =
     "  --pictures FILE write the program's ten pictures, as the saver draws them, to FILE\n"
     "setting options, each as --set with the key it names (the last one for a key wins):\n";
 
-// "N" for a number, "shore|space|earth|random" for a radio group.
-std::string optionArgument(const Setting& setting) {
-  if (setting.isNumber()) return "N";
-  std::string words;
-  for (const SettingChoice& choice : setting.radios())
-    words += (words.empty() ? "" : "|") + std::string(choice.word);
-  return words;
-}
-
 // The usage, with the settings' options as the table has them.
-std::string usageText() {
-  std::string text = usage;
-  for (const Setting& setting : settingsTable()) {
-    std::string line = std::string("  ") + setting.option + " " + optionArgument(setting);
-    // A synopsis too long for the column puts the meaning on a line of its own.
-    constexpr std::size_t column = 26;
-    line += line.size() < column ? std::string(column - line.size(), ' ')
-                                 : "\n" + std::string(column, ' ');
-    line += setting.key + std::string(": ") + setting.meaning;
-    if (setting.isNumber())
-      line += ", " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
-    const int fromLow = setting.defaultValue - setting.low;
-    line += " (default " +
-            (setting.isNumber() ? std::to_string(setting.defaultValue)
-                                : setting.radios()[static_cast<std::size_t>(fromLow)].word) +
-            ")\n";
-    text += line;
-  }
-  return text;
-}
+std::string usageText() { return usage + settingOptionsUsage(); }
 
 struct Override {
   int CSaverSettings::*field;

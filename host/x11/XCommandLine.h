@@ -42,5 +42,5 @@ struct XCommand {
 // one dash (-root, -window-id).
 XCommand parseXCommand(int argc, const char* const* argv);
 
-// The text of --help.
-extern const char* const zofUsage;
+// The text of --help, around the usage of the setting options that the saver takes.
+std::string zofUsage(const char* settingOptions);

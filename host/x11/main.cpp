@@ -1,6 +1,7 @@
 // zof: the saver on X11 or Wayland. Takes the command line of a Windows screen saver (/s,
-// /p <window>, /c) and xscreensaver's options (--root, --window-id), and plays the part of the
-// Windows screen-saver host around ScreenSaverProc on the display server that the session has.
+// /p <window>, /c), xscreensaver's options (--root, --window-id) and the saver's setting
+// options, and plays the part of the Windows screen-saver host around ScreenSaverProc on the
+// display server that the session has.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -12,7 +13,6 @@
 
 #include "host/HostChoice.h"
 #include "host/wayland/WaylandHost.h"
-#include "host/x11/SettingOptions.h"
 #include "host/x11/XCommandLine.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
@@ -123,7 +123,7 @@ int main(int argc, char** argv) {
   for (const std::string& argument : host.arguments) words.push_back(argument.c_str());
   const XCommand command = parseXCommand(static_cast<int>(words.size()), words.data());
   if (command.mode == XSaverMode::help) {
-    std::fputs(zofUsage, stdout);
+    std::fputs(zofUsage(ScreenSaverOptionsUsage()).c_str(), stdout);
     return 0;
   }
   std::string error = host.error.empty() ? command.error : host.error;
@@ -133,10 +133,19 @@ int main(int argc, char** argv) {
     error = "--idle watches a Wayland seat; on X11 xscreensaver starts zof /s instead";
   if (error.empty() && command.mode == XSaverMode::passwordChange)
     error = "changing the password is a feature of Windows 95 and 98";
-  if (error.empty()) applySettingOptions(command.settingOptions, error);
   if (!error.empty()) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
     return failedStart;
+  }
+  // Every mode takes them, so that a mistake in one is told whatever the mode and the server;
+  // only the saver windows made afterwards use them.
+  for (const NamedValue& option : command.settingOptions) {
+    const char* refusal =
+        ScreenSaverSetOption(option.name.c_str(), option.value ? option.value->c_str() : nullptr);
+    if (refusal) {
+      std::fprintf(stderr, "zof: %s (zof --help lists the options)\n", refusal);
+      return failedStart;
+    }
   }
   if (host.idleSeconds) return runWaylandIdle(*host.idleSeconds);
   // The dialog is GTK's on either server, and GDK picks its backend unless one was named.

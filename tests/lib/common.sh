@@ -23,9 +23,20 @@ package_of() {
     xauth) echo xauth ;;
     xdotool) echo xdotool ;;
     xwininfo | xdpyinfo | xprop) echo x11-utils ;;
-    import | convert | compare) echo imagemagick ;;
-    ipcs) echo util-linux ;;
+    import | convert | compare | identify) echo imagemagick ;;
+    ipcs | setpriv | runuser) echo util-linux ;;
+    sway | swaymsg) echo sway ;;
+    grim) echo grim ;;
     timeout | realpath | od | getconf) echo coreutils ;;
+    cmp) echo diffutils ;;
+    dpkg-deb) echo dpkg ;;
+    lintian) echo lintian ;;
+    desktop-file-validate) echo desktop-file-utils ;;
+    xmllint) echo libxml2-utils ;;
+    man) echo man-db ;;
+    col) echo bsdextrautils ;;
+    ldd) echo libc-bin ;;
+    xscreensaver | xscreensaver-command) echo xscreensaver ;;
     *) return 1 ;;
   esac
 }
@@ -65,6 +76,13 @@ wait_until() {
 }
 
 running() { kill -0 "$1" 2>/dev/null; }
+
+# How long a wait for something that should come at once may last before it counts as never.
+# Generous, since the machine may be shared and loaded; a wait ends as soon as its condition
+# holds, so a sound run never waits for it.
+patience_ms=30000
+patience_seconds=$((patience_ms / 1000))
+patience_text="$patience_seconds s"
 
 # Waits at most `ms` for the process, a child of this shell, to end. Its status goes to
 # `exit_status`, the time it was seen gone to `exited_at` and the time waited to `exit_ms`; when

@@ -10,10 +10,10 @@ zof_xvfb_loaded=1
 inside_xvfb() { [ -n "${ZOF_XVFB_SCREEN:-}" ]; }
 
 # Runs this script again, with the given arguments, inside a new Xvfb with one screen of WxH at
-# 24 bits and the further server arguments, and returns its status. With --seconds, a run that
-# outlasts them is ended and says so, since a hung X client would otherwise hold the test until
-# its last-resort time-out with no word on why.
-#   run_self_under_xvfb [--seconds N] <WxH> [server argument...] -- [script argument...]
+# 24 bits, or of WxHxD at D bits, and the further server arguments, and returns its status. With
+# --seconds, a run that outlasts them is ended and says so, since a hung X client would
+# otherwise hold the test until its last-resort time-out with no word on why.
+#   run_self_under_xvfb [--seconds N] <WxH | WxHxD> [server argument...] -- [script argument...]
 run_self_under_xvfb() {
   local limit=()
   if [ "$1" = --seconds ]; then
@@ -22,7 +22,9 @@ run_self_under_xvfb() {
   fi
   local size=$1
   shift
-  local server=(-screen 0 "${size}x24")
+  local screen=$size
+  [[ $screen == *x*x* ]] || screen+=x24
+  local server=(-screen 0 "$screen")
   while [ $# -gt 0 ] && [ "$1" != -- ]; do
     server+=("$1")
     shift
@@ -39,10 +41,41 @@ run_self_under_xvfb() {
 
 # Outside Xvfb: runs this script again inside one (as run_self_under_xvfb) and ends with its
 # status. Inside: returns at once.
-#   rerun_under_xvfb [--seconds N] <WxH> [server argument...] -- "$@"
+#   rerun_under_xvfb [--seconds N] <WxH | WxHxD> [server argument...] -- "$@"
 rerun_under_xvfb() {
   inside_xvfb && return 0
   local status=0
   run_self_under_xvfb "$@" || status=$?
   exit "$status"
+}
+
+# Starts the window that stands in for a preview's or xscreensaver's (tests/e2e/x11's
+# parent-window: the program, then its arguments), in `parent_pid`, and waits for the id it
+# prints once the server has mapped the window, in `parent_id`. A loaded server may take long
+# to map it, so the wait lasts until the id comes or the program ends. False, after a failure
+# that says why, when no id came.
+#   start_parent_window <program> [geometry]
+start_parent_window() {
+  local program=$1
+  shift
+  "$program" "$@" >"$work/parent.out" 2>"$work/parent.stderr" &
+  parent_pid=$!
+  track "$parent_pid"
+  parent_id=
+  wait_until "$patience_ms" eval '[ -s "$work/parent.out" ] || ! running "$parent_pid"'
+  parent_id=$(head -n 1 "$work/parent.out")
+  [ -z "$parent_id" ] || return 0
+  if running "$parent_pid"; then
+    fail "parent-window printed no id within $patience_text"
+  else
+    wait "$parent_pid"
+    fail "parent-window ended with $? before it printed an id: $(head -n 3 "$work/parent.stderr")"
+  fi
+  return 1
+}
+
+# Destroys the window of start_parent_window and waits for its program to end.
+end_parent_window() {
+  kill -USR1 "$parent_pid" 2>/dev/null
+  wait "$parent_pid" 2>/dev/null
 }

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <set>
 #include <string>
+#include <utility>
 
 #include "platform/soft/user/dialog_styles.h"
 #include "platform/soft/user/dialog_template.h"
 #include "platform/win.h"
 #include "res/resource.h"
+#include "settings/SettingsTable.h"
 
 namespace {
 
@@ -205,6 +209,58 @@ TEST(ResourceIds, TheNamesKeepTheirNumbers) {
       {"IDC_STATIC", IDC_STATIC, -1},
   };
   for (const Case& c : cases) EXPECT_EQ(c.id, c.number) << c.name;
+}
+
+bool encloses(const DialogTemplateControl& outer, const DialogTemplateControl& inner) {
+  return outer.x <= inner.x && inner.x + inner.width <= outer.x + outer.width &&
+         outer.y <= inner.y && inner.y + inner.height <= outer.y + outer.height;
+}
+
+bool isGroupBox(const DialogTemplateControl& control) {
+  return control.className == "BUTTON" && (control.style & 0xF) == BS_GROUPBOX;
+}
+
+// The settings table names each setting by the dialog's own texts, which the xscreensaver entry
+// shows: its label lies in the innermost box around its first control, or is that box's title,
+// and its box, where it has one, is a box around that control. No two settings read alike.
+TEST(DialogTemplate, EachSettingIsNamedByTheTextsAroundItsControls) {
+  DWORD size = 0;
+  const unsigned char* bytes = dialogBytes(size);
+  ASSERT_NE(bytes, nullptr);
+  const auto dialog = parseDialogTemplate(bytes, size);
+  ASSERT_TRUE(dialog);
+  std::set<std::pair<std::string, std::string>> names;
+  for (const Setting& setting : settingsTable()) {
+    SCOPED_TRACE(setting.key);
+    const int id = setting.isNumber() ? setting.edit : setting.radios().front().button;
+    const DialogTemplateControl* control = nullptr;
+    for (const auto& c : dialog->controls)
+      if (c.id == id) control = &c;
+    ASSERT_NE(control, nullptr);
+    const DialogTemplateControl* innermost = nullptr;
+    for (const auto& c : dialog->controls)
+      if (isGroupBox(c) && encloses(c, *control) &&
+          (!innermost || encloses(*innermost, c)))
+        innermost = &c;
+    ASSERT_NE(innermost, nullptr) << "the control lies in no box";
+
+    const std::string label = utf8FromCodePage(932, setting.label);
+    bool labelled = innermost->text == label;
+    for (const auto& c : dialog->controls)
+      labelled = labelled || (c.className == "STATIC" && c.text == label && encloses(*innermost, c));
+    EXPECT_TRUE(labelled) << label << " is neither the title of the box " << innermost->text
+                          << " nor a text in it";
+
+    std::string box;
+    if (setting.box) {
+      box = utf8FromCodePage(932, setting.box);
+      bool around = false;
+      for (const auto& c : dialog->controls)
+        around = around || (isGroupBox(c) && c.text == box && encloses(c, *control));
+      EXPECT_TRUE(around) << "no box " << box << " lies around the control";
+    }
+    EXPECT_TRUE(names.insert({box, label}).second) << box << " " << label << " names two settings";
+  }
 }
 
 }  // namespace

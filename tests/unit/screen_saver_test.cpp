@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "settings/CSaverSettings.h"
 #include "tests/unit/saver_fixture.h"
+#include "tests/unit/settings_values.h"
 
 namespace {
 
@@ -38,6 +42,11 @@ class ScreenSaver : public SaverTest {
   void SetUp() override {
     SaverTest::SetUp();
     defaultHandled.clear();
+    settingOverrides.clear();
+  }
+  void TearDown() override {
+    settingOverrides.clear();
+    SaverTest::TearDown();
   }
 };
 
@@ -120,6 +129,137 @@ TEST_F(ScreenSaver, EveryOtherMessageGoesToTheHostWithItsArguments) {
     EXPECT_EQ(defaultHandled, expected) << c.name;
   }
   EXPECT_EQ(stage, nullptr);
+}
+
+// A file that sets all nine keys to values that no option below gives.
+const char* const everyKey =
+    "[KivScrnSvr]\r\nLineNum=3\r\nLineDist=4\r\nCircleNum=6\r\nBackType=1\r\nStarSpeed=1\r\n"
+    "StarNum=7\r\nFireSpeed=1\r\nGStarSpeed=1\r\nGStarNum=8\r\n";
+
+// What the stage took from each setting, in the table's order.
+Values stageValues(const CSaverStage& built) {
+  const auto speedOf = [](int twinkle) { return twinkle / 10; };  // 10, 20, 30 for 1, 2, 3
+  const int fire = built.shore.bonfire.framePeriod;
+  return {built.curtain.lineCount,  built.curtain.lineSpacing,
+          static_cast<int>(built.circles.size()), built.backType,
+          speedOf(built.space.twinkleSpeed), built.space.starCount,
+          fire == 1 ? 1 : fire == 10 ? 2 : 3, speedOf(built.earth.twinkleSpeed),
+          built.earth.starCount};
+}
+
+TEST_F(ScreenSaver, EachOptionOverridesTheFileForTheSaverAndLeavesTheFileAsItIs) {
+  struct Case {
+    const char* option;
+    const char* value;
+    Values shown;
+  };
+  const Values fromFile = {3, 4, 6, 1, 1, 7, 1, 1, 8};
+  const Case cases[] = {
+      {"--lines", "0", {0, 4, 6, 1, 1, 7, 1, 1, 8}},
+      {"--lines", "255", {255, 4, 6, 1, 1, 7, 1, 1, 8}},
+      {"--line-spacing", "1", {3, 1, 6, 1, 1, 7, 1, 1, 8}},
+      {"--line-spacing", "255", {3, 255, 6, 1, 1, 7, 1, 1, 8}},
+      {"--circles", "0", {3, 4, 0, 1, 1, 7, 1, 1, 8}},
+      {"--circles", "200", {3, 4, 200, 1, 1, 7, 1, 1, 8}},
+      {"--background", "space", {3, 4, 6, 2, 1, 7, 1, 1, 8}},
+      {"--background", "earth", {3, 4, 6, 3, 1, 7, 1, 1, 8}},
+      {"--background", "random", {3, 4, 6, 4, 1, 7, 1, 1, 8}},
+      {"--star-speed", "3", {3, 4, 6, 1, 3, 7, 1, 1, 8}},
+      {"--stars", "200", {3, 4, 6, 1, 1, 200, 1, 1, 8}},
+      {"--fire-speed", "2", {3, 4, 6, 1, 1, 7, 2, 1, 8}},
+      {"--fire-speed", "3", {3, 4, 6, 1, 1, 7, 3, 1, 8}},
+      {"--earth-star-speed", "2", {3, 4, 6, 1, 1, 7, 1, 2, 8}},
+      {"--earth-stars", "0", {3, 4, 6, 1, 1, 7, 1, 1, 0}},
+  };
+  writeFile(everyKey);
+  MemoryWindow window(screenWidth, screenHeight);
+  ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
+  EXPECT_EQ(stageValues(*stage), fromFile) << "without options the stage shows the file";
+  ScreenSaverProc(window, WM_DESTROY, 0, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + c.value);
+    settingOverrides.clear();
+    EXPECT_EQ(ScreenSaverSetOption(c.option, c.value), nullptr);
+    ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
+    EXPECT_EQ(stageValues(*stage), c.shown);
+    ScreenSaverProc(window, WM_DESTROY, 0, 0);
+    EXPECT_EQ(readFile(), everyKey) << "the saver never writes the file";
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"KivScrSvr.ini"});
+    // The dialog fills its controls from a record it loads itself.
+    CSaverSettings loaded;
+    loaded.Load();
+    EXPECT_EQ(valuesOf(loaded), fromFile) << "the dialog sees the file, not the options";
+  }
+  EXPECT_EQ(countGdiObjects(), startCounts);
+}
+
+TEST_F(ScreenSaver, OptionsComeTogetherAndTheLastOneForASettingWins) {
+  MemoryWindow window(screenWidth, screenHeight);
+  for (const auto& [option, value] : std::vector<std::pair<const char*, const char*>>{
+           {"--background", "shore"}, {"--lines", "0"}, {"--background", "earth"},
+           {"--earth-stars", "3"}}) {
+    EXPECT_EQ(ScreenSaverSetOption(option, value), nullptr) << option << " " << value;
+  }
+  ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
+  EXPECT_EQ(stageValues(*stage), (Values{0, 10, 5, 3, 2, 10, 2, 2, 3}))
+      << "without a file the others keep their defaults";
+  ScreenSaverProc(window, WM_DESTROY, 0, 0);
+  EXPECT_EQ(readFile(), std::nullopt) << "no file is made";
+}
+
+TEST_F(ScreenSaver, ARefusedOptionSaysWhyInOneLineAndChangesNothing) {
+  struct Case {
+    const char* option;
+    const char* value;  // null: the command line gave none
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"--lines", "256", "--lines takes a number from 0 to 255, not '256'"},
+      {"--line-spacing", "0", "--line-spacing takes a number from 1 to 255, not '0'"},
+      {"--circles", "-1", "--circles takes a number from 0 to 200, not '-1'"},
+      {"--stars", "201", "--stars takes a number from 0 to 200, not '201'"},
+      {"--earth-stars", "ten", "--earth-stars takes a number from 0 to 200, not 'ten'"},
+      {"--background", "sea", "--background takes shore, space, earth or random, not 'sea'"},
+      {"--background", "3", "--background takes shore, space, earth or random, not '3'"},
+      {"--star-speed", "0", "--star-speed takes 1, 2 or 3, not '0'"},
+      {"--fire-speed", "fast", "--fire-speed takes 1, 2 or 3, not 'fast'"},
+      {"--earth-star-speed", "4", "--earth-star-speed takes 1, 2 or 3, not '4'"},
+      {"--lines", nullptr, "--lines needs a number from 0 to 255"},
+      {"--background", nullptr, "--background needs shore, space, earth or random"},
+      {"--fire-speed", nullptr, "--fire-speed needs 1, 2 or 3"},
+      {"--frobnicate", "5", "unknown option --frobnicate"},
+      {"--LineNum", "5", "unknown option --LineNum"},
+      {"--set", "LineNum=5", "unknown option --set"},
+  };
+  ASSERT_EQ(ScreenSaverSetOption("--lines", "7"), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.option) + " " + (c.value ? c.value : "(none)"));
+    const char* refusal = ScreenSaverSetOption(c.option, c.value);
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(std::string(refusal), c.refusal);
+  }
+  MemoryWindow window(screenWidth, screenHeight);
+  ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
+  EXPECT_EQ(stageValues(*stage), (Values{7, 10, 5, 4, 2, 10, 2, 2, 10}))
+      << "only the option taken before counts";
+  ScreenSaverProc(window, WM_DESTROY, 0, 0);
+}
+
+TEST_F(ScreenSaver, OptionsUsageListsEveryOptionWithItsValuesAndDefault) {
+  const std::string usage = ScreenSaverOptionsUsage();
+  for (const char* line :
+       {"\n  --line-spacing N        LineDist: pixels between the curtain's lines, 1 to 255 "
+        "(default 10)\n",
+        "  --background shore|space|earth|random\n                          BackType: the "
+        "background scene (default random)\n",
+        "\n  --fire-speed 1|2|3      FireSpeed: flicker of the bonfire, 1 fastest (default 2)\n"}) {
+    EXPECT_NE(usage.find(line), std::string::npos) << line;
+  }
+  for (const Setting& setting : settingsTable())
+    EXPECT_NE(usage.find(std::string("  ") + setting.option + " "), std::string::npos)
+        << setting.option;
+  EXPECT_TRUE(usage.starts_with("  --lines N ")) << usage;
+  EXPECT_TRUE(usage.ends_with("(default 10)\n")) << usage;
 }
 
 TEST_F(ScreenSaver, RegisterDialogClassesAlwaysLetsTheDialogOpen) {

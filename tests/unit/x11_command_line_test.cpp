@@ -124,9 +124,10 @@ TEST(ZofCommandLine, HandsOtherOptionsToTheSettings) {
 }
 
 TEST(ZofCommandLine, HelpNamesEveryModeAndOption) {
-  const std::string usage = zofUsage;
+  const std::string usage = zofUsage("  --some-setting N        what it sets\n");
   for (const char* name : {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--help",
-                           "XSCREENSAVER_WINDOW", "ZOF_CONFIG_DIR", "255"}) {
+                           "XSCREENSAVER_WINDOW", "ZOF_CONFIG_DIR", "255",
+                           "\n  --some-setting N        what it sets\n"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;
   }
 }

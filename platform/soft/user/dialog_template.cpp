@@ -3,6 +3,9 @@
 // its creation data. Every read is checked against the end, since the bytes come from outside.
 #include "platform/soft/user/dialog_template.h"
 
+#include <iconv.h>
+
+#include <cerrno>
 #include <cstdint>
 
 #include "platform/soft/user/dialog_styles.h"
@@ -116,6 +119,32 @@ std::string utf8FromUtf16(const std::u16string& text) {
       out += static_cast<char>(0x80 | (c & 0x3F));
     }
   }
+  return out;
+}
+
+// A byte that is no character of the code page becomes U+FFFD, so that a broken text still
+// shows where it breaks.
+std::string utf8FromCodePage(UINT codePage, const char* text) {
+  if (!text) return {};
+  const std::string name = "CP" + std::to_string(codePage);
+  iconv_t converter = iconv_open("UTF-8", name.c_str());
+  if (converter == reinterpret_cast<iconv_t>(-1)) return text;
+  std::string in = text, out;
+  char* from = in.data();
+  std::size_t left = in.size();
+  char buffer[256];
+  while (left > 0) {
+    char* to = buffer;
+    std::size_t room = sizeof buffer;
+    const std::size_t done = iconv(converter, &from, &left, &to, &room);
+    out.append(buffer, static_cast<std::size_t>(to - buffer));
+    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
+      out += "\xEF\xBF\xBD";
+      ++from;
+      --left;
+    }
+  }
+  iconv_close(converter);
   return out;
 }
 

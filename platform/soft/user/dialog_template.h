@@ -43,3 +43,6 @@ std::optional<DialogTemplate> parseDialogTemplate(const unsigned char* bytes, st
 
 // The UTF-8 form of UTF-16 text, as resources hold their texts.
 std::string utf8FromUtf16(const std::u16string& text);
+// The UTF-8 form of text in the Windows code page `codePage`, such as the code page 932 of the
+// texts that the saver passes to the ANSI functions; null reads as empty.
+std::string utf8FromCodePage(UINT codePage, const char* text);

@@ -1,15 +1,13 @@
 // The screen metrics of the software GDI's desktop, and message boxes.
 #include "platform/soft/user/user.h"
 
-#include <iconv.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <mutex>
 #include <string>
 #include <utility>
 
 #include "platform/soft/test_hooks.h"
+#include "platform/soft/user/dialog_template.h"
 #include "platform/soft/user/views.h"
 #include "platform/soft/user/window.h"
 #include "platform/win.h"
@@ -50,32 +48,6 @@ int show(ShownMessageBox box) {
   return IDOK;
 }
 
-// The UTF-8 of text in the Windows code page `codePage`; a byte that is no character of it
-// becomes U+FFFD, so that a broken text still shows where it breaks.
-std::string utf8From(UINT codePage, const char* text) {
-  if (!text) return {};
-  const std::string name = "CP" + std::to_string(codePage);
-  iconv_t converter = iconv_open("UTF-8", name.c_str());
-  if (converter == reinterpret_cast<iconv_t>(-1)) return text;
-  std::string in = text, out;
-  char* from = in.data();
-  std::size_t left = in.size();
-  char buffer[256];
-  while (left > 0) {
-    char* to = buffer;
-    std::size_t room = sizeof buffer;
-    const std::size_t done = iconv(converter, &from, &left, &to, &room);
-    out.append(buffer, static_cast<std::size_t>(to - buffer));
-    if (done == static_cast<std::size_t>(-1) && errno != E2BIG) {
-      out += "\xEF\xBF\xBD";
-      ++from;
-      --left;
-    }
-  }
-  iconv_close(converter);
-  return out;
-}
-
 }  // namespace
 
 MessageBoxView setMessageBoxView(MessageBoxView view) {
@@ -90,8 +62,8 @@ int MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 int showMessageInCodePage(HWND owner, UINT codePage, LPCSTR text, LPCSTR caption, UINT type) {
-  return show({owner, text ? text : "", caption ? caption : "", type, utf8From(codePage, text),
-               utf8From(codePage, caption)});
+  return show({owner, text ? text : "", caption ? caption : "", type,
+               utf8FromCodePage(codePage, text), utf8FromCodePage(codePage, caption)});
 }
 
 std::vector<ShownMessageBox> takeShownMessageBoxes() {

@@ -2,41 +2,26 @@
 # The Debian package as a user and Debian's tools meet it: its name and relations, the files it
 # holds and their modes, what lintian says of it, its man pages, desktop entry, icons and
 # xscreensaver entry, and the installed programs run from an unpacked copy: zof-render draws
-# frames, zof prints its usage and shows its dialog.
+# frames, zof prints its usage and shows its dialog, and takes every setting option that the
+# xscreensaver entry writes.
 #   package-test.sh FOLDER   (the folder that make-package.sh filled)
 set -uo pipefail
 folder=$1
 
-for tool in dpkg-deb lintian desktop-file-validate xmllint man identify convert xvfb-run xdotool; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; ./dev test installs dpkg-dev, lintian, desktop-file-utils," \
-      "libxml2-utils, man-db, imagemagick, xvfb and xdotool" >&2
-    exit 1
-  fi
-done
+# shellcheck source=../../lib/xvfb.sh
+. "$(dirname "$0")/../../lib/xvfb.sh"
+require_tools dpkg-deb lintian desktop-file-validate xmllint man col identify convert import \
+  xvfb-run xdotool od ldd
+rerun_under_xvfb --seconds 150 1024x768 -noreset -- "$@"
 
-if [ -z "${ZOF_PACKAGE_INSIDE_XVFB:-}" ]; then
-  export ZOF_PACKAGE_INSIDE_XVFB=1
-  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24 -noreset" "$0" "$@"
-fi
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-package.XXXXXX")
+make_work_folder zof-package
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
-failures=0
-started=()
-current_case=setup
-fail() { echo "FAIL [$current_case]: $*" >&2; failures=$((failures + 1)); }
-note() { echo "[$current_case] $*"; }
-# shellcheck source=../x11/harness.sh
-. "$(dirname "$0")/../x11/harness.sh"
+schema=$(dirname "$0")/xscreensaver-config.rng
 
 package=$(ls "$folder"/zof_*.deb 2>/dev/null | head -n 1)
-if [ -z "$package" ]; then
-  echo "FAIL: no package in $folder; make-package.sh makes it" >&2
-  exit 1
-fi
+[ -n "$package" ] || fail_setup "no package in $folder; make-package.sh makes it"
 root=$work/root
-dpkg-deb -x "$package" "$root" || { echo "FAIL: dpkg-deb cannot unpack $package" >&2; exit 1; }
+dpkg-deb -x "$package" "$root" || fail_setup "dpkg-deb cannot unpack $package"
 architecture=$(dpkg --print-architecture)
 
 field() { dpkg-deb -f "$package" "$1"; }
@@ -97,12 +82,15 @@ package_holds_exactly_the_files_a_user_needs() {
     fail "the package's files differ from the expected ones:"
     diff <(echo "$wanted") <(echo "$held") >&2
   fi
-  awk '{ print $2 }' <<<"$listing" | grep -vx 'root/root' | head -n 3 | while read -r owner; do
+  # Read here, not in a pipe, whose subshell would lose the failures.
+  local owner
+  while read -r owner; do
     fail "a file is owned by $owner, not root/root"
-  done
-  awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }' <<<"$listing" | head -n 3 | while read -r line; do
+  done < <(awk '{ print $2 }' <<<"$listing" | grep -vx 'root/root' | head -n 3)
+  local line
+  while read -r line; do
     fail "a folder has the mode $line, not drwxr-xr-x"
-  done
+  done < <(awk '$1 ~ /^d/ && $1 != "drwxr-xr-x" { print $1, $6 }' <<<"$listing" | head -n 3)
   [ "$(readlink -f "$root/usr/libexec/xscreensaver/zof")" = "$(readlink -f "$root/usr/bin/zof")" ] ||
     fail "the xscreensaver hack does not lead to the installed zof"
 }
@@ -115,7 +103,8 @@ lintian_finds_no_errors() {
     grep '^E: ' <<<"$report" >&2
   fi
   # Warnings are shown, not judged: the package is not uploaded to Debian, so it closes no ITP bug.
-  grep -E '^[WI]: ' <<<"$report" | while read -r line; do note "lintian: $line"; done
+  local line
+  while read -r line; do note "lintian: $line"; done < <(grep -E '^[WI]: ' <<<"$report")
   grep -q '^[EWI]: ' <<<"$report" || note "lintian: nothing to report"
 }
 
@@ -146,6 +135,16 @@ man_pages_describe_modes_options_files_and_exit_codes() {
     "/usr/libexec/xscreensaver/zof" "/usr/share/xscreensaver/config/zof.xml" "16-bit"; do
     grep -qF -- "$word" <<<"$text" || fail "zof(6) does not mention '$word'"
   done
+  # Each setting option as the heading of its paragraph, which ends with its default.
+  local option argument value paragraph
+  while read -r option argument value; do
+    paragraph=$(sed 's/^[[:space:]]*//' <<<"$text" | grep -A 1 -xF -e "$option $argument")
+    if [ -z "$paragraph" ]; then
+      fail "zof(6) does not list '$option $argument'"
+    else
+      grep -qF "by default $value." <<<"$paragraph" || fail "zof(6) does not give $option's default, $value"
+    fi
+  done < <(setting_options)
   text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/man1/zof-render.1.gz" 2>/dev/null | col -b)
   for word in "--size" "--frames" "--seed" "--ini" "--set" "--out" "--every" "--gif" "--bench" \
     "--pictures" "ZOF_CONFIG_DIR" "KivScrSvr.ini" "EXIT STATUS"; do
@@ -207,6 +206,106 @@ xscreensaver_entry_describes_the_hack() {
   grep -q 'chick' <<<"$description" || fail "zof.xml has no description: '$description'"
 }
 
+# The setting options as the installed zof's --help lists them, one a line: the option, what it
+# takes ("N", or the words such as "1|2|3") and its default.
+setting_options() {
+  "$root/usr/bin/zof" --help | awk '
+    /^Setting options:/ { on = 1; next }
+    /^Settings:/ { on = 0 }
+    on && /^  --/ { option = $1; takes = $2 }
+    on && match($0, /\(default [^)]*\)/) { print option, takes, substr($0, RSTART + 9, RLENGTH - 10) }'
+}
+
+# Whether the installed zof takes the words after --root, judged without a display: it goes on
+# past its options to open the display, and fails there (1), or refuses the words (255).
+zof_takes() {
+  env -u DISPLAY -u XSCREENSAVER_WINDOW "$root/usr/bin/zof" --root "$@" >/dev/null 2>"$work/takes.stderr"
+  local code=$?
+  if [ "$code" = 1 ] && grep -q 'cannot open the X display' "$work/takes.stderr"; then return 0; fi
+  [ "$code" = 255 ] || fail "zof --root $* exited with $code: $(cat "$work/takes.stderr")"
+  return 1
+}
+
+# xscreensaver-settings writes a number's arg with the value for %, unless the value is the
+# default, and a list entry's arg-set. Each of them must be a setting option that zof takes,
+# with the range and the default that zof has, and every setting option must have its control.
+xscreensaver_entry_writes_only_options_that_zof_takes() {
+  local config=$root/usr/share/xscreensaver/config/zof.xml
+  local report
+  report=$(xmllint --noout --relaxng "$schema" "$config" 2>&1) ||
+    fail "zof.xml is not in xscreensaver's format: $report"
+  local -A takes=() default=()
+  local option argument value
+  while read -r option argument value; do
+    takes[$option]=$argument
+    default[$option]=$value
+  done < <(setting_options)
+  [ ${#takes[@]} = 9 ] || fail "zof --help lists ${#takes[@]} setting options, not nine: ${!takes[*]}"
+  local -A controlled=()
+  xpath() { xmllint --xpath "string($1)" "$config"; }
+
+  local count i arg low high given
+  count=$(xmllint --xpath 'count(//number)' "$config")
+  for ((i = 1; i <= count; i++)); do
+    arg=$(xpath "(//number)[$i]/@arg")
+    option=${arg% %}
+    low=$(xpath "(//number)[$i]/@low")
+    high=$(xpath "(//number)[$i]/@high")
+    given=$(xpath "(//number)[$i]/@default")
+    controlled[$option]+=x
+    [ "${takes[$option]:-}" = N ] || { fail "the spinbutton '$arg' is no number option of zof"; continue; }
+    [ "$given" = "${default[$option]}" ] ||
+      fail "the spinbutton '$arg' starts at $given, and zof's default is ${default[$option]}"
+    for value in "$low" "$high" "$given"; do
+      zof_takes "$option" "$value" || fail "zof refuses '$option $value' of the spinbutton"
+    done
+    for value in $((low - 1)) $((high + 1)); do
+      ! zof_takes "$option" "$value" ||
+        fail "zof takes '$option $value', outside the spinbutton's $low to $high"
+    done
+  done
+
+  local entries j words word set label
+  count=$(xmllint --xpath 'count(//select)' "$config")
+  for ((i = 1; i <= count; i++)); do
+    set=$(xpath "(//select)[$i]/option[@arg-set][1]/@arg-set")
+    option=${set%% *}
+    controlled[$option]+=x
+    if [ -z "${takes[$option]:-}" ] || [ "${takes[$option]}" = N ]; then
+      fail "the list of '$set' sets no list option of zof"
+      continue
+    fi
+    # The entries in the order of zof's words, the default's writing nothing.
+    IFS='|' read -r -a words <<<"${takes[$option]}"
+    entries=$(xmllint --xpath "count((//select)[$i]/option)" "$config")
+    [ "$entries" = ${#words[@]} ] ||
+      fail "the list of $option has $entries entries, and zof takes ${#words[@]} words"
+    for ((j = 1; j <= entries; j++)); do
+      word=${words[j - 1]:-}
+      set=$(xpath "(//select)[$i]/option[$j]/@arg-set")
+      if [ "$word" = "${default[$option]}" ]; then
+        [ -z "$set" ] || fail "the entry of $option's default, $word, writes '$set'"
+      else
+        [ "$set" = "$option $word" ] || fail "entry $j of $option writes '$set', not '$option $word'"
+        # shellcheck disable=SC2086  # the entry's words
+        zof_takes $set || fail "zof refuses '$set' of the list"
+      fi
+    done
+  done
+
+  for option in "${!takes[@]}"; do
+    [ "${controlled[$option]:-}" = x ] ||
+      fail "zof.xml has ${#controlled[$option]} controls for $option, not one"
+  done
+  # The labels are dialog 2003's, in Japanese, as UTF-8.
+  local labels
+  labels=$(xmllint --xpath '//number/@_label | //option/@_label' "$config" | sed 's/^ *_label="//; s/"$//')
+  while read -r label; do
+    grep -qP '[\x{3040}-\x{30ff}\x{4e00}-\x{9fff}]' <<<"$label" || fail "the label '$label' is not Japanese"
+  done <<<"$labels"
+  note "$(wc -l <<<"$labels") labels, such as '$(head -n 1 <<<"$labels")'"
+}
+
 installed_programs_run() {
   local installed=$root/usr/bin
   local usage
@@ -243,8 +342,8 @@ stopped() { ! running "$1"; }
 installed_zof_shows_its_dialog() {
   (cd "$work" && exec "$root/usr/bin/zof" /c 2>>"$work/zof.stderr") &
   local pid=$!
-  started+=("$pid")
-  if ! within 10 has_dialog; then
+  track "$pid"
+  if ! wait_until "$patience_ms" has_dialog; then
     fail "the installed zof /c showed no window named 'Screen saver'"
     return
   fi
@@ -257,7 +356,7 @@ installed_zof_shows_its_dialog() {
   xdotool windowfocus "$dialog" 2>/dev/null
   eval "$(xdotool getwindowgeometry --shell "$dialog" | grep -E '^(X|Y|WIDTH)=')"
   xdotool mousemove $((X + WIDTH / 2)) $((Y + 2)) key Escape
-  if ! within 10 stopped "$pid"; then
+  if ! wait_until "$patience_ms" stopped "$pid"; then
     fail "the dialog did not close on Escape"
     return
   fi
@@ -266,24 +365,20 @@ installed_zof_shows_its_dialog() {
   [ "$code" = 0 ] || fail "zof /c exited with $code after Escape, not 0"
 }
 
-cases=(
-  package_is_named_and_related_as_debian_expects
-  package_holds_exactly_the_files_a_user_needs
-  lintian_finds_no_errors
-  man_pages_describe_modes_options_files_and_exit_codes
-  copyright_is_machine_readable
-  desktop_entry_opens_the_dialog
-  icons_are_the_chick_in_every_size
-  xscreensaver_entry_describes_the_hack
-  installed_programs_run
-  installed_zof_shows_its_dialog
-)
-for current_case in "${cases[@]}"; do
-  "$current_case"
-done
-current_case=end
-if [ -s "$work/zof.stderr" ]; then
-  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
-fi
-[ "$failures" -eq 0 ] && note "all cases passed"
-exit $((failures > 0))
+zof_wrote_nothing_on_stderr() {
+  [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+}
+
+run_case package_is_named_and_related_as_debian_expects
+run_case package_holds_exactly_the_files_a_user_needs
+run_case lintian_finds_no_errors
+run_case man_pages_describe_modes_options_files_and_exit_codes
+run_case copyright_is_machine_readable
+run_case desktop_entry_opens_the_dialog
+run_case icons_are_the_chick_in_every_size
+run_case xscreensaver_entry_describes_the_hack
+run_case xscreensaver_entry_writes_only_options_that_zof_takes
+run_case installed_programs_run
+run_case installed_zof_shows_its_dialog
+run_case zof_wrote_nothing_on_stderr
+finish_cases

@@ -2,57 +2,55 @@
 # The installed zof under Debian's xscreensaver daemon, as a user with a fresh home runs it:
 # ~/.xscreensaver names the installed hack, xscreensaver-command -activate starts it in
 # xscreensaver's own window, where its frames show, and -deactivate ends it at once, leaving no
-# process and no shared memory behind. xscreensaver runs no hack for root, so as root the test
-# runs everything as the system user zoftest, which it makes when it is missing.
+# process and no shared memory behind. The hack's line may carry setting options, which show
+# over the user's KivScrSvr.ini. xscreensaver runs no hack for root, so as root the test runs
+# everything as the system user zoftest, which it makes when it is missing.
 #   xscreensaver-test.sh FOLDER [SCREENSHOTS]
-# FOLDER holds the package (make-package.sh); one screenshot of the saver under the daemon is
-# kept in SCREENSHOTS.
+# FOLDER holds the package (make-package.sh); a screenshot of the saver under the daemon for
+# each of the hack's lines is kept in SCREENSHOTS.
 set -uo pipefail
+# shellcheck source=../../lib/xvfb.sh
+. "$(dirname "$0")/../../lib/xvfb.sh"
 
 if [ "${1:-}" != --inside ]; then
   folder=$1
   kept=${2:-}
-  for tool in xscreensaver xscreensaver-command xvfb-run xwininfo import convert ipcs dpkg-deb setpriv; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "FAIL: $tool is missing; ./dev test installs xscreensaver, xvfb, x11-utils," \
-        "imagemagick, dpkg-dev and util-linux" >&2
-      exit 1
-    fi
-  done
+  require_tools xscreensaver xscreensaver-command xvfb-run Xvfb xauth xwininfo import convert \
+    compare ipcs dpkg-deb setpriv timeout cmp od
   package=$(ls "$folder"/zof_*.deb 2>/dev/null | head -n 1)
-  if [ -z "$package" ]; then
-    echo "FAIL: no package in $folder; make-package.sh makes it" >&2
-    exit 1
-  fi
-  # Everything the user runs or reads lies in one folder that every user may enter.
-  outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-xscreensaver.XXXXXX")
+  [ -n "$package" ] || fail_setup "no package in $folder; make-package.sh makes it"
+  # Everything the user runs or reads lies in one folder that every user may enter: the
+  # unpacked package, and this script beside the test library, as they lie in the tree.
+  outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-xscreensaver.XXXXXX") || fail_setup "cannot make a scratch folder"
   chmod 755 "$outer"
-  trap 'rm -rf "$outer"' EXIT
-  dpkg-deb -x "$package" "$outer/root"
-  mkdir -p "$outer/scripts" "$outer/home"
-  cp "$0" "$outer/scripts/xscreensaver-test.sh"
-  cp "$(dirname "$0")/../x11/harness.sh" "$outer/scripts/harness.sh"
-  chmod -R a+rX "$outer/root" "$outer/scripts"
+  at_exit 'rm -rf "$outer"'
+  dpkg-deb -x "$package" "$outer/root" || fail_setup "dpkg-deb cannot unpack $package"
+  mkdir -p "$outer/tests/e2e/package" "$outer/tests/lib" "$outer/home"
+  cp "$0" "$outer/tests/e2e/package/xscreensaver-test.sh"
+  cp "$(dirname "$0")/../../lib/common.sh" "$(dirname "$0")/../../lib/xvfb.sh" "$outer/tests/lib/"
+  chmod -R a+rX "$outer/root" "$outer/tests"
   run_as=()
   user=$(id -un)
   if [ "$(id -u)" -eq 0 ]; then
     user=zoftest
     if ! id zoftest >/dev/null 2>&1; then
       useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin zoftest ||
-        { echo "FAIL: cannot make the user zoftest" >&2; exit 1; }
+        fail_setup "cannot make the user zoftest"
     fi
     chown zoftest: "$outer/home"
     run_as=(setpriv --reuid=zoftest --regid=zoftest --init-groups)
   fi
+  status=0
   "${run_as[@]}" env -i HOME="$outer/home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin \
     LANG=C.UTF-8 TMPDIR=/tmp \
     timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24 -wr -noreset" \
-    "$outer/scripts/xscreensaver-test.sh" --inside "$outer"
-  status=$?
-  if [ -n "$kept" ] && [ -f "$outer/home/saver-under-xscreensaver.png" ]; then
+    bash "$outer/tests/e2e/package/xscreensaver-test.sh" --inside "$outer" || status=$?
+  [ "$status" -ne 124 ] && [ "$status" -ne 137 ] ||
+    echo "$script_name: did not finish within 150 s inside Xvfb" >&2
+  if [ -n "$kept" ] && compgen -G "$outer/home/saver-*.png" >/dev/null; then
     mkdir -p "$kept"
-    cp "$outer/home/saver-under-xscreensaver.png" "$kept/"
-    echo "the saver under xscreensaver: $kept/saver-under-xscreensaver.png"
+    cp "$outer"/home/saver-*.png "$kept/"
+    echo "the saver under xscreensaver: $(cd "$kept" && ls -d "$PWD"/saver-*.png | tr '\n' ' ')"
   fi
   if [ "$status" -ne 0 ] && [ -d "$outer/home/run" ]; then
     mkdir -p "${kept:-$folder}/failed"
@@ -62,21 +60,15 @@ if [ "${1:-}" != --inside ]; then
   exit "$status"
 fi
 
-# From here on: the unprivileged user, on the X server.
+# From here on: the unprivileged user, on the X server. The outer run removes the home, and
+# keeps its logs and screenshots when a case failed.
 outer=$2
 root=$outer/root
 installed=$root/usr/bin/zof
 work=$HOME/run
 mkdir -p "$work"
-failures=0
-started=()
-current_case=setup
-fail() { echo "FAIL [$current_case]: $*" >&2; failures=$((failures + 1)); }
-note() { echo "[$current_case] $*"; }
-# shellcheck source=../x11/harness.sh
-. "$(dirname "$0")/harness.sh"
 
-[ "$(id -u)" -ne 0 ] || { fail "the user is root, for whom xscreensaver runs no display mode"; exit 1; }
+[ "$(id -u)" -ne 0 ] || fail_setup "the user is root, for whom xscreensaver runs no display mode"
 
 # The processes of the installed zof, found by their program, so that no other zof counts.
 zof_pids() {
@@ -99,27 +91,49 @@ screenshot() {
   import -window root "$shot" 2>/dev/null
 }
 mean_of() { convert "$1" -format '%[fx:mean]' info: 2>/dev/null; }
-# Neither xscreensaver's black nor the white root: the saver's shore, drawn.
+# Neither xscreensaver's black nor the white root: the saver's picture, drawn.
 is_drawn() { awk -v m="$(mean_of "$1")" 'BEGIN { exit !(m != "" && m > 0.05 && m < 0.9) }'; }
+
+# The share of a region's pixels that have exactly one colour.
+share_of() {
+  convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
+    -format '%[fx:mean]' info: 2>/dev/null
+}
+# The earth: the sky's dark blue over the ground's dark red-brown, split at the middle row, with
+# room for the stars, the circles, the chick and the wall.
+is_earth() {
+  awk -v sky="$(share_of "$1" 1024x374+0+0 'rgb(0,30,80)')" \
+    -v ground="$(share_of "$1" 1024x368+0+400 'rgb(60,0,0)')" \
+    'BEGIN { exit !(sky > 0.9 && ground > 0.6) }'
+}
+# The rows that one line of the curtain covers: each of its lines is drawn over everything, the
+# whole width across, in red 150 with green and blue alike, a colour no whole row has otherwise.
+curtain_rows() {
+  convert "$1" -fx 'r == 150/255 && g == b' -scale '1x768!' -depth 16 txt:- 2>/dev/null |
+    awk -F '[,:]' 'NR > 1 && /\(65535,65535,65535\)/ { print $2 }'
+}
+has_curtain() { [ -n "$(curtain_rows "$1")" ]; }
 
 daemon_pid=
 start_daemon() {
   xscreensaver -no-splash -verbose >>"$work/xscreensaver.log" 2>&1 &
   daemon_pid=$!
-  started+=("$daemon_pid")
-  within 10 eval 'xscreensaver-command -version >/dev/null 2>&1' ||
+  track "$daemon_pid"
+  wait_until "$patience_ms" eval 'xscreensaver-command -version >/dev/null 2>&1' ||
     { fail "the xscreensaver daemon did not answer: $(tail -n 5 "$work/xscreensaver.log")"; return 1; }
 }
 
 stop_daemon() {
   xscreensaver-command -exit >/dev/null 2>&1
-  within 5 eval '! running "$daemon_pid"' || kill -9 "$daemon_pid" 2>/dev/null
+  wait_until "$patience_ms" eval '! running "$daemon_pid"' || kill -9 "$daemon_pid" 2>/dev/null
   wait "$daemon_pid" 2>/dev/null
 }
 
-# The settings as the dialog writes them, in the user's own folder: the shore, which is bright.
+# The settings as the dialog writes them, in the user's own folder: the shore, which is bright,
+# and otherwise the defaults, ten lines among them.
 mkdir -p "$HOME/.config/zof"
 printf '[KivScrnSvr]\r\nBackType=1\r\n' >"$HOME/.config/zof/KivScrSvr.ini"
+cp "$HOME/.config/zof/KivScrSvr.ini" "$work/settings-before"
 
 # ~/.xscreensaver with one program, the one xscreensaver runs whenever it blanks the screen.
 write_preferences() {
@@ -141,12 +155,14 @@ PREFERENCES
 # stand for /usr/libexec/xscreensaver and /usr/bin.
 export PATH=$root/usr/libexec/xscreensaver:$root/usr/bin:$PATH
 
+# One line of ~/.xscreensaver for the hack: the background it shows (the file's shore, or the
+# earth), whether the curtain is drawn, and the name of the screenshot kept for the reader.
 saver_runs_in_xscreensavers_window_until_deactivated() {
-  local line=$1 keep=${2:-}
+  local line=$1 background=$2 curtain=$3 keep=$4
   write_preferences "$line"
   start_daemon || return
   xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
-  if ! within 10 has_zof; then
+  if ! wait_until "$patience_ms" has_zof; then
     fail "xscreensaver did not start the installed zof for '$line': $(tail -n 5 "$work/xscreensaver.log")"
     stop_daemon
     return
@@ -163,13 +179,33 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
     xwininfo -id "$lent" 2>/dev/null | grep -q 'Width: 1024' ||
       fail "the window $lent that xscreensaver lent does not cover the screen"
   fi
-  within 10 eval 'screenshot "$current_case" && is_drawn "$shot"' ||
+  wait_until "$patience_ms" eval 'screenshot "$keep" && is_drawn "$shot"' ||
     fail "the screen under xscreensaver is not drawn (mean $(mean_of "$shot")): $shot"
   local first=$shot
-  [ -z "$keep" ] || cp "$first" "$HOME/saver-under-xscreensaver.png"
-  # The frames go on: the waves and the fire move.
-  within 5 eval 'screenshot later && [ "$(compare -metric AE "$first" "$shot" null: 2>&1)" != 0 ]' ||
+  cp "$first" "$HOME/saver-$keep.png"
+  # The frames go on: the circles grow, the chick walks.
+  wait_until "$patience_ms" eval 'screenshot later && [ "$(compare -metric AE "$first" "$shot" null: 2>&1)" != 0 ]' ||
     fail "the picture under xscreensaver does not change"
+  local shots=("$first" "$shot")
+  screenshot last
+  shots+=("$shot")
+  local picture
+  for picture in "${shots[@]}"; do
+    if [ "$background" = earth ]; then
+      is_earth "$picture" || fail "'$line' does not show the earth: $picture"
+    else
+      ! is_earth "$picture" || fail "'$line' shows the earth, not the file's shore: $picture"
+    fi
+  done
+  # A pass of the curtain has a frame or two without a line, so it counts as drawn when one of
+  # the pictures shows it.
+  local rows=
+  for picture in "${shots[@]}"; do rows+=$(curtain_rows "$picture"); done
+  if [ "$curtain" = curtain ] && [ -z "$rows" ]; then
+    fail "'$line' draws no curtain: ${shots[*]}"
+  elif [ "$curtain" = none ] && [ -n "$rows" ]; then
+    fail "'$line' draws the curtain, on the rows $(echo $rows | head -c 80): ${shots[*]}"
+  fi
   [ "$(xwininfo -root -tree | grep -c '"Zof"')" = 0 ] || fail "zof made a window of its own"
 
   local segments
@@ -178,36 +214,34 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
   before=$(now_ms)
   xscreensaver-command -deactivate >/dev/null 2>&1 || fail "xscreensaver-command -deactivate failed"
   # The ending is timed on the one process, looked at every 10 ms.
-  local until=$(($(now_ms) + 3000))
+  local until=$(($(now_ms) + patience_ms))
   while alive "$pid" && [ "$(now_ms)" -lt "$until" ]; do sleep 0.01; done
   if alive "$pid"; then
-    fail "zof still runs 3 s after -deactivate"
+    fail "zof still runs $patience_text after -deactivate"
   else
-    note "'$line': zof ended $(($(now_ms) - before)) ms after -deactivate"
+    note "zof ended $(($(now_ms) - before)) ms after -deactivate"
   fi
   has_no_zof || fail "a zof process is left after -deactivate: $(zof_pids | tr '\n' ' ')"
-  [ "$segments" -ge 1 ] || note "'$line': zof shared no memory with the server"
+  [ "$segments" -ge 1 ] || note "zof shared no memory with the server"
   [ "$(ipcs -m -p | awk -v pid="$pid" '$3 == pid' | wc -l)" = 0 ] ||
     fail "zof's shared memory outlived it"
   stop_daemon
   has_no_zof || fail "a zof process is left after the daemon ended"
+  cmp -s "$work/settings-before" "$HOME/.config/zof/KivScrSvr.ini" ||
+    fail "'$line' changed KivScrSvr.ini: $(od -c "$HOME/.config/zof/KivScrSvr.ini" | head -n 3)"
 }
 
-installed_hack_without_arguments() {
-  saver_runs_in_xscreensavers_window_until_deactivated "$root/usr/libexec/xscreensaver/zof" keep
-}
-
-installed_hack_as_its_xscreensaver_entry_runs_it() {
-  saver_runs_in_xscreensavers_window_until_deactivated "zof --root"
-}
-
-cases=(
-  installed_hack_without_arguments
-  installed_hack_as_its_xscreensaver_entry_runs_it
+# Each line of the hack, as a user writes it or xscreensaver-settings does, with what shows,
+# the curtain, and the name of its screenshot. Split at " | ".
+hack_lines=(
+  "$root/usr/libexec/xscreensaver/zof | shore | curtain | without-arguments"
+  "zof --root | shore | curtain | as-its-entry-runs-it"
+  "zof --root --background earth --lines 0 | earth | none | earth-without-curtain"
 )
-for current_case in "${cases[@]}"; do
-  "$current_case"
+for c in "${hack_lines[@]}"; do
+  IFS='|' read -r line background curtain keep <<<"$c"
+  line=${line% }
+  run_named_case "hack line '${line#"$root"/}'" saver_runs_in_xscreensavers_window_until_deactivated \
+    "$line" "${background// /}" "${curtain// /}" "${keep// /}"
 done
-current_case=end
-[ "$failures" -eq 0 ] && note "all cases passed"
-exit $((failures > 0))
+finish_cases

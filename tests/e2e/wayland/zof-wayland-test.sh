@@ -8,52 +8,38 @@
 # folders may be closed to others (as root's home is).
 #   zof-wayland-test.sh ZOF SEAT_INPUT
 set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../lib/common.sh
+. "$here/../../lib/common.sh"
+[ $# -eq 2 ] || fail_setup "usage: zof-wayland-test.sh ZOF SEAT_INPUT"
 zof=$1
 seat_input=$2
-here=$(cd "$(dirname "$0")" && pwd)
-
-for tool in sway swaymsg grim convert identify runuser setpriv; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; ./dev test installs sway, grim, imagemagick and util-linux" >&2
-    exit 1
-  fi
-done
+require_tools sway swaymsg grim convert identify cmp runuser setpriv timeout
 
 # The screenshots stay in shots/ of the folder the test runs in, for people to look at.
 shots=${ZOF_TEST_SHOTS:-$PWD/shots}
 test_user=zofwl
 if [ "$(id -u)" -eq 0 ]; then
-  if ! id "$test_user" >/dev/null 2>&1 && ! useradd -r -m "$test_user"; then
-    echo "FAIL: cannot make the user $test_user that sway runs as" >&2
-    exit 1
-  fi
-  outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-wayland-user.XXXXXX")
-  mkdir -p "$outer/wayland" "$outer/x11" "$outer/shots"
+  id "$test_user" >/dev/null 2>&1 || useradd -r -m "$test_user" ||
+    fail_setup "cannot make the user $test_user that sway runs as"
+  outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-wayland-user.XXXXXX") || fail_setup "cannot make a folder"
+  at_exit 'rm -rf "$outer"'
+  mkdir -p "$outer/tests/e2e/wayland" "$outer/tests/lib" "$outer/shots"
   cp "$zof" "$outer/zof" && cp "$seat_input" "$outer/seat-input" &&
-    cp "$0" "$outer/wayland/" && cp "$here/../x11/harness.sh" "$outer/x11/" || {
-    echo "FAIL: cannot copy the programs for the user $test_user into $outer" >&2
-    exit 1
-  }
+    cp "$0" "$outer/tests/e2e/wayland/" && cp "$here/../../lib/common.sh" "$outer/tests/lib/" ||
+    fail_setup "cannot copy the programs for the user $test_user into $outer"
   chmod -R a+rX "$outer" && chown "$test_user" "$outer/shots"
   setpriv --reuid="$test_user" --regid="$(id -g "$test_user")" --init-groups \
     env -i PATH="$PATH" HOME="$(getent passwd "$test_user" | cut -d: -f6)" USER="$test_user" \
     LANG=C.UTF-8 ZOF_TEST_SHOTS="$outer/shots" \
-    "$outer/wayland/$(basename "$0")" "$outer/zof" "$outer/seat-input"
-  code=$?
+    "$outer/tests/e2e/wayland/$(basename "$0")" "$outer/zof" "$outer/seat-input"
+  status=$?
   rm -rf "$shots"
   cp -r "$outer/shots" "$shots" && echo "the screenshots are kept in $shots"
-  rm -rf "$outer"
-  exit "$code"
+  exit "$status"
 fi
 mkdir -p "$shots"
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-wayland.XXXXXX")
-failures=0
-started=()
-fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
-note() { echo "$*"; }
-# shellcheck source=../x11/harness.sh
-. "$here/../x11/harness.sh"
+make_work_folder zof-wayland
 
 # Never the user's own settings: the earth, whose sky and ground have fixed colours and places.
 export ZOF_CONFIG_DIR=$work/config
@@ -71,21 +57,11 @@ layout_width=1024
 layout_height=768
 
 code=none
-exited_at=
 # Waits up to 5 s for `pid` to end, as the X11 test does; its exit code goes to `code`, or
 # "none" if it did not end.
 await_exit() {
-  local until=$(($(now_ms) + 5000))
-  while running "$1"; do
-    if [ "$(now_ms)" -ge "$until" ]; then
-      code=none
-      return
-    fi
-    sleep 0.01
-  done
-  exited_at=$(now_ms)
-  wait "$1"
-  code=$?
+  wait_for_exit "$1" 5000
+  code=$exit_status
 }
 
 sway_pid=
@@ -100,15 +76,15 @@ start_sway() {
   WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$work/sway.config" >>"$work/sway.log" 2>&1 &
   sway_pid=$!
-  started+=("$sway_pid")
+  track "$sway_pid"
   export WAYLAND_DISPLAY= SWAYSOCK=
-  if ! within 10 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-1 ] && ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1'; then
+  if ! wait_until 10000 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-1 ] && ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1'; then
     fail "sway did not start: $(tail -n 5 "$work/sway.log")"
     return 1
   fi
   WAYLAND_DISPLAY=wayland-1
   SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
-  within 10 swaymsg -t get_outputs >/dev/null || { fail "sway does not answer"; return 1; }
+  wait_until 10000 swaymsg -t get_outputs >/dev/null || { fail "sway does not answer"; return 1; }
   layout_width=1024
   start_seat_input
 }
@@ -124,7 +100,7 @@ stop_sway() {
 # has taken it.
 start_seat_input() {
   coproc SEAT { "$seat_input" 2>>"$work/seat-input.log"; }
-  started+=("$SEAT_PID")
+  track "$SEAT_PID"
   local reply=
   read -r -t 10 reply <&"${SEAT[0]}"
   [ "$reply" = ready ] || { fail "seat-input did not start: $(cat "$work/seat-input.log")"; return 1; }
@@ -173,16 +149,16 @@ shows_earth() {
 }
 shows_black() { [ "$(convert "$1" -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]; }
 shows_desktop() { [ "$(commonest_colour "$1" "$output_size+0+0")" = "$desktop" ]; }
-# An output comes to look so within 5 s.
+# An output comes to look so wait_until 5000 s.
 becomes() {
   local look=$1 output=$2 name=$3
-  within 5 eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
+  wait_until 5000 eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
 }
 
 start_zof() {
   "$zof" "$@" 2>>"$work/zof.stderr" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
 }
 
 # Starts the saver and waits until HEADLESS-1, or the output named, shows the earth.
@@ -227,7 +203,7 @@ frames_show_the_earth_and_change() {
 frames_damage_only_what_changed() {
   WAYLAND_DEBUG=1 "$zof" /s 2>"$work/wayland-debug.log" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
   sleep 3
   close_with "the saver that told its damage, by SIGTERM" kill -TERM "$zof_pid"
   local shares
@@ -334,6 +310,22 @@ commands_under_wayland() {
     fail "zof /s with no compositor said: $(cat "$work/refused.stderr")"
 }
 
+# The setting options hold on Wayland as on X11: space instead of the file's earth, its sky
+# black where the earth's is blue, and a value out of range refused before anything shows.
+setting_options_hold() {
+  start_zof /s --background space
+  becomes space HEADLESS-1 option-space || fail "zof /s --background space did not show space: $shot"
+  close_with "zof /s --background space, by a key" input key 30
+  timeout 5 "$zof" /s --lines 256 2>"$work/refused.stderr"
+  code=$?
+  [ "$code" = 255 ] && grep -q -- '--lines' "$work/refused.stderr" ||
+    fail "zof /s --lines 256 exited with $code and said '$(cat "$work/refused.stderr")'"
+}
+# Space: black between the planet at the top left and the visitor at the bottom right.
+shows_space() {
+  [ "$(commonest_colour "$1" 400x200+350+250)" = '#000000' ] && ! shows_earth "$1"
+}
+
 # --root draws as the desktop's background, as on X11 it draws on the root window: input is
 # left to the windows above it and never ends it, and a window opened over it hides it.
 root_draws_on_the_desktop() {
@@ -351,7 +343,7 @@ root_draws_on_the_desktop() {
   local dialog_pid
   "$zof" /c 2>>"$work/zof.stderr" &
   dialog_pid=$!
-  started+=("$dialog_pid")
+  track "$dialog_pid"
   becomes dialog HEADLESS-1 root-under-a-window || fail "a window did not come over zof --root: $shot"
   input key 1
   await_exit "$dialog_pid"
@@ -363,7 +355,7 @@ root_draws_on_the_desktop() {
 # GDK picks Wayland for the dialog by itself; sway tiles it over the output.
 dialog_opens_on_wayland() {
   start_zof /c
-  if ! within 10 eval 'swaymsg -t get_tree | grep -q "\"app_id\": \"zof\""'; then
+  if ! wait_until 10000 eval 'swaymsg -t get_tree | grep -q "\"app_id\": \"zof\""'; then
     fail "no window of zof's on sway: $(swaymsg -t get_tree | grep -o '"app_id": "[^"]*"')"
     kill "$zof_pid"
     return
@@ -398,9 +390,9 @@ outputs_that_go_leave_it_running() {
   WLR_BACKENDS=wayland WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$work/sway.config" >>"$work/nested-sway.log" 2>&1 &
   local nested_pid=$!
-  started+=("$nested_pid")
+  track "$nested_pid"
   local nested_sock=
-  if ! within 10 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-2 ] && nested_sock=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | grep -vxF "$outer_sock") &&
+  if ! wait_until 10000 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-2 ] && nested_sock=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | grep -vxF "$outer_sock") &&
       SWAYSOCK=$nested_sock swaymsg -t get_outputs >/dev/null 2>&1'; then
     fail "the nested sway did not start: $(tail -n 5 "$work/nested-sway.log")"
     return
@@ -501,23 +493,28 @@ lost_compositor_ends_each_mode() {
   : >"$work/zof.stderr"
 }
 
-start_sway || exit 1
-frames_show_the_earth_and_change
-frames_damage_only_what_changed
-closing_inputs
-signals_end_it
-commands_under_wayland
-dialog_opens_on_wayland
-root_draws_on_the_desktop
-scaled_output_gets_a_sharp_picture
-idle_shows_and_hides_the_saver
-second_output_is_black_and_closes_on_input
-outputs_that_go_leave_it_running
-stop_sway
-lost_compositor_ends_each_mode
+# Whatever zof said on stderr in the cases before that no case asked for.
+nothing_else_on_stderr() {
+  [ -s "$work/zof.stderr" ] && fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+  return 0
+}
 
-if [ -s "$work/zof.stderr" ]; then
-  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
-fi
-[ "$failures" -eq 0 ] && note "all cases passed; screenshots in $shots"
-exit $((failures > 0))
+[ -n "${ZOF_TEST_SHOTS:-}" ] || note "screenshots in $shots"
+start_sway || finish_cases
+run_case frames_show_the_earth_and_change
+run_case frames_damage_only_what_changed
+run_case closing_inputs
+run_case signals_end_it
+run_case commands_under_wayland
+run_case dialog_opens_on_wayland
+run_case setting_options_hold
+run_case root_draws_on_the_desktop
+run_case scaled_output_gets_a_sharp_picture
+run_case idle_shows_and_hides_the_saver
+run_case second_output_is_black_and_closes_on_input
+run_case outputs_that_go_leave_it_running
+# Before the compositor's end, whose cases expect a line each.
+run_case nothing_else_on_stderr
+stop_sway
+run_case lost_compositor_ends_each_mode
+finish_cases

@@ -10,32 +10,23 @@ zof=$1
 zof_render=$2
 parent_window=$3
 
-for tool in xvfb-run xdotool xwininfo xdpyinfo import convert compare identify; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; ./dev test installs xvfb, xdotool, x11-utils and imagemagick" >&2
-    exit 1
-  fi
-done
+# shellcheck source=../../lib/xvfb.sh
+. "$(dirname "$0")/../../lib/xvfb.sh"
+require_tools xvfb-run xdotool xwininfo xdpyinfo import convert compare identify
 
 screen_geometry=1024x768
-if [ -z "${ZOF_TEST_SERVER:-}" ]; then
+if ! inside_xvfb; then
   status=0
   for depth in 16 8; do
-    ZOF_TEST_SERVER=$depth timeout --kill-after=10 150 \
-      xvfb-run -a -s "-screen 0 ${screen_geometry}x$depth -wr -noreset" "$0" "$@" || status=1
+    ZOF_TEST_SERVER=$depth run_self_under_xvfb --seconds 150 "${screen_geometry}x$depth" -wr -noreset \
+      -- "$@" || status=1
   done
   exit $status
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-depth$ZOF_TEST_SERVER.XXXXXX")
+case_tag="[$ZOF_TEST_SERVER bits] "
+make_work_folder "zof-depth$ZOF_TEST_SERVER"
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
-failures=0
-started=()
-current_case=setup
-fail() { echo "FAIL [$ZOF_TEST_SERVER bits, $current_case]: $*" >&2; failures=$((failures + 1)); }
-note() { echo "[$ZOF_TEST_SERVER bits, $current_case] $*"; }
-# shellcheck source=harness.sh
-. "$(dirname "$0")/harness.sh"
 unset XSCREENSAVER_WINDOW
 
 shot_count=0
@@ -49,22 +40,22 @@ mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info: 2>/dev/nu
 is_drawn() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.9) }'; }
 becomes_drawn() {
   local geometry=$1 name=$2
-  within 5 eval 'screenshot "$name" && is_drawn "$shot" "$geometry"'
+  wait_until "$patience_ms" eval 'screenshot "$name" && is_drawn "$shot" "$geometry"'
 }
 stopped() { ! running "$1"; }
 
 start_zof() {
   "$zof" "$@" 2>>"$work/zof.stderr" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
 }
 
 end_zof() {
   local how=$1
   shift
   "$@"
-  if ! within 5 stopped "$zof_pid"; then
-    fail "zof still runs 5 s after $how"
+  if ! wait_until "$patience_ms" stopped "$zof_pid"; then
+    fail "zof still runs $patience_text after $how"
     kill -9 "$zof_pid" 2>/dev/null
     return
   fi
@@ -73,18 +64,8 @@ end_zof() {
   [ "$code" = 0 ] || fail "zof exited with $code after $how, not 0"
 }
 
-start_parent() {
-  "$parent_window" "$@" >"$work/parent.out" &
-  parent_pid=$!
-  started+=("$parent_pid")
-  parent_id=
-  within 5 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-  [ -n "$parent_id" ] || fail "parent-window printed no id"
-}
-end_parent() {
-  kill -USR1 "$parent_pid" 2>/dev/null
-  wait "$parent_pid" 2>/dev/null
-}
+start_parent() { start_parent_window "$parent_window" "$@"; }
+end_parent() { end_parent_window; }
 
 # "depth class" of a window, as xwininfo reports them.
 visual_of() {
@@ -106,7 +87,7 @@ server_offers_a_16_bit_default_and_32_bit_truecolor() {
 full_screen_takes_a_truecolor_visual_of_24_or_32_bits() {
   start_zof /s
   local window=
-  within 5 eval 'window=$(xwininfo -root -children | awk "/\"Zof\"/ { print \$1 }"); [ -n "$window" ]' ||
+  wait_until "$patience_ms" eval 'window=$(xwininfo -root -children | awk "/\"Zof\"/ { print \$1 }"); [ -n "$window" ]' ||
     { fail "zof /s showed no window"; return; }
   local visual
   visual=$(visual_of "$window")
@@ -164,13 +145,13 @@ windows_of_others_are_drawn_in_565() {
     start_zof $words
     if [ "$c" = "/p {dec}" ]; then
       local child=
-      within 5 eval 'child=$(xwininfo -children -id "$parent_id" | awk "/\"Zof\"/ { print \$1 }"); [ -n "$child" ]' ||
+      wait_until "$patience_ms" eval 'child=$(xwininfo -children -id "$parent_id" | awk "/\"Zof\"/ { print \$1 }"); [ -n "$child" ]' ||
         { fail "zof $words showed no child window"; continue; }
       [ "$(visual_of "$child")" = "16 TrueColor" ] ||
         fail "the preview's window is '$(visual_of "$child")', not the parent's 16-bit TrueColor"
     fi
     becomes_drawn "$still_part" "$name" || fail "zof $words did not draw: $shot"
-    if within 5 eval 'screenshot "$name" && shows_the_rendered_frame "$shot"'; then
+    if wait_until "$patience_ms" eval 'screenshot "$name" && shows_the_rendered_frame "$shot"'; then
       note "zof $words: the largest differences from zof-render's frame, red green blue: $differences"
     else
       fail "zof $words does not show zof-render's picture to within 565 (largest differences" \
@@ -190,7 +171,7 @@ eight_bit_visuals_are_refused_with_a_message() {
     start_parent || return
     words=${c//\{dec\}/$parent_id}
     # shellcheck disable=SC2086  # the case's words
-    timeout 5 "$zof" $words 2>"$work/refused.stderr"
+    timeout "$patience_seconds" "$zof" $words 2>"$work/refused.stderr"
     local code=$?
     [ "$code" = 1 ] || fail "zof $words exited with $code, not 1"
     [ "$(wc -l <"$work/refused.stderr")" = 1 ] &&
@@ -200,21 +181,16 @@ eight_bit_visuals_are_refused_with_a_message() {
   done
 }
 
+zof_wrote_nothing_on_stderr() {
+  [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+}
+
 if [ "$ZOF_TEST_SERVER" = 16 ]; then
-  cases=(
-    server_offers_a_16_bit_default_and_32_bit_truecolor
-    full_screen_takes_a_truecolor_visual_of_24_or_32_bits
-    windows_of_others_are_drawn_in_565
-  )
+  run_case server_offers_a_16_bit_default_and_32_bit_truecolor
+  run_case full_screen_takes_a_truecolor_visual_of_24_or_32_bits
+  run_case windows_of_others_are_drawn_in_565
 else
-  cases=(eight_bit_visuals_are_refused_with_a_message)
+  run_case eight_bit_visuals_are_refused_with_a_message
 fi
-for current_case in "${cases[@]}"; do
-  "$current_case"
-done
-current_case=end
-if [ -s "$work/zof.stderr" ]; then
-  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
-fi
-[ "$failures" -eq 0 ] && note "all cases passed"
-exit $((failures > 0))
+run_case zof_wrote_nothing_on_stderr
+finish_cases

@@ -1,37 +1,35 @@
 #!/usr/bin/env bash
-# zof's xscreensaver options on an X server: --window-id, hexadecimal and decimal, draws into the
-# given window, also beside --root or /s as xscreensaver-settings' preview runs it, and
-# XSCREENSAVER_WINDOW into the one it names, with /s, --root or no arguments;
-# --root draws on the root window without a window of its own and gives the root its background
-# back; --help prints the usage; and each bad value has its one-line message and exit code.
-#   zof-options-test.sh ZOF PARENT_WINDOW
+# zof's options on an X server. xscreensaver's: --window-id, hexadecimal and decimal, draws into
+# the given window, also beside --root or /s as xscreensaver-settings' preview runs it, and
+# XSCREENSAVER_WINDOW into the one it names, with /s, --root or no arguments; --root draws on
+# the root window without a window of its own and gives the root its background back. The
+# setting options: each one shows on the screen what the settings file alone never gives, and
+# leaves the file as it was. --help prints the usage, and each bad value has its one-line
+# message and exit code.
+#   zof-options-test.sh ZOF PARENT_WINDOW ZOF_RENDER
 set -uo pipefail
 zof=$1
 parent_window=$2
+zof_render=$3
 
-for tool in xvfb-run xdotool xwininfo import convert; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "FAIL: $tool is missing; ./dev test installs xvfb, xdotool, x11-utils and imagemagick" >&2
-    exit 1
-  fi
-done
+# shellcheck source=../../lib/xvfb.sh
+. "$(dirname "$0")/../../lib/xvfb.sh"
+require_tools xvfb-run xdotool xwininfo import convert cmp
 
-screen_geometry=1024x768
-if [ -z "${ZOF_OPTIONS_INSIDE_XVFB:-}" ]; then
-  export ZOF_OPTIONS_INSIDE_XVFB=1
-  # A white root (-wr), against which every frame of the saver shows.
-  exec timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 ${screen_geometry}x24 -wr -noreset" "$0" "$@"
+# A white root (-wr), against which every frame of the saver shows. The setting options are
+# shown on a smaller screen, whose frames zof-render renders quickly for comparison.
+if ! inside_xvfb; then
+  status=0
+  ZOF_TEST_SERVER=modes run_self_under_xvfb --seconds 150 1024x768 -wr -noreset -- "$@" || status=1
+  ZOF_TEST_SERVER=settings run_self_under_xvfb --seconds 150 640x480 -wr -noreset -- "$@" || status=1
+  exit $status
 fi
+screen_geometry=$ZOF_XVFB_SCREEN
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/zof-options.XXXXXX")
+case_tag="[$ZOF_TEST_SERVER] "
+make_work_folder zof-options
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
-failures=0
-started=()
-current_case=setup
-fail() { echo "FAIL [$current_case]: $*" >&2; failures=$((failures + 1)); }
-note() { echo "[$current_case] $*"; }
-# shellcheck source=harness.sh
-. "$(dirname "$0")/harness.sh"
+mkdir -p "$ZOF_CONFIG_DIR"
 
 shot_count=0
 shot=
@@ -45,7 +43,7 @@ is_drawn() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.9)
 is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99) }'; }
 becomes() {
   local look=$1 geometry=$2 name=$3
-  within 5 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
+  wait_until "$patience_ms" eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
 }
 saver_windows() { xwininfo -root -tree | grep -c '"Zof"'; }
 stopped() { ! running "$1"; }
@@ -53,29 +51,19 @@ stopped() { ! running "$1"; }
 start_zof() {
   "$zof" "$@" 2>>"$work/zof.stderr" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
 }
 
 parent_area=200x150+40+30
-start_parent() {
-  "$parent_window" >"$work/parent.out" &
-  parent_pid=$!
-  started+=("$parent_pid")
-  parent_id=
-  within 5 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-  [ -n "$parent_id" ] || fail "parent-window printed no id"
-}
-end_parent() {
-  kill -USR1 "$parent_pid" 2>/dev/null
-  wait "$parent_pid" 2>/dev/null
-  becomes white "$parent_area" parent-gone || fail "the parent window is still shown"
-}
+# A parent window of the default size and place, or of the geometry given.
+start_parent() { start_parent_window "$parent_window" "$@"; }
+end_parent() { end_parent_window; }
 
 # Ends zof with SIGTERM and checks that it exits 0 within a few seconds.
 end_with_sigterm() {
   kill -TERM "$zof_pid"
-  if ! within 5 stopped "$zof_pid"; then
-    fail "$1: zof still runs 5 s after SIGTERM"
+  if ! wait_until "$patience_ms" stopped "$zof_pid"; then
+    fail "$1: zof still runs $patience_text after SIGTERM"
     kill -9 "$zof_pid" 2>/dev/null
     return
   fi
@@ -105,7 +93,7 @@ draws_into_the_parent() {
     env "$assignment" "$zof" $words 2>>"$work/zof.stderr" &
   fi
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
   becomes drawn "$parent_area" drawn || fail "$what: nothing was drawn into the window: $shot"
   [ "$(saver_windows)" = 0 ] || fail "$what: zof made a window of its own"
   is_white "$shot" "200x150+300+300" || fail "$what: zof drew outside the window: $shot"
@@ -144,7 +132,7 @@ root_is_drawn_on_without_a_window_of_its_own() {
   children=$(xwininfo -root -children | grep -c '^ *0x')
   env -u XSCREENSAVER_WINDOW "$zof" --root 2>>"$work/zof.stderr" &
   zof_pid=$!
-  started+=("$zof_pid")
+  track "$zof_pid"
   becomes drawn "$screen_geometry+0+0" root || fail "zof --root did not draw on the root: $shot"
   # The whole screen, corner to corner, is the saver's picture.
   is_drawn "$shot" "100x100+0+0" && is_drawn "$shot" "100x100+924+668" ||
@@ -163,9 +151,12 @@ help_prints_every_mode_and_option() {
   usage=$("$zof" --help 2>"$work/help.stderr")
   local code=$?
   [ "$code" = 0 ] || fail "zof --help exited with $code, not 0"
-  [ -s "$work/help.stderr" ] && fail "zof --help wrote on stderr: $(cat "$work/help.stderr")"
+  [ ! -s "$work/help.stderr" ] || fail "zof --help wrote on stderr: $(cat "$work/help.stderr")"
   local word
-  for word in "/s" "/p WINDOW" "/c" "--root" "--window-id" "--help" "XSCREENSAVER_WINDOW"; do
+  for word in "/s" "/p WINDOW" "/c" "--root" "--window-id" "--help" "XSCREENSAVER_WINDOW" \
+    "--lines N" "--line-spacing N" "--circles N" "--background shore|space|earth|random" \
+    "--star-speed 1|2|3" "--stars N" "--fire-speed 1|2|3" "--earth-star-speed 1|2|3" \
+    "--earth-stars N"; do
     grep -qF -- "$word" <<<"$usage" || fail "zof --help does not mention $word"
   done
 }
@@ -189,6 +180,19 @@ bad_values_give_their_message_and_exit_code() {
     "255 | unknown option --frobnicate | - | --frobnicate 5"
     "255 | unknown option --frobnicate | - | --root --frobnicate"
     "255 | '/x' is neither a mode nor an option | - | /x"
+    "255 | --lines takes a number from 0 to 255, not '256' | - | --root --lines 256"
+    "255 | --lines takes a number from 0 to 255, not '300' | - | --root --lines 5 --lines 300"
+    "255 | --line-spacing takes a number from 1 to 255, not '0' | - | /s --line-spacing 0"
+    "255 | --circles takes a number from 0 to 200, not '201' | - | --circles=201"
+    "255 | --background takes shore, space, earth or random, not 'sea' | - | --root --background sea"
+    "255 | --background needs shore, space, earth or random | - | --root --background"
+    "255 | --star-speed takes 1, 2 or 3, not '4' | - | --root --star-speed 4"
+    "255 | --stars takes a number from 0 to 200, not '-1' | - | --root --stars -1"
+    "255 | --fire-speed needs 1, 2 or 3 | - | --fire-speed --root"
+    "255 | --earth-star-speed takes 1, 2 or 3, not 'fast' | - | --root --earth-star-speed fast"
+    "255 | --earth-stars takes a number from 0 to 200, not '12abc' | - | --earth-stars 12abc"
+    "255 | unknown option --LineNum (zof --help lists the options) | - | --root --LineNum 5"
+    "255 | --lines takes a number from 0 to 255, not '256' | XSCREENSAVER_WINDOW=0x1ffffff0 | --lines 256"
     "255 | XSCREENSAVER_WINDOW is not a window id: 'zz' | XSCREENSAVER_WINDOW=zz | --root"
     "255 | XSCREENSAVER_WINDOW names no window (0x1ffffff0) | XSCREENSAVER_WINDOW=0x1ffffff0 |"
     "1 | cannot open the X display | DISPLAY=:9999 | --root"
@@ -203,9 +207,9 @@ bad_values_give_their_message_and_exit_code() {
     arguments=${arguments# }
     # shellcheck disable=SC2086  # the case's words
     if [ "$assignment" = - ]; then
-      timeout 5 env -u XSCREENSAVER_WINDOW "$zof" $arguments >"$work/bad.stdout" 2>"$work/bad.stderr"
+      timeout "$patience_seconds" env -u XSCREENSAVER_WINDOW "$zof" $arguments >"$work/bad.stdout" 2>"$work/bad.stderr"
     else
-      timeout 5 env "$assignment" "$zof" $arguments >"$work/bad.stdout" 2>"$work/bad.stderr"
+      timeout "$patience_seconds" env "$assignment" "$zof" $arguments >"$work/bad.stdout" 2>"$work/bad.stderr"
     fi
     local got=$?
     local what="$assignment zof $arguments"
@@ -215,22 +219,153 @@ bad_values_give_their_message_and_exit_code() {
     grep -q '^zof: ' "$work/bad.stderr" || fail "$what: the message does not start with 'zof: '"
     grep -qF -- "$message" "$work/bad.stderr" ||
       fail "$what: the message is '$(cat "$work/bad.stderr")', without '$message'"
-    [ -s "$work/bad.stdout" ] && fail "$what wrote on stdout: $(cat "$work/bad.stdout")"
+    [ ! -s "$work/bad.stdout" ] || fail "$what wrote on stdout: $(cat "$work/bad.stdout")"
   done
 }
 
-cases=(
-  window_id_and_xscreensaver_window_are_drawn_into
-  root_is_drawn_on_without_a_window_of_its_own
-  help_prints_every_mode_and_option
-  bad_values_give_their_message_and_exit_code
-)
-for current_case in "${cases[@]}"; do
-  "$current_case"
-done
-current_case=end
-if [ -s "$work/zof.stderr" ]; then
-  fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+# --- The setting options ---------------------------------------------------------------------
+
+# Where the pictures of the settings are compared: the top right of the screen, above the
+# visitor and right of the planet, or the bonfire below it. The chick cannot reach either in the
+# time a case waits: it starts left of the screen and steps at most 3 pixels a frame.
+top_right=185x100+455+10
+bonfire=185x320+455+160
+# Without a count or a curtain of their own, the frames hold nothing random besides the chick.
+base_settings="LineNum=0 CircleNum=0 StarNum=0 GStarNum=0"
+
+# Writes KivScrSvr.ini with the base settings and the given KEY=VALUE words, a later word for a
+# key replacing an earlier one, in the CRLF lines of a file that the dialog wrote.
+write_settings() {
+  local -A value=()
+  local order=() word key
+  for word in $base_settings "$@"; do
+    key=${word%%=*}
+    [ -n "${value[$key]+set}" ] || order+=("$key")
+    value[$key]=${word#*=}
+  done
+  {
+    printf '[KivScrnSvr]\r\n'
+    for key in "${order[@]}"; do printf '%s=%s\r\n' "$key" "${value[$key]}"; done
+  } >"$ZOF_CONFIG_DIR/KivScrSvr.ini"
+}
+
+# The region of pictures as one line each, sorted: the hashes of its pixels (frames), or the
+# colours it shows (any other kind).
+#   region_of <kind> <region> <picture>...
+region_of() {
+  local kind=$1 region=$2
+  shift 2
+  # The region is cut from each picture as it is read, so that many frames never fill the memory.
+  local cut=()
+  local picture
+  for picture in "$@"; do cut+=("${picture}[$region]"); done
+  if [ "$kind" = frames ]; then
+    convert "${cut[@]}" -format '%#\n' info:
+  else
+    convert "${cut[@]}" -append -unique-colors -depth 8 txt:- | awk 'NR > 1 { print $3 }'
+  fi | sort -u
+}
+
+# zof-render's first `frames` frames of the screen, under the settings file and the options,
+# as region_of writes them into `file`.
+#   reference <kind> <frames> <region> <file> [option...]
+reference() {
+  local kind=$1 frames=$2 region=$3 file=$4
+  shift 4
+  local folder=$work/rendered
+  rm -rf "$folder"
+  "$zof_render" --size "$screen_geometry" --frames "$frames" --seed 1 --out "$folder" "$@" \
+    >/dev/null 2>"$work/render.stderr" ||
+    { fail "zof-render $* failed: $(cat "$work/render.stderr")"; return 1; }
+  region_of "$kind" "$region" "$folder"/frame-*.png >"$file"
+}
+
+# Whether a screenshot's region shows what only the options give. For frames: a picture of
+# zof-render's with the options that the file alone never gives; for colours: a colour of
+# those; for random colours, which no two runs share: any colour that the file's frames never
+# show.
+shows_the_options() {
+  local name=$1 kind=$2 region=$3
+  screenshot "$name" || return 1
+  if [ "$kind" = random-colours ]; then
+    comm -23 <(region_of "$kind" "$region" "$shot") "$work/file-alone" | grep -q .
+  else
+    comm -12 <(region_of "$kind" "$region" "$shot") "$work/options-only" | grep -q .
+  fi
+}
+
+# Each case: how the region is compared; how many of zof-render's first frames are compared
+# (whole cycles of the waves, twinkles and curtain, so that every later frame is among them, or
+# the first seconds', in which the option already shows); the region; the settings in the file;
+# and zof's setting options. Split at " | ". The window shows the option as soon as one
+# screenshot holds what only the option gives.
+setting_options_show_over_the_file_and_leave_it_as_it_was() {
+  local cases=(
+    "frames | 60 | $top_right | BackType=3 | --lines 5"
+    "frames | 30 | $top_right | BackType=3 LineNum=3 LineDist=20 | --line-spacing 100"
+    "random-colours | 20 | $top_right | BackType=3 | --circles 200"
+    "frames | 104 | $top_right | BackType=3 | --background shore"
+    "frames | 104 | $top_right | BackType=1 | --background space"
+    "frames | 1 | $top_right | BackType=2 | --background earth"
+    "colours | 63 | $top_right | BackType=2 StarNum=200 StarSpeed=1 | --star-speed 3"
+    "colours | 41 | $top_right | BackType=2 | --stars 200"
+    "frames | 150 | $bonfire | BackType=1 FireSpeed=3 | --fire-speed 1"
+    "colours | 63 | $top_right | BackType=3 GStarNum=200 GStarSpeed=1 | --earth-star-speed 2"
+    "colours | 41 | $top_right | BackType=3 | --earth-stars 200"
+  )
+  local c kind frames region settings options name
+  for c in "${cases[@]}"; do
+    IFS='|' read -r kind frames region settings options <<<"$c"
+    kind=${kind// /}
+    frames=${frames// /}
+    region=${region// /}
+    settings=$(echo $settings)  # without the blanks around the words
+    options=${options# }
+    name=$(tr -cs 'a-z0-9' '-' <<<"$options")
+    # shellcheck disable=SC2086  # the case's words
+    write_settings $settings
+    cp "$ZOF_CONFIG_DIR/KivScrSvr.ini" "$work/settings-before"
+    reference "$kind" "$frames" "$region" "$work/file-alone" || continue
+    # shellcheck disable=SC2086
+    reference "$kind" "$frames" "$region" "$work/with-options" $options || continue
+    comm -23 "$work/with-options" "$work/file-alone" >"$work/options-only"
+    if [ ! -s "$work/options-only" ]; then
+      fail "$options: zof-render shows nothing in $region that '$settings' does not"
+      continue
+    fi
+    start_parent "$screen_geometry+0+0" || return
+    # shellcheck disable=SC2086
+    env -u XSCREENSAVER_WINDOW "$zof" --window-id "$(printf '0x%x' "$parent_id")" $options \
+      2>>"$work/zof.stderr" &
+    zof_pid=$!
+    track "$zof_pid"
+    if wait_until "$patience_ms" shows_the_options "$name" "$kind" "$region"; then
+      note "$options over '$settings'"
+    else
+      fail "$options: the window never showed in $region what only the option gives over" \
+        "'$settings': $shot"
+    fi
+    end_with_sigterm "zof $options"
+    cmp -s "$work/settings-before" "$ZOF_CONFIG_DIR/KivScrSvr.ini" ||
+      fail "$options: KivScrSvr.ini changed: $(od -c "$ZOF_CONFIG_DIR/KivScrSvr.ini" | head -n 5)"
+    [ "$(ls "$ZOF_CONFIG_DIR")" = KivScrSvr.ini ] ||
+      fail "$options: the settings folder holds $(ls "$ZOF_CONFIG_DIR" | tr '\n' ' ')"
+    end_parent
+  done
+  rm -f "$ZOF_CONFIG_DIR/KivScrSvr.ini"
+}
+
+zof_wrote_nothing_on_stderr() {
+  [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+}
+
+if [ "$ZOF_TEST_SERVER" = modes ]; then
+  run_case window_id_and_xscreensaver_window_are_drawn_into
+  run_case root_is_drawn_on_without_a_window_of_its_own
+  run_case help_prints_every_mode_and_option
+  run_case bad_values_give_their_message_and_exit_code
+else
+  run_case setting_options_show_over_the_file_and_leave_it_as_it_was
 fi
-[ "$failures" -eq 0 ] && note "all cases passed"
-exit $((failures > 0))
+run_case zof_wrote_nothing_on_stderr
+finish_cases

@@ -71,14 +71,7 @@ start_full_screen() {
     fail "the screen was not drawn (mean $(mean_of "$shot" "$screen_geometry+0+0")): $shot"
 }
 
-start_parent() {
-  "$parent_window" >"$work/parent.out" &
-  parent_pid=$!
-  track "$parent_pid"
-  parent_id=
-  wait_until 5000 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-  [ -n "$parent_id" ] || { fail "parent-window printed no id within 5 s"; return 1; }
-}
+start_parent() { start_parent_window "$parent_window"; }
 parent_area=200x150+40+30
 
 # Ends a saver through the input `action`, and checks that it exits 0 promptly.
