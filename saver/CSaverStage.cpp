@@ -59,6 +59,11 @@ void CSaverStage::ApplySettings(const CSaverSettings& settings) {
 }
 
 bool CSaverStage::RenderFrame() {
+  // Closing waits for the frame under way, and the worst counts a file can hold make a frame
+  // take a second under Wine. So the flag is read again between layers and between circles: a
+  // frame that closing overtakes ends there, is never shown, and false ends the render loop
+  // without its pause. A frame that completes is drawn exactly as it would be without them.
+  if (!running) return false;
   BitBlt(backDC, 0, 0, width, height, blankBuffer.memoryDC, 0, 0, SRCCOPY);
 
   int shown = backType;
@@ -74,9 +79,15 @@ bool CSaverStage::RenderFrame() {
     case 3: earth.Draw(backDC); break;
   }
   // Later layers cover earlier ones: circles in order, the chick, the curtain on top.
-  for (CPulseCircle& circle : circles) circle.Draw(backDC);
+  for (CPulseCircle& circle : circles) {
+    if (!running) return false;
+    circle.Draw(backDC);
+  }
+  if (!running) return false;
   walker.Draw(backDC);
+  if (!running) return false;
   curtain.Draw(backDC);
+  if (!running) return false;
 
   WindowDC windowDC(window);
   BitBlt(windowDC, 0, 0, width, height, backDC, 0, 0, SRCCOPY);

@@ -29,7 +29,8 @@ class CSaverStage {
 
   // Once, on the user-interface thread, before the render thread starts.
   void ApplySettings(const CSaverSettings& settings);
-  // Composes one frame and shows it; only the render thread calls it. Always true.
+  // Composes one frame and shows it; only the render thread calls it. False, with nothing shown,
+  // when `running` was cleared before the frame was complete.
   bool RenderFrame();
 
   // Declared first so that it is destroyed last, after every layer.
@@ -51,6 +52,6 @@ class CSaverStage {
   CShoreScene shore;
   CSpaceScene space;
   // The only field both threads use while both run: cleared by the user-interface thread, read
-  // by the render thread before each frame.
+  // by the render thread before each frame and between the frame's layers and circles.
   std::atomic<bool> running;
 };

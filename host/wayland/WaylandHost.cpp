@@ -15,6 +15,8 @@
 
 namespace {
 
+constexpr int failedStart = -1;  // as for an X display that cannot be opened
+
 // GDK ends the process with _exit(1) when the compositor's connection breaks, right after it
 // logs why. That line is said in zof's own words instead, so that the user reads one line that
 // names the cause; the exit code stays GDK's 1.
@@ -88,7 +90,7 @@ struct MainLoop {
 
 // Shows the saver on `layer` until the main loop ends: by input over the saver, or a signal.
 int runUntilStopped(OutputWindow::Layer layer) {
-  if (!openCompositor()) return 1;
+  if (!openCompositor()) return failedStart;
   MainLoop main;
   StopSignals signals(main.loop);
   std::string error;
@@ -154,7 +156,7 @@ class IdleSaver {
 }  // namespace
 
 int runWaylandIdle(int seconds) {
-  if (!openCompositor()) return 1;
+  if (!openCompositor()) return failedStart;
   GdkDisplay* display = gdk_display_get_default();
   MainLoop main;
   StopSignals signals(main.loop);

@@ -1,12 +1,40 @@
-// X protocol errors, which Xlib reports to one handler for the whole process and which must not
-// end it: windows that others own can vanish while we draw into them.
+// X protocol errors and lost connections, which Xlib reports to handlers for the whole process
+// and which must not end it there: windows that others own can vanish while we draw into them,
+// and a server that goes away must leave the saver time to stop its render thread.
 #pragma once
 
 #include <X11/Xlib.h>
 
-// Installs the process's handler: errors about windows and drawables that no longer exist are
-// expected and dropped, any other error is printed.
+#include <atomic>
+
+// Installs the process's handlers: errors about windows and drawables that no longer exist are
+// expected and dropped, any other error is printed; the first lost connection of the process is
+// reported in one line, "zof: lost the connection to the X display '<name>'", whichever it is.
+// A connection without an XConnectionLoss, one that XOpenDisplay is still setting up, then ends
+// the process with 1 as Xlib's own handler does; with one, the host ends the saver.
 void installXErrorHandler();
+
+// Keeps the loss of the X server from ending the process inside Xlib, whose own handler calls
+// exit(): its clean-up would destroy the stage while the render thread still draws with it.
+// Once the connection is lost, happened() turns true and a byte goes to `wake`, so that the host
+// leaves its wait and stops the saver as if its window had closed. Every later Xlib call on the
+// connection returns at once on the thread that met the loss; Xlib keeps the connection locked
+// for that thread, so that a call from any other would wait for ever.
+class XConnectionLoss {
+ public:
+  // From now on, for the life of this object, which must outlast the connection's use.
+  XConnectionLoss(Display* display, int wake);
+  XConnectionLoss(const XConnectionLoss&) = delete;
+  XConnectionLoss& operator=(const XConnectionLoss&) = delete;
+
+  bool happened() const { return lost.load(); }
+
+ private:
+  static void onLoss(Display* display, void* self);
+
+  std::atomic<bool> lost{false};
+  int wake;
+};
 
 // Counts the errors of one connection's requests from its construction to caught(), silently,
 // for a request whose failure has a fallback (attaching shared memory to a remote server).

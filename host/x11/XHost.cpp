@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,23 +25,27 @@
 namespace {
 
 constexpr int failedStart = -1;  // what the Windows host returns for a command it cannot carry out
+// What the process ends with when the X server goes away under it, as the dialog's GTK does;
+// the process's handler of lost connections has said so.
+constexpr int displayLost = 1;
 
 // The owner of this selection is the saver window running full screen on the display.
 constexpr const char* fullScreenSelection = "_ZOF_FULL_SCREEN_SAVER";
 
-// SIGTERM and SIGINT only write a byte here, so that the stop sequence runs on the UI thread,
-// between two events, and never inside Xlib or the saver.
-int signalPipe[2] = {-1, -1};
+// SIGTERM and SIGINT only write a byte here, and so does the loss of a connection to the X
+// server on whichever thread meets it, so that the stop sequence runs on the UI thread, between
+// two events, and never inside Xlib or the saver.
+int stopPipe[2] = {-1, -1};
 
 void onSignal(int) {
   const int saved = errno;
   const char byte = 0;
-  [[maybe_unused]] const ssize_t written = write(signalPipe[1], &byte, 1);
+  [[maybe_unused]] const ssize_t written = write(stopPipe[1], &byte, 1);
   errno = saved;
 }
 
 bool catchStopSignals() {
-  if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+  if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action{};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
@@ -48,10 +53,19 @@ bool catchStopSignals() {
 }
 
 struct Connection {
-  Display* display = XOpenDisplay(nullptr);
+  Connection() : display(XOpenDisplay(nullptr)) {
+    if (display) loss.emplace(display, stopPipe[1]);
+  }
   ~Connection() {
     if (display) XCloseDisplay(display);
   }
+  Connection(const Connection&) = delete;
+  Connection& operator=(const Connection&) = delete;
+
+  bool lost() const { return loss && loss->happened(); }
+
+  Display* display;
+  std::optional<XConnectionLoss> loss;
 };
 
 Cursor blankCursor(Display* display, Window window) {
@@ -99,14 +113,21 @@ struct Placement {
 };
 
 // Runs the saver in `placement.window` from WM_CREATE to WM_DESTROY.
-int runSaver(Display* display, const Placement& placement) {
+int runSaver(const Connection& connection, const Placement& placement) {
+  Display* display = connection.display;
+  if (connection.lost()) return displayLost;
   std::string error;
   std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
       DisplayString(display), placement.window, XVisualIDFromVisual(placement.attributes.visual),
-      placement.attributes.width, placement.attributes.height, placement.closeRule, error);
+      placement.attributes.width, placement.attributes.height, placement.closeRule, stopPipe[1],
+      error);
   if (!saver) {
-    std::fprintf(stderr, "zof: %s\n", error.c_str());
     if (placement.ours) XDestroyWindow(display, placement.window);
+    // The saver's own connection can fail because the server has just gone; a round trip on
+    // this one tells that apart from a window that cannot be drawn on.
+    XSync(display, False);
+    if (connection.lost()) return displayLost;
+    std::fprintf(stderr, "zof: %s\n", error.c_str());
     return 1;
   }
   const HWND handle = saver->handle();
@@ -131,18 +152,24 @@ int runSaver(Display* display, const Placement& placement) {
     }
     return false;
   };
+  const auto lost = [&] { return connection.lost() || saver->connectionLost(); };
   for (;;) {
-    if (stopRequested()) break;
-    pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {signalPipe[0], POLLIN, 0}};
+    if (stopRequested() || lost()) break;
+    pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
     if (poll(sources, 2, -1) < 0 && errno != EINTR) break;
     if (sources[1].revents & POLLIN) break;
   }
 
-  // While the window still exists, so that no frame outlives it.
+  // While the window still exists, so that no frame outlives it. A lost server ends the saver
+  // the same way: the render thread is stopped before the stage it draws with is deleted.
   ScreenSaverProc(handle, WM_DESTROY, 0, 0);
+  const bool framesLost = saver->connectionLost();
   saver.reset();
   if (placement.ours && !windowGone) XDestroyWindow(display, placement.window);
   XSync(display, False);
+  // A server that is shutting down destroys every window before it closes the connections, so
+  // the end of the window can be the first sign of it; the round trip above tells.
+  if (framesLost || connection.lost()) return displayLost;
   return 0;
 }
 
@@ -228,14 +255,16 @@ void freeColormap(Display* display, const WindowVisual& visual) {
 
 // Draws into a window that someone else made and keeps; `clearAfter` gives it back its own
 // background at the end.
-int runInBorrowedWindow(Display* display, Window window, const XWindowAttributes& attributes,
-                        bool clearAfter) {
+int runInBorrowedWindow(const Connection& connection, Window window,
+                        const XWindowAttributes& attributes, bool clearAfter) {
+  Display* display = connection.display;
   Placement placement{window, attributes, CloseRule(false, {0, 0}), false};
   setScreenSizeOf(placement.attributes.screen);
   // Only what every client may select on a window it does not own: its exposures and its end.
   XSelectInput(display, window, ExposureMask | StructureNotifyMask);
-  const int code = runSaver(display, placement);
-  if (clearAfter) {
+  const int code = runSaver(connection, placement);
+  // A server that went away took the window's picture with it.
+  if (clearAfter && !connection.lost()) {
     XClearWindow(display, window);
     XSync(display, False);
   }
@@ -247,13 +276,13 @@ int runInBorrowedWindow(Display* display, Window window, const XWindowAttributes
 int runFullScreen() {
   if (!startHost()) return 1;
   Connection connection;
-  if (!openDisplay(connection)) return 1;
+  if (!openDisplay(connection)) return failedStart;
   Display* display = connection.display;
   const Atom selection = XInternAtom(display, fullScreenSelection, False);
   if (Window running = XGetSelectionOwner(display, selection); running != None) {
     XRaiseWindow(display, running);
     XSync(display, False);
-    return 0;
+    return connection.lost() ? displayLost : 0;
   }
 
   const int screenNumber = DefaultScreen(display);
@@ -283,7 +312,8 @@ int runFullScreen() {
     freeColormap(display, visual);
     if (owner != None) XRaiseWindow(display, owner);
     XSync(display, False);
-    return 0;
+    // A lost connection names no owner either; that saver is not running elsewhere.
+    return connection.lost() ? displayLost : 0;
   }
 
   XMapRaised(display, window);
@@ -293,7 +323,7 @@ int runFullScreen() {
 
   Placement placement{window, {}, CloseRule(true, cursorPosition(display, window)), true};
   XGetWindowAttributes(display, window, &placement.attributes);
-  const int code = runSaver(display, placement);
+  const int code = runSaver(connection, placement);
   XFreeCursor(display, cursor);
   freeColormap(display, visual);
   return code;
@@ -302,10 +332,11 @@ int runFullScreen() {
 int runPreview(Window parent) {
   if (!startHost()) return 1;
   Connection connection;
-  if (!openDisplay(connection)) return 1;
+  if (!openDisplay(connection)) return failedStart;
   Display* display = connection.display;
   XWindowAttributes parentAttributes;
   if (!windowAttributes(display, parent, parentAttributes)) {
+    if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
     return failedStart;
   }
@@ -328,7 +359,9 @@ int runPreview(Window parent) {
   Placement placement{window, {}, CloseRule(false, cursorPosition(display, window)), true};
   int code = 0;  // a parent gone already ends the preview as its end later would
   if (XGetWindowAttributes(display, window, &placement.attributes))
-    code = runSaver(display, placement);
+    code = runSaver(connection, placement);
+  else if (connection.lost())
+    code = displayLost;
   freeColormap(display, visual);
   return code;
 }
@@ -336,24 +369,27 @@ int runPreview(Window parent) {
 int runInWindow(Window window, const char* namedBy) {
   if (!startHost()) return 1;
   Connection connection;
-  if (!openDisplay(connection)) return 1;
+  if (!openDisplay(connection)) return failedStart;
   Display* display = connection.display;
   XWindowAttributes attributes;
   if (!windowAttributes(display, window, attributes)) {
+    if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s names no window (0x%lx)\n", namedBy, window);
     return failedStart;
   }
-  return runInBorrowedWindow(display, window, attributes, false);
+  return runInBorrowedWindow(connection, window, attributes, false);
 }
 
 int runOnRoot() {
   if (!startHost()) return 1;
   Connection connection;
-  if (!openDisplay(connection)) return 1;
+  if (!openDisplay(connection)) return failedStart;
   Display* display = connection.display;
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;
-  XGetWindowAttributes(display, root, &attributes);
+  // The root always exists, so only a server gone since the connection opened keeps its
+  // attributes from us.
+  if (!XGetWindowAttributes(display, root, &attributes)) return displayLost;
   // The desktop's own picture comes back when the saver ends.
-  return runInBorrowedWindow(display, root, attributes, true);
+  return runInBorrowedWindow(connection, root, attributes, true);
 }

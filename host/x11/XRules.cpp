@@ -33,6 +33,11 @@ std::optional<WindowMessage> messageForEvent(const XEvent& event) {
   }
 }
 
+std::optional<Window> windowForId(std::uint64_t id) {
+  if (id == 0 || id > 0xFFFFFFFFu) return std::nullopt;
+  return static_cast<Window>(id);
+}
+
 std::optional<Window> parseWindowId(const char* text) {
   if (!text) return std::nullopt;
   unsigned base = 10;
@@ -50,10 +55,10 @@ std::optional<Window> parseWindowId(const char* text) {
     else if (base == 16 && c >= 'A' && c <= 'F') digit = static_cast<unsigned>(c - 'A' + 10);
     else return std::nullopt;
     value = value * base + digit;
+    // Past 32 bits no further digit can bring it back, and 64 bits would soon wrap.
     if (value > 0xFFFFFFFFu) return std::nullopt;
   }
-  if (value == 0) return std::nullopt;
-  return static_cast<Window>(value);
+  return windowForId(value);
 }
 
 bool holdsSurfacePixels(int visualClass, int depth, unsigned long redMask, unsigned long greenMask,

@@ -21,8 +21,13 @@ struct WindowMessage {
 // close rule judges; Expose becomes WM_ERASEBKGND. Everything else stands for nothing.
 std::optional<WindowMessage> messageForEvent(const XEvent& event);
 
+// The window that a number given for one names: X carries ids in 32 bits (and gives out only
+// 29 of them), and Xlib would cut a longer number to its low 32 bits, which name some other
+// window, the root among them. So only a nonzero number within 32 bits is a window.
+std::optional<Window> windowForId(std::uint64_t id);
+
 // A window id as xscreensaver writes it: hexadecimal after "0x", else decimal; the whole text,
-// nonzero and within 32 bits (X ids are 29 bits wide).
+// and a window by windowForId.
 std::optional<Window> parseWindowId(const char* text);
 
 // True for TrueColor visuals of depth 24 or 32 whose masks give 0x00RRGGBB, the surfaces'

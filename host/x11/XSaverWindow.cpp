@@ -23,13 +23,14 @@ constexpr int nativeByteOrder = std::endian::native == std::endian::little ? LSB
 
 std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window window,
                                                  VisualID visualId, int width, int height,
-                                                 CloseRule closeRule, std::string& error) {
+                                                 CloseRule closeRule, int wake,
+                                                 std::string& error) {
   Display* display = XOpenDisplay(displayName);
   if (!display) {
     error = "cannot open a second connection to the X display";
     return nullptr;
   }
-  std::unique_ptr<XSaverWindow> saver(new XSaverWindow(display, window, closeRule));
+  std::unique_ptr<XSaverWindow> saver(new XSaverWindow(display, window, closeRule, wake));
 
   XVisualInfo wanted{};
   wanted.visualid = visualId;
@@ -77,8 +78,8 @@ std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window
   return saver;
 }
 
-XSaverWindow::XSaverWindow(Display* display, Window window, CloseRule closeRule)
-    : closeRule(closeRule), display(display), window(window) {}
+XSaverWindow::XSaverWindow(Display* display, Window window, CloseRule closeRule, int wake)
+    : closeRule(closeRule), display(display), loss(display, wake), window(window) {}
 
 bool XSaverWindow::createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width,
                                      int height) {
@@ -152,21 +153,29 @@ bool XSaverWindow::createPlainImage(Visual* visual, int depth, int bitsPerPixel,
 
 XSaverWindow::~XSaverWindow() {
   std::lock_guard lock(presenting);
+  // Xlib leaves a lost connection locked by the thread that met the loss, mostly the render
+  // thread, which has ended by now: a call on it from here could wait for ever. So a lost
+  // connection is left to the end of the process, and only what lives on this side is freed.
+  const bool lost = loss.happened();
   if (image) {
     if (shared) {
-      XShmDetach(display, &segment);
-      XSync(display, False);
+      if (!lost) {
+        XShmDetach(display, &segment);
+        XSync(display, False);
+      }
       shmdt(segment.shmaddr);
       image->data = nullptr;
     }
     XDestroyImage(image);
   }
+  if (lost) return;
   if (gc) XFreeGC(display, gc);
   XCloseDisplay(display);
 }
 
 void XSaverWindow::drawn(const RECT& changed) {
   std::lock_guard lock(presenting);
+  if (loss.happened()) return;  // nothing can be shown any more
   const RECT whole = {0, 0, surface.width(), surface.height()};
   const RECT area = showWhole.exchange(false) ? whole : changed;
   const int x = area.left;

@@ -15,15 +15,16 @@
 
 #include "host/CloseRule.h"
 #include "host/HostWindow.h"
+#include "host/x11/XErrors.h"
 
 class XSaverWindow : public HostWindow {
  public:
   // Shows the surface in `window`, `width` x `height` pixels of the visual `visual`, over a
-  // connection of its own to `displayName`. Null, with the reason in `error`, when the visual
-  // is neither one that holds 0x00RRGGBB pixels nor 16-bit 565 TrueColor, or the server cannot
-  // be reached.
+  // connection of its own to `displayName`; a byte goes to `wake` if that connection is lost.
+  // Null, with the reason in `error`, when the visual is neither one that holds 0x00RRGGBB
+  // pixels nor 16-bit 565 TrueColor, or the server cannot be reached.
   static std::unique_ptr<XSaverWindow> open(const char* displayName, Window window, VisualID visual,
-                                            int width, int height, CloseRule closeRule,
+                                            int width, int height, CloseRule closeRule, int wake,
                                             std::string& error);
   ~XSaverWindow() override;
 
@@ -35,6 +36,8 @@ class XSaverWindow : public HostWindow {
   void exposed() { showWhole = true; }
 
   bool sharedMemory() const { return shared; }
+  // The server went away; frames since then have gone nowhere.
+  bool connectionLost() const { return loss.happened(); }
 
   // DefScreenSaverProc: input that the close rule judges closing asks the host to close.
   void defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) override {
@@ -46,7 +49,7 @@ class XSaverWindow : public HostWindow {
   bool closeRequested = false;
 
  private:
-  XSaverWindow(Display* display, Window window, CloseRule closeRule);
+  XSaverWindow(Display* display, Window window, CloseRule closeRule, int wake);
   bool createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
   bool createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
   void pack(const RECT& area);
@@ -54,6 +57,7 @@ class XSaverWindow : public HostWindow {
   std::mutex presenting;
   std::atomic<bool> showWhole{false};
   Display* display;
+  XConnectionLoss loss;
   Window window;
   GC gc = nullptr;
   XImage* image = nullptr;

@@ -4,6 +4,7 @@
 // display server that the session has.
 #include <X11/Xlib.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,19 +65,27 @@ int runOnX11(const XCommand& command) {
       return runOnRoot();
     case XSaverMode::window:
       return runInWindow(command.window, "--window-id");
-    case XSaverMode::preview:
+    case XSaverMode::preview: {
       if (command.window == 0) {
         std::fprintf(stderr, "zof: the preview needs the decimal id of its parent window\n");
         return failedStart;
       }
-      return runPreview(command.window);
+      const std::optional<Window> parent = windowForId(command.window);
+      if (!parent) {
+        std::fprintf(stderr, "zof: %ju is not an X window id\n",
+                     static_cast<std::uintmax_t>(command.window));
+        return failedStart;
+      }
+      return runPreview(*parent);
+    }
     case XSaverMode::configureWithoutOwner:
       // A program that xscreensaver runs without arguments is one of its savers, and a dialog
       // would only wait unseen behind xscreensaver's window.
       if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
       return configure(0);
     case XSaverMode::configure:
-      return configure(command.window);
+      // A number that no X window can have gives no owner, as a handle that names no window does.
+      return configure(windowForId(command.window).value_or(0));
     case XSaverMode::passwordChange:
     case XSaverMode::help:
     case XSaverMode::invalid:

@@ -78,6 +78,10 @@ ShowUninstDetails hide
 !insertmacro MUI_LANGUAGE "English"
 !insertmacro MUI_LANGUAGE "Japanese"
 
+; NSIS's Japanese caption of the Install button, インストール(&I) in full-width katakana, is cut
+; off under Wine, whose Japanese dialog font gives every katakana a full cell; in half-width
+; katakana, as NSIS writes the uninstaller's button, it fits.
+LangString ^InstallBtn ${LANG_JAPANESE} "ｲﾝｽﾄｰﾙ(&I)"
 LangString WelcomeText ${LANG_ENGLISH} "Setup will install Zof ${VERSION}, an animated screen saver, into the Windows system folder, where the Screen Saver Settings find it.$\r$\n$\r$\nClick Next to continue."
 LangString WelcomeText ${LANG_JAPANESE} "アニメーションのスクリーン セーバー Zof ${VERSION} を、[スクリーン セーバーの設定] から選べるように、Windows のシステム フォルダーにインストールします。$\r$\n$\r$\n続けるには [次へ] をクリックしてください。"
 LangString SaverSection ${LANG_ENGLISH} "Zof screen saver"

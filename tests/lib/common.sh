@@ -29,6 +29,7 @@ package_of() {
     grim) echo grim ;;
     timeout | realpath | od | getconf) echo coreutils ;;
     cmp) echo diffutils ;;
+    cmake) echo cmake ;;
     dpkg-deb) echo dpkg ;;
     lintian) echo lintian ;;
     desktop-file-validate) echo desktop-file-utils ;;

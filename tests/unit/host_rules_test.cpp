@@ -21,6 +21,8 @@ TEST(CommandLine, TheCharacterAfterBlanksDashesAndSlashesDecides) {
       {"/p 0", SaverMode::preview, 0},
       {"/p x12", SaverMode::preview, 0},
       {"/p 99999999999999999999999", SaverMode::preview, 0},
+      // Kept whole, so that the X11 host can refuse what no X window id can be.
+      {"/p 4294968238", SaverMode::preview, 4294968238u},
       {"/c:1234", SaverMode::configure, 1234},
       {"/C", SaverMode::configure, 0},
       {"/c 1234", SaverMode::configure, 0},  // the handle counts only after a colon

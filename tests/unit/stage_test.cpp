@@ -45,6 +45,28 @@ TEST_F(Stage, TheFirstFrameCoversTheWholeWindow) {
   }
 }
 
+// Closing waits for the frame under way, which the largest counts make long; a frame that
+// closing has overtaken is given up: nothing reaches the window and no layer moves on.
+TEST_F(Stage, AFrameOvertakenByClosingShowsNothingAndAdvancesNoLayer) {
+  for (int backType : {1, 2, 3, 4}) {
+    MemoryWindow window(screenWidth, screenHeight);
+    paint(window, WHITENESS);
+    CSaverStage stage(screenWidth, screenHeight, window);
+    CSaverSettings settings;
+    settings.BackType = backType;
+    settings.LineNum = 255;
+    settings.CircleNum = 200;
+    settings.StarNum = 200;
+    settings.GStarNum = 200;
+    stage.ApplySettings(settings);
+    stage.running = false;
+    bool shown = true;
+    EXPECT_EQ(drawsMadeBy([&] { shown = stage.RenderFrame(); }), 0) << "BackType " << backType;
+    EXPECT_FALSE(shown) << "BackType " << backType;
+    EXPECT_EQ(pixelsOtherThan(window, white), 0) << "BackType " << backType;
+  }
+}
+
 TEST_F(Stage, AChosenBackgroundMakesNoRandomDraw) {
   for (int backType : {1, 2, 3}) {
     MemoryWindow window(screenWidth, screenHeight);

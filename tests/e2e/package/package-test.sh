@@ -217,11 +217,12 @@ setting_options() {
 }
 
 # Whether the installed zof takes the words after --root, judged without a display: it goes on
-# past its options to open the display, and fails there (1), or refuses the words (255).
+# past its options to open the display and fails there, or refuses the words; both exit 255, and
+# the line says which.
 zof_takes() {
   env -u DISPLAY -u XSCREENSAVER_WINDOW "$root/usr/bin/zof" --root "$@" >/dev/null 2>"$work/takes.stderr"
   local code=$?
-  if [ "$code" = 1 ] && grep -q 'cannot open the X display' "$work/takes.stderr"; then return 0; fi
+  if [ "$code" = 255 ] && grep -q 'cannot open the X display' "$work/takes.stderr"; then return 0; fi
   [ "$code" = 255 ] || fail "zof --root $* exited with $code: $(cat "$work/takes.stderr")"
   return 1
 }

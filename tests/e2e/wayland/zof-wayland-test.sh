@@ -300,12 +300,12 @@ commands_under_wayland() {
   # --x11 takes the X11 host, which finds no X display here.
   timeout 5 "$zof" --x11 /s 2>"$work/refused.stderr"
   code=$?
-  [ "$code" = 1 ] || fail "zof --x11 /s without an X display exited with $code, not 1"
+  [ "$code" = 255 ] || fail "zof --x11 /s without an X display exited with $code, not 255"
   grep -q 'X display' "$work/refused.stderr" || fail "zof --x11 /s said: $(cat "$work/refused.stderr")"
   # Without a compositor to connect to, WAYLAND_DISPLAY still picks the Wayland host.
   WAYLAND_DISPLAY=no-such-compositor timeout 5 "$zof" /s 2>"$work/refused.stderr"
   code=$?
-  [ "$code" = 1 ] || fail "zof /s with no compositor exited with $code, not 1"
+  [ "$code" = 255 ] || fail "zof /s with no compositor exited with $code, not 255"
   grep -q 'cannot connect to the Wayland compositor' "$work/refused.stderr" ||
     fail "zof /s with no compositor said: $(cat "$work/refused.stderr")"
 }

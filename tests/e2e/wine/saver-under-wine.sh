@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Zof.scr as Windows runs it, under Wine on a virtual X screen of 1024 x 768: the full-screen
-# saver and what closes it, a second start, the preview inside another program's window, and the
-# exit codes of the other modes. Every wait has a deadline; a failure says what was seen and keeps
-# a screenshot.
+# saver and what closes it, also on the worst settings a file can hold, a second start, the
+# preview inside another program's window, and the exit codes of the other modes. Every wait has
+# a deadline; a failure says what was seen and keeps a screenshot.
 #   saver-under-wine.sh <Zof.scr> <zof-preview-parent.exe> <output folder>
 # The output folder receives full-screen.png and preview.png, and failures/<case>.png.
 set -uo pipefail
@@ -141,6 +141,33 @@ closing_cases=(
   "the middle button|click 2|yes"
 )
 
+# The largest counts a hand-edited file can hold, with the lines packed tightest, make frames of
+# a second under Wine; closing gives up the frame under way instead of waiting for its end.
+full_screen_with_the_worst_settings_closes_on_a_key() {
+  local worst_settings=$WINEPREFIX/drive_c/windows/KivScrSvr.ini input_at input_pid
+  printf '[KivScrnSvr]\r\nLineNum=10000\r\nLineDist=1\r\nCircleNum=10000\r\nStarNum=10000\r\nGStarNum=10000\r\n' \
+    >"$worst_settings"
+  xdotool mousemove 500 400
+  start_saver /s
+  if wait_for_full_screen_window; then
+    sleep 2
+    input_at=$(now_ms)
+    xdotool key a &
+    input_pid=$!
+    if wait_for_exit "$saver_pid" 5000; then
+      note "closed; the process ended $((exited_at - input_at)) ms after the key was sent, status $exit_status"
+      [ "$exit_status" -eq 0 ] || fail "ended with status $exit_status, not 0"
+    else
+      fail "still running 5 s after the key"
+    fi
+    wait "$input_pid"
+  else
+    fail "the saver's window did not appear within 15 s"
+  fi
+  stop_saver
+  rm -f "$worst_settings"
+}
+
 # A second full-screen start hands over to the running saver and ends.
 second_full_screen_start() {
   xdotool mousemove 500 400
@@ -172,10 +199,15 @@ second_full_screen_start() {
 preview_inside_a_window() {
   "$wine" "$parent" 6 >"$work/parent.out" 2>/dev/null &
   local parent_pid=$! window started black destroying_at child
-  wait_until 15000 test -s "$work/parent.out"
+  # The handle comes once the window is up, which a loaded machine may take long to reach.
+  wait_until "$patience_ms" eval '[ -s "$work/parent.out" ] || ! running "$parent_pid"'
   window=$(head -n 1 "$work/parent.out" | tr -d '\r')
   if ! [[ $window =~ ^[0-9]+$ ]]; then
-    fail "the preview parent printed no window handle within 15 s: '$window'"
+    if running "$parent_pid"; then
+      fail "the preview parent printed no window handle within $patience_text: '$window'"
+    else
+      fail "the preview parent ended before it printed a window handle: '$window'"
+    fi
     kill "$parent_pid" 2>/dev/null
     return
   fi
@@ -329,6 +361,7 @@ for entry in "${closing_cases[@]}"; do
   IFS='|' read -r name action closes <<<"$entry"
   run_named_case "full screen, $name" full_screen_after "$action" "$closes"
 done
+run_named_case "full screen with the worst settings, a key" full_screen_with_the_worst_settings_closes_on_a_key
 run_case second_full_screen_start
 run_case preview_inside_a_window
 for entry in "${exit_cases[@]}"; do

@@ -1,35 +1,35 @@
 #!/usr/bin/env bash
 # Zof as Windows users get it, under Wine on a virtual X screen in a fresh prefix: the version
-# resource of Zof.scr, the release archive, the setup program run silently and through its pages
+# resources of the programs, the release archive, the setup program run silently and through its pages
 # in Japanese and English, the installed saver, and the uninstaller putting back the screen saver
 # of before. Each case starts with Zof not installed and is one function; every wait has a
 # deadline, and a failure says what was seen and keeps a screenshot.
 #   setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe> <older Zof-Setup.exe> <archive.zip>
-#                       <zof-version-info.exe> <zof-render.exe> <zof> <zof-render> <output folder>
-# The output folder receives the pages' screenshots (setup-*.png), the registry as
-# `wine reg query` printed it around two installs (registry-*.txt), and failures/<case>.png.
+#                       <zof-version-info.exe> <zof-push-buttons.exe> <zof-render.exe> <zof>
+#                       <zof-render> <output folder>
+# The output folder receives the pages' screenshots (setup-*.png), the version resources
+# (version-resource-<file>.txt), the registry as `wine reg query` printed it around two installs
+# (registry-*.txt), and failures/<case>.png.
 set -uo pipefail
-# shellcheck source=wine-setup.sh
-. "$(dirname "$0")/wine-setup.sh"
+# shellcheck source=../../lib/wine.sh
+. "$(dirname "$0")/../../lib/wine.sh"
 
-[ $# -eq 10 ] || fail_setup "usage: setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe>" \
-  "<older Zof-Setup.exe> <archive.zip> <zof-version-info.exe> <zof-render.exe> <zof> <zof-render>" \
-  "<output folder>"
-
-# Outside the virtual X server: check the files and tools, then run this script again inside one.
-if [ -z "${ZOF_WINE_INSIDE_XVFB:-}" ]; then
-  for file in "$2" "$6" "$7"; do
+[ $# -eq 11 ] || fail_setup "usage: setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe>" \
+  "<older Zof-Setup.exe> <archive.zip> <zof-version-info.exe> <zof-push-buttons.exe>" \
+  "<zof-render.exe> <zof> <zof-render> <output folder>"
+if ! inside_xvfb; then
+  for file in "$2" "$6" "$7" "$8"; do
     [ -f "$file" ] || fail_setup "no $file: build the Windows target first (./dev build)"
   done
   for file in "$3" "$4" "$5"; do
     [ -f "$file" ] || fail_setup "no $file: make the packages first (./dev package)"
   done
-  [ -x "$8" ] && [ -x "$9" ] || fail_setup "no $8 or $9: build the Linux target first (./dev build)"
-  require_wine_and "xvfb xauth xdotool x11-utils imagemagick coreutils cmake" \
-    xvfb-run Xvfb xauth xdotool xwininfo import convert compare timeout cmp cmake
-  export ZOF_WINE_INSIDE_XVFB=1
-  exec timeout --kill-after=10 540 xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
+  [ -x "$9" ] && [ -x "${10}" ] ||
+    fail_setup "no $9 or ${10}: build the Linux target first (./dev build)"
+  require_wine
 fi
+require_tools xvfb-run Xvfb xauth xdotool xwininfo import convert compare timeout cmp cmake
+rerun_under_xvfb --seconds 540 1024x768 -- "$@"
 
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
 version=$1
@@ -38,22 +38,25 @@ setup=$(absolute "$3")
 older_setup=$(absolute "$4")
 archive=$(absolute "$5")
 version_info=$(absolute "$6")
-windows_render=$(absolute "$7")
-zof=$8
-render=$9
-mkdir -p "${10}/failures"
-output=$(cd "${10}" && pwd)
+push_buttons=$(absolute "$7")
+windows_render=$(absolute "$8")
+zof=$9
+render=${10}
+mkdir -p "${11}/failures"
+output=$(cd "${11}" && pwd)
 failure_dir=$output/failures
 rm -f "$output"/*.png "$output"/*.txt "$failure_dir"/*.png
 
-start_fresh_prefix zof-wine-setup
+make_work_folder zof-wine-setup
+# Neither build may read a settings file of the user's: Linux reads this empty folder, and the
+# new prefix's Windows directory holds no KivScrSvr.ini.
+export ZOF_CONFIG_DIR=$work/config
+mkdir -p "$ZOF_CONFIG_DIR"
+fresh_wine_prefix
 # Shortcuts would otherwise become menu entries in the home folder of whoever runs the tests.
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 # English unless a case asks for Japanese; the dialog's Japanese is not what is tested here.
 export LANG=C.UTF-8
-# Xvfb runs no window manager, and Wine waits for one on every window it hides.
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
-  fail_setup "cannot make Wine's windows unmanaged"
 
 drive_c=$WINEPREFIX/drive_c
 installed=$drive_c/windows/system32/Zof.scr
@@ -67,28 +70,12 @@ japanese_shortcut='Zof の設定.lnk'
 english_shortcut='Zof settings.lnk'
 other_saver='C:\windows\system32\other.scr'
 
-failures=0
-current_case=setup
-fail() {
-  failures=$((failures + 1))
+# What the screen showed at a failure, kept under the case's name.
+describe_failure() {
   local shot
-  shot=$failure_dir/$(tr -c 'A-Za-z0-9-' '-' <<<"$current_case" | sed 's/-*$//').png
+  shot=$failure_dir/$(tr -c 'A-Za-z0-9-' '-' <<<"${current_case:-setup}" | sed 's/-*$//').png
   import -window root "$shot" 2>/dev/null
-  echo "FAIL [$current_case]: $*" >&2
-  echo "  screenshot: $shot" >&2
-}
-note() { echo "[$current_case] $*"; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
-# Runs the command every 100 ms until it succeeds or `seconds` have passed.
-within() {
-  local seconds=$1
-  shift
-  local until=$(($(now_ms) + seconds * 1000))
-  until "$@"; do
-    [ "$(now_ms)" -lt "$until" ] || return 1
-    sleep 0.1
-  done
+  echo "screenshot: $shot"
 }
 
 # Waits until every program in the prefix has ended, the uninstaller's copy of itself in %TEMP%
@@ -122,37 +109,34 @@ uninstall_entries() {
 saver_files() { find "$drive_c" -iname 'zof*.scr' | wc -l; }
 shortcuts() { find "$start_menu" -maxdepth 1 -iname 'zof*.lnk' -printf '%f\n' | sort; }
 
-# Installs silently and waits for it; the exit status goes to $status.
+# Installs silently and waits for it.
 install_silently() {
-  local program=$1 language=${2:-$LANG}
-  LANG=$language "$wine" "$program" /S >/dev/null 2>&1
-  status=$?
+  local program=$1 language=${2:-$LANG} status=0
+  LANG=$language "$wine" "$program" /S >/dev/null 2>&1 || status=$?
   [ "$status" -eq 0 ] || fail "$(basename "$program") /S ended with status $status, not 0"
 }
 
 # Runs what Apps runs for a silent uninstall: the entry's QuietUninstallString. The uninstaller
 # hands over to a copy of itself and returns at once, so this waits for Wine to settle.
 uninstall_silently() {
-  local command path arguments
+  local command path arguments status=0
   command=$(registry_value "$uninstall_key" QuietUninstallString) || {
     fail "no QuietUninstallString in $uninstall_key"
-    return 1
+    return 0
   }
   path=$(sed -n 's/^"\([^"]*\)".*/\1/p' <<<"$command")
   arguments=${command#\""$path"\"}
   [ -n "$path" ] && [ "$arguments" = " /S" ] || fail "QuietUninstallString is '$command', not '\"<path>\" /S'"
   # shellcheck disable=SC2086  # the arguments are a list of words
-  "$wine" "$path" $arguments >/dev/null 2>&1
-  status=$?
+  "$wine" "$path" $arguments >/dev/null 2>&1 || status=$?
   settle
   [ "$status" -eq 0 ] || fail "'$command' ended with status $status, not 0"
 }
 
 # Every case starts without Zof and without a screen saver; what a failed case left behind goes.
 started_at=$(now_ms)
-start_case() {
-  current_case=$1
-  note "starting $(( ($(now_ms) - started_at) / 1000 )) s into the run"
+without_zof() {
+  note "started $((($(now_ms) - started_at) / 1000)) s into the run"
   "$wineserver" -k >/dev/null 2>&1
   if [ -f "$uninstaller_folder/Uninstall.exe" ]; then
     "$wine" "$uninstaller_folder/Uninstall.exe" /S >/dev/null 2>&1
@@ -164,7 +148,11 @@ start_case() {
   "$wine" reg delete 'HKCU\Software\Zof' /f >/dev/null 2>&1
   delete_desktop_value SCRNSAVE.EXE
   delete_desktop_value ScreenSaveActive
+  "$@"
 }
+# Runs a case from a prefix without Zof.
+#   run_setup_case "<name>" <function>
+run_setup_case() { run_named_case "$1" without_zof "$2"; }
 
 expect_equal() {
   local what=$1 seen=$2 expected=$3
@@ -203,42 +191,74 @@ not_black() { awk -v m="$(mean_of "$1")" 'BEGIN { exit !(m != "" && m > 0.01) }'
 screen_drawn() { import -window root "$1" 2>/dev/null && not_black "$1"; }
 differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
-# The first window whose title matches the pattern, in $window.
+# The first window whose title matches the pattern, in `window`.
+window=
 find_window() {
   window=$(xdotool search --name "$1" 2>/dev/null | head -n 1)
   [ -n "$window" ]
 }
-wait_for_window() { within "$2" find_window "$1"; }
+#   wait_for_window <title pattern> <ms>
+wait_for_window() { wait_until "$2" find_window "$1"; }
 # Whether the window found last is off the screen: hidden, or destroyed with its program.
 window_gone() { ! xwininfo -id "$window" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 
-not_running() { ! kill -0 "$1" 2>/dev/null; }
-# Waits at most `seconds` for the process to end, and puts its status in $status; false when it
-# is still running.
-ended() {
-  local pid=$1 seconds=$2
-  within "$seconds" not_running "$pid" || return 1
-  wait "$pid"
-  status=$?
+# Whether the window shows what it showed at the look before and something other than
+# `previous`; if so, that look is kept as `shot`. Looks follow each other as fast as they can be
+# taken, a few each half second, since an edit's caret blinks every half second and the window
+# never holds still for longer than that.
+#   page_settled <previous screenshot, or ""> <shot>
+page_settled() {
+  local previous=$1 shot=$2
+  import -window "$window" "$shot.new.png" 2>/dev/null || return 1
+  if [ -s "$shot.last.png" ] && [ "$(differing_pixels "$shot.last.png" "$shot.new.png")" = 0 ] &&
+    { [ -z "$previous" ] || [ "$(differing_pixels "$previous" "$shot.new.png")" != 0 ]; }; then
+    mv "$shot.new.png" "$shot"
+    return 0
+  fi
+  mv "$shot.new.png" "$shot.last.png"
+  return 1
+}
+# Waits until the window is drawn anew and holds still: a page of the setup program once it is
+# drawn.
+#   page_shot <previous screenshot, or ""> <shot>
+page_shot() {
+  local status=0
+  rm -f "$2.last.png"
+  wait_until 20000 page_settled "$1" "$2" || status=1
+  rm -f "$2.new.png" "$2.last.png"
+  return "$status"
 }
 
-# Waits until the window shows something other than `previous` and holds still, and keeps that
-# as `shot`: a page of the setup program once it is drawn.
-page_shot() {
-  local previous=$1 shot=$2 until=$(($(now_ms) + 20000))
-  while [ "$(now_ms)" -lt "$until" ]; do
-    import -window "$window" "$shot.a.png" 2>/dev/null
-    sleep 0.3
-    import -window "$window" "$shot.b.png" 2>/dev/null
-    if [ -s "$shot.b.png" ] && [ "$(differing_pixels "$shot.a.png" "$shot.b.png")" = 0 ] &&
-      { [ -z "$previous" ] || [ "$(differing_pixels "$previous" "$shot.b.png")" != 0 ]; }; then
-      mv "$shot.b.png" "$shot"
-      rm -f "$shot.a.png"
-      return 0
+# The number of dark pixels in the part of the picture given as WxH+X+Y: a caption's ink.
+dark_pixels() {
+  convert "$1" -crop "$2" +repage -colorspace gray -threshold 50% \
+    -format '%[fx:round(w*h*(1-mean))]' info: 2>/dev/null
+}
+
+# Whether every push button of the window found last shows its whole caption. A caption wider
+# than its button is cut off at both sides, and its ink then reaches the two columns just
+# inside the button's border, which a caption that fits leaves blank. zof-push-buttons tells
+# where the buttons are, since their font is the setup program's and cannot be measured from
+# another process; the pixels are the screen's.
+#   expect_captions_fit <what the page is>
+expect_captions_fit() {
+  local page=$1 shot=$work/captions.png listed x y width height caption rows
+  import -window root "$shot" 2>/dev/null || {
+    fail "no screenshot of $page"
+    return 0
+  }
+  if ! listed=$("$wine" "$push_buttons" "$(xdotool getwindowname "$window")" 2>&1 | tr -d '\r') ||
+    [ -z "$listed" ]; then
+    fail "zof-push-buttons found no push button on $page: $listed"
+    return 0
+  fi
+  while read -r x y width height caption; do
+    rows=$((height - 6))
+    if [ "$(dark_pixels "$shot" "2x$rows+$((x + 1))+$((y + 3))")" != 0 ] ||
+      [ "$(dark_pixels "$shot" "2x$rows+$((x + width - 3))+$((y + 3))")" != 0 ]; then
+      fail "the button '$caption' on $page is $width pixels wide and cuts its caption off"
     fi
-  done
-  rm -f "$shot.a.png" "$shot.b.png"
-  return 1
+  done <<<"$listed"
 }
 
 press() {
@@ -248,57 +268,69 @@ press() {
 
 # Presses Enter on the setup program's window until it is gone: Install, then Finish or Close,
 # whichever page is showing once the work is done. The window is the same on every page.
-press_enter_until_gone() {
-  local until=$(($(now_ms) + 30000))
-  while ! window_gone; do
-    [ "$(now_ms)" -lt "$until" ] || return 1
-    press Return
-    sleep 1
-  done
+gone_or_enter_pressed() {
+  window_gone && return 0
+  press Return
+  sleep 1
+  return 1
 }
+press_enter_until_gone() { wait_until 30000 gone_or_enter_pressed; }
 
 # Waits for the dialog of Zof.scr /c, then closes it with Escape as a user would.
 dialog_shows_and_closes() {
   local how=$1
-  if ! wait_for_window '^Screen saver$' 20; then
+  if ! wait_for_window '^Screen saver$' 20000; then
     fail "$how showed no window titled 'Screen saver' within 20 s"
-    return 1
+    return 0
   fi
   # The controls are drawn after the window appears, and keys before that go nowhere.
   page_shot "" "$work/dialog.png" || fail "the dialog of $how was not drawn within 20 s"
   not_black "$work/dialog.png" || fail "the dialog of $how is up but black"
   press Escape
-  within 10 window_gone || fail "the dialog of $how did not close on Escape"
+  wait_until 10000 window_gone || fail "the dialog of $how did not close on Escape"
   note "$how shows the dialog"
 }
 
-# --- Cases.
-
-case_version_resource() {
-  start_case "the version resource of Zof.scr"
-  local printed
-  if ! printed=$("$wine" "$version_info" "$(winepath_of "$saver")" 2>&1 | tr -d '\r'); then
-    fail "zof-version-info found no version resource: $printed"
-    return
+# Waits for a program that a case started in the background and checks that it ended with 0.
+#   expect_ended <pid> <what it is> <what it waits for>
+expect_ended() {
+  local pid=$1 what=$2 after=$3
+  if wait_for_exit "$pid" 10000; then
+    expect_equal "the status of $what" "$exit_status" 0
+  else
+    fail "$what still runs 10 s after $after"
   fi
-  printf '%s\n' "$printed" >"$output/version-resource.txt"
-  note "$(tr '\n' ';' <<<"$printed")"
-  local line
-  for line in "FixedFileVersion=$version.0" "FixedProductVersion=$version.0" "FixedFileType=1" \
-    "FileVersion=$version" "ProductVersion=$version" "FileDescription=Zof" "ProductName=Zof" \
-    "OriginalFilename=Zof.scr"; do
-    grep -qxF "$line" <<<"$printed" || fail "the version resource lacks $line"
+}
+
+# --- Cases ----------------------------------------------------------------------------------
+
+# Each Windows program's version resource and manifest: the project's version, and the program's
+# own file, as the file's properties show them.
+version_resources() {
+  local entry file internal path printed line
+  for entry in "Zof.scr|Zof|$saver" "zof-render.exe|zof-render|$windows_render"; do
+    IFS='|' read -r file internal path <<<"$entry"
+    if ! printed=$("$wine" "$version_info" "$(winepath_of "$path")" 2>&1 | tr -d '\r'); then
+      fail "zof-version-info found no version resource in $file: $printed"
+      continue
+    fi
+    printf '%s\n' "$printed" >"$output/version-resource-$file.txt"
+    note "$file: $(tr '\n' ';' <<<"$printed")"
+    for line in "FixedFileVersion=$version.0" "FixedProductVersion=$version.0" "FixedFileType=1" \
+      "FileVersion=$version" "ProductVersion=$version" "FileDescription=Zof" "ProductName=Zof" \
+      "OriginalFilename=$file" "InternalName=$internal" "ManifestVersion=$version.0"; do
+      grep -qxF "$line" <<<"$printed" || fail "the version resource of $file lacks $line"
+    done
+    grep -qx 'LegalCopyright=© [0-9]\{4\} .*' <<<"$printed" ||
+      fail "the version resource of $file has no copyright line of the form '© <year> <holder>'"
   done
-  grep -qx 'LegalCopyright=© [0-9]\{4\} .*' <<<"$printed" ||
-    fail "the version resource has no copyright line of the form '© <year> <holder>'"
   printed=$("$wine" "$version_info" "$(winepath_of "$setup")" 2>&1 | tr -d '\r')
   grep -qxF "ProductVersion=$version" <<<"$printed" ||
     fail "the setup program's version resource lacks ProductVersion=$version: $printed"
 }
 
-case_programs_print_the_version() {
-  start_case "the programs print the version"
-  local program name command printed
+programs_print_the_version() {
+  local program name command printed status
   for program in "zof|$zof" "zof-render|$render" "zof-render|$wine $windows_render"; do
     IFS='|' read -r name command <<<"$program"
     # shellcheck disable=SC2086  # the command is a list of words
@@ -310,13 +342,12 @@ case_programs_print_the_version() {
   done
 }
 
-case_release_archive() {
-  start_case "the release archive"
+release_archive() {
   local folder=$work/archive
   mkdir -p "$folder"
   if ! (cd "$folder" && cmake -E tar xf "$archive"); then
     fail "cmake -E tar cannot extract $archive"
-    return
+    return 0
   fi
   expect_equal "the files in the archive" "$(cd "$folder" && find . -type f | sort | tr '\n' ' ')" \
     "./Install.txt ./Zof.scr "
@@ -326,11 +357,22 @@ case_release_archive() {
   grep -qF "Zof $version" "$folder/Install.txt" || fail "Install.txt does not name version $version"
 }
 
+# `wine reg query` of the screen saver's values, the entry under Apps and the setup's own key.
+record_registry() {
+  {
+    echo "> wine reg query \"$desktop_key\" (the screen saver's values)"
+    "$wine" reg query "$desktop_key" 2>&1 | tr -d '\r' | grep -E '^HKEY|SCRNSAVE|ScreenSave'
+    echo "> wine reg query \"$uninstall_key\""
+    "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r'
+    echo "> wine reg query \"HKCU\\Software\\Zof\""
+    "$wine" reg query 'HKCU\Software\Zof' 2>&1 | tr -d '\r'
+  } >"$output/registry-$1.txt"
+}
+
 # A silent install on a system without a screen saver, the saver it installed, and the silent
 # uninstall that brings back no screen saver and keeps the settings. The registry is kept for
 # the record.
-case_silent_install_and_uninstall() {
-  start_case "silent install and uninstall, no screen saver before"
+silent_install_and_uninstall() {
   local before
   before=$(screen_saver_state)
   record_registry before-install
@@ -360,48 +402,30 @@ case_silent_install_and_uninstall() {
   expect_equal "KivScrSvr.ini after a silent uninstall" "$(cat "$settings_file" 2>/dev/null)" "[x]"
 }
 
-# `wine reg query` of the screen saver's values, the entry under Apps and the setup's own key.
-record_registry() {
-  {
-    echo "> wine reg query \"$desktop_key\" (the screen saver's values)"
-    "$wine" reg query "$desktop_key" 2>&1 | tr -d '\r' | grep -E '^HKEY|SCRNSAVE|ScreenSave'
-    echo "> wine reg query \"$uninstall_key\""
-    "$wine" reg query "$uninstall_key" 2>&1 | tr -d '\r'
-    echo "> wine reg query \"HKCU\\Software\\Zof\""
-    "$wine" reg query 'HKCU\Software\Zof' 2>&1 | tr -d '\r'
-  } >"$output/registry-$1.txt"
-}
-
 # The installed saver as the Screen Saver Settings and the Start menu start it.
-case_installed_saver_runs() {
-  start_case "the installed saver runs"
+installed_saver_runs() {
   install_silently "$setup"
-  [ -f "$installed" ] || { fail "nothing installed"; return; }
+  [ -f "$installed" ] || {
+    fail "nothing installed"
+    return 0
+  }
 
   "$wine" "$installed_windows_path" /c >/dev/null 2>&1 &
   local pid=$!
   dialog_shows_and_closes "Zof.scr /c"
-  if ended "$pid" 10; then
-    expect_equal "the status of Zof.scr /c" "$status" 0
-  else
-    fail "Zof.scr /c still runs 10 s after its dialog closed"
-  fi
+  expect_ended "$pid" "Zof.scr /c" "its dialog closed"
 
   xdotool mousemove 500 400
   "$wine" "$installed_windows_path" /s >/dev/null 2>&1 &
   pid=$!
-  if wait_for_window '^Zof$' 20 &&
-    within 15 screen_drawn "$work/full-screen.png"; then
+  if wait_for_window '^Zof$' 20000 &&
+    wait_until 15000 screen_drawn "$work/full-screen.png"; then
     note "/s draws: mean brightness $(mean_of "$work/full-screen.png")"
   else
     fail "Zof.scr /s drew nothing within 35 s"
   fi
   xdotool key a
-  if ended "$pid" 10; then
-    expect_equal "the status of Zof.scr /s" "$status" 0
-  else
-    fail "Zof.scr /s still runs 10 s after a key"
-  fi
+  expect_ended "$pid" "Zof.scr /s" "a key"
 
   # What the Start menu does with the shortcut: opening it must show the settings.
   "$wine" start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$english_shortcut" \
@@ -410,8 +434,7 @@ case_installed_saver_runs() {
   settle
 }
 
-case_uninstall_restores_the_previous_saver() {
-  start_case "uninstall restores the previous screen saver"
+uninstall_restores_the_previous_saver() {
   set_desktop_value SCRNSAVE.EXE "$other_saver"
   set_desktop_value ScreenSaveActive 0
   local before
@@ -427,8 +450,7 @@ case_uninstall_restores_the_previous_saver() {
   expect_equal "the screen saver after the uninstall" "$(screen_saver_state)" "$before"
 }
 
-case_uninstall_keeps_a_later_choice() {
-  start_case "uninstall keeps a screen saver chosen after Zof"
+uninstall_keeps_a_later_choice() {
   set_desktop_value SCRNSAVE.EXE "$other_saver"
   install_silently "$setup"
   set_desktop_value SCRNSAVE.EXE 'C:\windows\system32\later.scr'
@@ -439,8 +461,7 @@ case_uninstall_keeps_a_later_choice() {
 
 # Installing again, in the other language too, leaves one of everything, and the screen saver
 # from before the first install is still the one that comes back.
-case_install_twice() {
-  start_case "install twice"
+install_twice() {
   set_desktop_value SCRNSAVE.EXE "$other_saver"
   local before
   before=$(screen_saver_state)
@@ -453,8 +474,7 @@ case_install_twice() {
   expect_equal "the screen saver after the uninstall" "$(screen_saver_state)" "$before"
 }
 
-case_install_over_an_older_version() {
-  start_case "install over an older version"
+install_over_an_older_version() {
   local older
   older=$("$wine" "$version_info" "$(winepath_of "$older_setup")" 2>&1 | tr -d '\r' |
     sed -n 's/^ProductVersion=//p')
@@ -473,35 +493,33 @@ case_install_over_an_older_version() {
 }
 
 # Through the pages in Japanese, then the uninstaller's page with "remove my settings" ticked.
-case_pages_in_japanese() {
-  start_case "the pages in Japanese, and removing the settings"
+pages_in_japanese() {
   echo "[x]" >"$settings_file"
   LANG=ja_JP.UTF-8 "$wine" "$setup" >/dev/null 2>&1 &
   local pid=$!
-  if ! wait_for_window '^Zof セットアップ$' 20; then
+  if ! wait_for_window '^Zof セットアップ$' 20000; then
     fail "no window titled 'Zof セットアップ' within 20 s"
-    return
+    return 0
   fi
   page_shot "" "$output/setup-ja-welcome.png" || fail "the welcome page was not drawn"
+  expect_captions_fit "the Japanese welcome page"
   press Return
   page_shot "$output/setup-ja-welcome.png" "$output/setup-ja-components.png" ||
     fail "Enter did not lead to another page"
+  expect_captions_fit "the Japanese components page"
   press_enter_until_gone || fail "the setup program's window stays"
-  if ended "$pid" 10; then
-    expect_equal "the setup program's status" "$status" 0
-  else
-    fail "the setup program still runs 10 s after its window went"
-  fi
+  expect_ended "$pid" "the setup program" "its window went"
   expect_installed "$version" "$japanese_shortcut"
   expect_equal SCRNSAVE.EXE "$(value_or_absent "$desktop_key" SCRNSAVE.EXE)" "$installed_windows_path"
 
   LANG=ja_JP.UTF-8 "$wine" "$uninstaller_folder/Uninstall.exe" >/dev/null 2>&1 &
   # NSIS's Japanese caption of the uninstaller ends in a space.
-  if ! wait_for_window '^Zof アンインストール *$' 20; then
+  if ! wait_for_window '^Zof アンインストール *$' 20000; then
     fail "no window titled 'Zof アンインストール' within 20 s"
-    return
+    return 0
   fi
   page_shot "" "$work/uninstall-ja.png" || fail "the uninstaller's page was not drawn"
+  expect_captions_fit "the uninstaller's Japanese page"
   # The second item of the list is "remove my settings".
   press Down space
   page_shot "$work/uninstall-ja.png" "$output/setup-ja-uninstall.png" ||
@@ -515,31 +533,28 @@ case_pages_in_japanese() {
 }
 
 # Through the pages in English, declining to make Zof the screen saver.
-case_pages_in_english() {
-  start_case "the pages in English, Zof not made the screen saver"
+pages_in_english() {
   set_desktop_value SCRNSAVE.EXE "$other_saver"
   local before
   before=$(screen_saver_state)
   "$wine" "$setup" >/dev/null 2>&1 &
   local pid=$!
-  if ! wait_for_window '^Zof Setup$' 20; then
+  if ! wait_for_window '^Zof Setup$' 20000; then
     fail "no window titled 'Zof Setup' within 20 s"
-    return
+    return 0
   fi
   page_shot "" "$output/setup-en-welcome.png" || fail "the welcome page was not drawn"
+  expect_captions_fit "the English welcome page"
   press Return
   page_shot "$output/setup-en-welcome.png" "$output/setup-en-components.png" ||
     fail "Enter did not lead to another page"
+  expect_captions_fit "the English components page"
   # The second item of the list is "Use Zof as my screen saver", ticked until now.
   press Down space
   page_shot "$output/setup-en-components.png" "$work/components-en-declined.png" ||
     fail "Down and Space changed nothing on the components page"
   press_enter_until_gone || fail "the setup program's window stays"
-  if ended "$pid" 10; then
-    expect_equal "the setup program's status" "$status" 0
-  else
-    fail "the setup program still runs 10 s after its window went"
-  fi
+  expect_ended "$pid" "the setup program" "its window went"
   expect_installed "$version" "$english_shortcut"
   expect_equal "the screen saver after declining Zof" "$(screen_saver_state)" "$before"
   uninstall_silently
@@ -547,21 +562,16 @@ case_pages_in_english() {
   expect_equal "the screen saver after the uninstall" "$(screen_saver_state)" "$before"
 }
 
-case_version_resource
-case_programs_print_the_version
-case_release_archive
-case_silent_install_and_uninstall
-case_installed_saver_runs
-case_uninstall_restores_the_previous_saver
-case_uninstall_keeps_a_later_choice
-case_install_twice
-case_install_over_an_older_version
-case_pages_in_japanese
-case_pages_in_english
-
-if [ "$failures" -eq 0 ]; then
-  echo "Zof's setup program under Wine: all cases passed"
-else
-  echo "Zof's setup program under Wine: $failures failures; screenshots in $failure_dir" >&2
-fi
-exit $((failures > 0))
+run_setup_case "the version resources of Zof.scr and zof-render.exe" version_resources
+run_setup_case "the programs print the version" programs_print_the_version
+run_setup_case "the release archive" release_archive
+run_setup_case "silent install and uninstall, no screen saver before" silent_install_and_uninstall
+run_setup_case "the installed saver runs" installed_saver_runs
+run_setup_case "uninstall restores the previous screen saver" uninstall_restores_the_previous_saver
+run_setup_case "uninstall keeps a screen saver chosen after Zof" uninstall_keeps_a_later_choice
+run_setup_case "install twice" install_twice
+run_setup_case "install over an older version" install_over_an_older_version
+run_setup_case "the pages in Japanese, and removing the settings" pages_in_japanese
+run_setup_case "the pages in English, Zof not made the screen saver" pages_in_english
+[ "$failures" -eq 0 ] || echo "screenshots of the failures in $failure_dir" >&2
+finish_cases

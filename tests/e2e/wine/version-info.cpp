@@ -1,6 +1,7 @@
 // Prints a program's version resource as Windows reads it for the file's properties, one
-// "name=value" line each, in UTF-8: the fixed numbers, the first translation and its texts.
-// Exits 1 when the file has no version resource.
+// "name=value" line each, in UTF-8: the fixed numbers, the first translation and its texts; then
+// the version that the program's manifest gives its own assembly, as ManifestVersion, when it has
+// a manifest. Exits 1 when the file has no version resource.
 //   zof-version-info <file>
 #include <windows.h>
 
@@ -22,6 +23,27 @@ void printVersion(const char* name, DWORD high, DWORD low) {
   std::printf("%s=%lu.%lu.%lu.%lu\n", name, static_cast<unsigned long>(HIWORD(high)),
               static_cast<unsigned long>(LOWORD(high)), static_cast<unsigned long>(HIWORD(low)),
               static_cast<unsigned long>(LOWORD(low)));
+}
+
+// The version attribute of the manifest's first assemblyIdentity, which is the program's own;
+// the ones of the assemblies it depends on come after it. Empty without a manifest.
+std::string manifestVersion(const wchar_t* file) {
+  HMODULE module =
+      LoadLibraryExW(file, nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+  if (!module) return "";
+  std::string text;
+  if (HRSRC found = FindResourceW(module, CREATEPROCESS_MANIFEST_RESOURCE_ID, RT_MANIFEST)) {
+    if (HGLOBAL loaded = LoadResource(module, found)) {
+      text.assign(static_cast<const char*>(LockResource(loaded)), SizeofResource(module, found));
+    }
+  }
+  FreeLibrary(module);
+  const std::size_t identity = text.find("<assemblyIdentity");
+  const std::size_t end = text.find('>', identity);
+  const std::size_t attribute = text.find(" version=\"", identity);
+  if (identity == std::string::npos || attribute == std::string::npos || attribute > end) return "";
+  const std::size_t start = attribute + sizeof " version=\"" - 1;
+  return text.substr(start, text.find('"', start) - start);
 }
 
 }  // namespace
@@ -74,5 +96,7 @@ int wmain(int argc, wchar_t** argv) {
     printUtf8(static_cast<const wchar_t*>(value));
     std::fputs("\n", stdout);
   }
+  const std::string manifest = manifestVersion(argv[1]);
+  if (!manifest.empty()) std::printf("ManifestVersion=%s\n", manifest.c_str());
   return 0;
 }

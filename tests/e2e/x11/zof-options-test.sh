@@ -195,7 +195,7 @@ bad_values_give_their_message_and_exit_code() {
     "255 | --lines takes a number from 0 to 255, not '256' | XSCREENSAVER_WINDOW=0x1ffffff0 | --lines 256"
     "255 | XSCREENSAVER_WINDOW is not a window id: 'zz' | XSCREENSAVER_WINDOW=zz | --root"
     "255 | XSCREENSAVER_WINDOW names no window (0x1ffffff0) | XSCREENSAVER_WINDOW=0x1ffffff0 |"
-    "1 | cannot open the X display | DISPLAY=:9999 | --root"
+    "255 | cannot open the X display | DISPLAY=:9999 | --root"
   )
   local c code message assignment arguments lines
   for c in "${cases[@]}"; do

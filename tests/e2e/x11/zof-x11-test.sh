@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # zof on an X server, as a user, a control panel and xscreensaver meet it: the full-screen window
-# and what closes it, the exit codes of commands it cannot carry out, one saver at a time, the
-# preview inside another program's window, and drawing into a window named by
-# XSCREENSAVER_WINDOW. Runs on two Xvfb servers, with MIT-SHM and without it, so that both ways
-# of presenting frames are shown. The dialog of the configuration modes has zof-dialog-test.sh.
-#   zof-x11-test.sh ZOF PARENT_WINDOW
+# and what closes it, also on the worst settings a file can hold, the exit codes of commands it
+# cannot carry out, with or without a display, one saver at a time, the preview inside another
+# program's window, drawing into a window named by XSCREENSAVER_WINDOW, and how every mode ends
+# when its server goes away, also at any moment of its start. Runs on two Xvfb servers, with
+# MIT-SHM and without it, so that both ways of presenting frames are shown. The dialog of the
+# configuration modes has zof-dialog-test.sh, and xscreensaver's options have zof-options-test.sh.
+#   zof-x11-test.sh ZOF PARENT_WINDOW VANISHING_DISPLAY
 set -uo pipefail
 zof=$1
 parent_window=$2
+vanishing_display=$3
 
 # shellcheck source=../../lib/xvfb.sh
 . "$(dirname "$0")/../../lib/xvfb.sh"
-require_tools xvfb-run xdotool xwininfo xdpyinfo import convert ipcs
+require_tools xvfb-run Xvfb xdotool xwininfo xdpyinfo import convert ipcs timeout
 
 screen_geometry=1024x768
 # A white root (-wr): no frame of the saver is near white, so a drawn window shows against it.
@@ -125,10 +128,14 @@ full_screen_closes_on_keys_and_buttons() {
   done
 }
 
+# The root window's id in decimal, as /p takes it.
+root_id() { echo $(($(xwininfo -root | awk '/Window id:/ { print $4 }'))); }
+
 commands_that_cannot_run() {
   local cases=(
     "255 /p 0"
     "255 /p 1"
+    "255 /p 18446744073709551615"
     "255 /a"
     "255 /a 5"
     "255 /x"
@@ -143,14 +150,84 @@ commands_that_cannot_run() {
     [ "$code" = "$expected" ] || fail "zof$arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
     [ -s "$work/refused.stderr" ] || fail "zof$arguments said nothing on stderr"
   done
-  # The dialog needs a display as much as the saver does.
-  DISPLAY= timeout 5 "$zof" /c 2>"$work/refused.stderr"
-  code=$?
-  [ "$code" = 255 ] || fail "zof /c without a display exited with $code, not 255"
-  [ -s "$work/refused.stderr" ] || fail "zof /c without a display said nothing on stderr"
   XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
   code=$?
   [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
+}
+
+# A window id beyond 32 bits names no window wherever it is given, though Xlib would cut it to
+# the root's id: each is refused with 255 and one line, and the root is left as it was.
+ids_beyond_32_bits_name_no_window() {
+  local root_id beyond
+  root_id=$(root_id)
+  beyond=$((4294967296 + root_id))
+  local cases=(
+    # environment                                    | arguments                | the message
+    "|/p $beyond|zof: $beyond is not an X window id"
+    "|--window-id $beyond|zof: --window-id takes a window id (0x... or decimal), not '$beyond'"
+    "|--window-id $(printf '0x%x' "$beyond")|not '$(printf '0x%x' "$beyond")'"
+    "XSCREENSAVER_WINDOW=$beyond|/s|zof: XSCREENSAVER_WINDOW is not a window id: '$beyond'"
+    "XSCREENSAVER_WINDOW=$(printf '0x%x' "$beyond")|--root|is not a window id"
+    "XSCREENSAVER_WINDOW=$beyond||is not a window id"
+  )
+  local c environment arguments message code
+  for c in "${cases[@]}"; do
+    IFS='|' read -r environment arguments message <<<"$c"
+    # shellcheck disable=SC2086  # both are lists of words
+    env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    local what="$environment zof $arguments"
+    [ "$code" = 255 ] || fail "$what exited with $code, not 255: $(cat "$work/refused.stderr")"
+    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
+      fail "$what said not one line: $(cat "$work/refused.stderr")"
+    grep -qF -- "$message" "$work/refused.stderr" ||
+      fail "$what said '$(cat "$work/refused.stderr")', without '$message'"
+  done
+  screenshot root-after-ids-beyond-32-bits
+  is_white "$shot" "$screen_geometry+0+0" || fail "something was drawn on the root: $shot"
+}
+
+# Every mode needs a display, and says in one line that it has none.
+commands_without_a_display() {
+  local root_id
+  root_id=$(root_id)
+  local cases=(
+    # environment                 | arguments
+    "|/c"
+    "|/c:$root_id"
+    "|"
+    "|/s"
+    "|/p $root_id"
+    "|--root"
+    "|--window-id $root_id"
+    "XSCREENSAVER_WINDOW=$root_id|/s"
+    "XSCREENSAVER_WINDOW=$root_id|--root"
+    "XSCREENSAVER_WINDOW=$root_id|"
+  )
+  local c environment arguments code
+  for c in "${cases[@]}"; do
+    IFS='|' read -r environment arguments <<<"$c"
+    # shellcheck disable=SC2086  # both are lists of words
+    env -u XSCREENSAVER_WINDOW DISPLAY= $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    local what="$environment zof $arguments"
+    [ "$code" = 255 ] || fail "$what without a display exited with $code, not 255"
+    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
+      fail "$what without a display said not one line: $(cat "$work/refused.stderr")"
+  done
+}
+
+# The largest counts a hand-edited file can hold, with the lines packed tightest, make the
+# longest frames; closing gives up the frame under way instead of waiting for its end.
+full_screen_closes_on_a_key_with_the_worst_settings() {
+  mkdir -p "$ZOF_CONFIG_DIR"
+  printf '[KivScrnSvr]\nLineNum=10000\nLineDist=1\nCircleNum=10000\nStarNum=10000\nGStarNum=10000\n' \
+    >"$ZOF_CONFIG_DIR/KivScrSvr.ini"
+  if start_full_screen; then
+    sleep 1
+    close_with "xdotool key a, with the worst settings" xdotool key a
+  fi
+  rm -f "$ZOF_CONFIG_DIR/KivScrSvr.ini"
 }
 
 second_full_screen_saver_raises_the_first() {
@@ -203,6 +280,168 @@ xscreensaver_window_is_drawn_into_until_a_signal() {
   done
 }
 
+# A server of the case's own, which the case may end; `own_display` is its name, `own_server`
+# its pid. The arguments go to Xvfb.
+start_own_server() {
+  : >"$work/own-display"
+  Xvfb -displayfd 3 -screen 0 "${screen_geometry}x24" -wr -nolisten tcp "$@" \
+    3>"$work/own-display" 2>>"$work/own-server.stderr" &
+  own_server=$!
+  track "$own_server"
+  own_display=
+  wait_until 5000 eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
+  [ -n "$own_display" ] || { fail "Xvfb $* named no display within 5 s"; return 1; }
+}
+
+# Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
+# waits until it draws, or for the dialog until its window shows.
+start_mode() {
+  case $1 in
+    preview | xscreensaver-window | window-id) start_parent || return ;;
+  esac
+  case $1 in
+    full-screen) "$zof" /s 2>"$work/lost.stderr" & ;;
+    preview) "$zof" /p "$parent_id" 2>"$work/lost.stderr" & ;;
+    xscreensaver-window) XSCREENSAVER_WINDOW=$parent_id "$zof" /s 2>"$work/lost.stderr" & ;;
+    root) "$zof" --root 2>"$work/lost.stderr" & ;;
+    window-id) "$zof" --window-id "$(printf '0x%x' "$parent_id")" 2>"$work/lost.stderr" & ;;
+    dialog) "$zof" /c 2>"$work/lost.stderr" & ;;
+  esac
+  zof_pid=$!
+  track "$zof_pid"
+  shot=
+  case $1 in
+    full-screen | root) becomes drawn "$screen_geometry+0+0" "$1-on-$DISPLAY" ;;
+    preview | xscreensaver-window | window-id) becomes drawn "$parent_area" "$1-on-$DISPLAY" ;;
+    dialog) wait_until 10000 eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
+  esac || { fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}"; return 1; }
+}
+
+# The X server going away mid-frame ends every mode as closing its window does: the saver stops
+# its render thread before anything it draws with is freed, and exits 1 with one line; the
+# dialog exits 1 as GTK ends it. Nothing crashes or aborts. The arguments go to each Xvfb.
+losing_the_server_ends_every_mode_cleanly() {
+  local cases=(
+    # mode               | signal to the server
+    "full-screen|KILL" "full-screen|TERM"
+    "preview|KILL" "preview|TERM"
+    "xscreensaver-window|KILL" "xscreensaver-window|TERM"
+    "root|KILL" "root|TERM"
+    "window-id|KILL" "window-id|TERM"
+    "dialog|KILL" "dialog|TERM"
+  )
+  local c mode signal message
+  for c in "${cases[@]}"; do
+    IFS='|' read -r mode signal <<<"$c"
+    start_own_server "$@" || continue
+    local -x DISPLAY=$own_display
+    if ! start_mode "$mode"; then
+      kill -9 "$zof_pid" "$own_server" 2>/dev/null
+      continue
+    fi
+    # Waited for at once, so that the shell reports its death by a signal nowhere.
+    { kill -"$signal" "$own_server" && wait "$own_server"; } 2>/dev/null
+    wait_for_exit "$zof_pid" 5000
+    message="zof: lost the connection to the X display '$own_display'"
+    if [ "$exit_status" = none ]; then
+      fail "$mode: still running 5 s after the server got SIG$signal"
+      kill -9 "$zof_pid" 2>/dev/null
+    elif [ "$exit_status" != 1 ]; then
+      fail "$mode: exit code $exit_status, not 1, after the server got SIG$signal: $(head -c 300 "$work/lost.stderr")"
+    elif [ "$mode" != dialog ] && [ "$(cat "$work/lost.stderr")" != "$message" ]; then
+      fail "$mode: after the server got SIG$signal, stderr was not \"$message\" but: $(head -c 300 "$work/lost.stderr")"
+    else
+      note "$mode: exited 1 when the server got SIG$signal"
+    fi
+  done
+}
+
+# Starts vanishing-display with its arguments on the current DISPLAY; its name goes to `cut_display`
+# and its pid to `cut_proxy`.
+start_vanishing_display() {
+  "$vanishing_display" "$@" >"$work/vanishing.out" &
+  cut_proxy=$!
+  track "$cut_proxy"
+  cut_display=
+  wait_until 5000 eval '[ -s "$work/vanishing.out" ]' && cut_display=$(head -n 1 "$work/vanishing.out")
+  [ -n "$cut_display" ] || { fail "vanishing-display named no display within 5 s"; return 1; }
+}
+
+# zof in a mode of start_mode's, on a display that forwards to the case's server.
+start_through() {
+  local display=$1 mode=$2
+  case $mode in
+    full-screen) DISPLAY=$display "$zof" /s 2>"$work/lost.stderr" & ;;
+    root) DISPLAY=$display "$zof" --root 2>"$work/lost.stderr" & ;;
+    window-id) DISPLAY=$display "$zof" --window-id "$parent_id" 2>"$work/lost.stderr" & ;;
+  esac
+  zof_pid=$!
+  track "$zof_pid"
+}
+
+# The server going away at any moment of the start, not only once frames are drawn: inside
+# XOpenDisplay, between the full-screen window's requests, while the frames' connection is being
+# set up. vanishing-display first counts what the server sends each of zof's two connections
+# after their setup replies until the saver draws, then cuts each connection right after its
+# setup reply and at 15 more points spread over the first three quarters of that count. Every cut ends zof with 1 and the
+# loss in one line; never with 0, silently or by a signal.
+the_server_vanishing_at_any_moment_of_the_start() {
+  local modes=(full-screen root window-id)
+  local mode connection step counts total k lost unreached loss_line
+  start_own_server || return
+  local -x DISPLAY=$own_display
+  start_parent || return
+  for mode in "${modes[@]}"; do
+    start_vanishing_display 0 never || return
+    start_through "$cut_display" "$mode"
+    case $mode in
+      full-screen | root) becomes drawn "$screen_geometry+0+0" "vanishing-$mode" ;;
+      window-id) becomes drawn "$parent_area" "vanishing-$mode" ;;
+    esac || fail "$mode through vanishing-display drew nothing: $shot"
+    kill -TERM "$zof_pid"
+    wait_for_exit "$zof_pid" 5000
+    [ "$exit_status" = 0 ] || fail "$mode through vanishing-display exited with $exit_status after SIGTERM, not 0"
+    kill -TERM "$cut_proxy" 2>/dev/null
+    wait "$cut_proxy" 2>/dev/null
+    cp "$work/vanishing.out" "$work/vanishing-counts.out"
+    counts=$(sed -n 's/^connection \([01]\): \([0-9]*\) bytes$/\1: \2/p' "$work/vanishing-counts.out" | sort | tr '\n' ',')
+    lost=0 unreached=0
+    for connection in 0 1; do
+      total=$(sed -n "s/^connection $connection: \([0-9]*\) bytes\$/\1/p" "$work/vanishing-counts.out")
+      [ -n "$total" ] || { fail "$mode: vanishing-display counted nothing on connection $connection"; continue; }
+      for step in $(seq 0 15); do
+        # Over the first three quarters: the rest is mostly frames and events once drawn.
+        k=$((total * step * 3 / 64))
+        start_vanishing_display "$connection" "$k" || return
+        start_through "$cut_display" "$mode"
+        if ! wait_until 2000 eval '! running "$cut_proxy"'; then
+          # This start took fewer bytes than the counted one: the cut never came.
+          unreached=$((unreached + 1))
+          kill -9 "$zof_pid" "$cut_proxy" 2>/dev/null
+          wait "$cut_proxy" 2>/dev/null
+          continue
+        fi
+        wait "$cut_proxy" 2>/dev/null
+        if ! wait_for_exit "$zof_pid" 5000; then
+          fail "$mode: still running 5 s after the server vanished at byte $k of connection $connection"
+          kill -9 "$zof_pid" 2>/dev/null
+          continue
+        fi
+        loss_line="zof: lost the connection to the X display '$cut_display'"
+        if [ "$exit_status" = 1 ] && [ "$(cat "$work/lost.stderr")" = "$loss_line" ]; then
+          lost=$((lost + 1))
+        else
+          fail "$mode: exit code $exit_status after the server vanished at byte $k of connection $connection, stderr: $(head -c 300 "$work/lost.stderr")"
+        fi
+      done
+    done
+    note "$mode (bytes after the setups, by connection: ${counts%,}): $lost cuts lost the connection, $unreached never came"
+  done
+  kill -USR1 "$parent_pid"
+  kill -TERM "$own_server" 2>/dev/null
+  wait "$own_server" 2>/dev/null
+}
+
 zof_wrote_nothing_on_stderr() {
   [ ! -s "$work/zof.stderr" ] || fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
 }
@@ -212,15 +451,23 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   run_named_case "full screen closes on a move of more than four pixels, through one shared segment" \
     full_screen_closes_on_a_move_of_more_than_four_pixels 1
   run_case full_screen_closes_on_keys_and_buttons
+  run_case full_screen_closes_on_a_key_with_the_worst_settings
   run_case commands_that_cannot_run
+  run_case ids_beyond_32_bits_name_no_window
+  run_case commands_without_a_display
   run_case second_full_screen_saver_raises_the_first
   run_case preview_lives_in_its_parent_until_the_parent_ends
   run_case xscreensaver_window_is_drawn_into_until_a_signal
+  run_named_case "losing the server ends every mode cleanly, on servers with MIT-SHM" \
+    losing_the_server_ends_every_mode_cleanly
+  run_case the_server_vanishing_at_any_moment_of_the_start
 else
   run_named_case "the server has no MIT-SHM" expect_server_extension no
   run_named_case "full screen closes on a move of more than four pixels, with no shared segment" \
     full_screen_closes_on_a_move_of_more_than_four_pixels 0
   run_case preview_lives_in_its_parent_until_the_parent_ends
+  run_named_case "losing the server ends every mode cleanly, on servers without MIT-SHM" \
+    losing_the_server_ends_every_mode_cleanly -extension MIT-SHM
 fi
 run_case zof_wrote_nothing_on_stderr
 finish_cases
