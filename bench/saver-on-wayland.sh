@@ -3,8 +3,8 @@
 # one core that zof takes on each, and that sway and Xvfb take for showing it, from the ticks in
 # /proc/PID/stat over the same number of seconds; and beside them the same frames shown on sway
 # through wl_shm directly (zof-wayland-shm-probe), without GTK. A measurement on a shared
-# machine, not a test. Sway refuses root, so as root the script runs itself as the user zofwl,
-# made if absent.
+# machine, not a test. Sway refuses root, so as root the script runs a copy of itself as the
+# user zofwl, made if absent.
 #   saver-on-wayland.sh <zof> <zof-wayland-shm-probe> [--size WxH] [--seconds N]
 set -euo pipefail
 
@@ -33,12 +33,16 @@ done
 user=zofwl
 if [ "$(id -u)" -eq 0 ]; then
   id "$user" >/dev/null 2>&1 || useradd -r -m "$user" || fail_setup "cannot make the user $user"
-  for program in "$zof" "$probe"; do
-    runuser -u "$user" -- test -x "$program" || fail_setup "the user $user cannot run $program"
-  done
-  exec setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
+  # Copies in a folder that the user may enter, since the build's may be closed to others.
+  outer=$(mktemp -d) || fail_setup "cannot make a folder"
+  trap 'rm -rf "$outer"' EXIT
+  cp "$zof" "$outer/zof" && cp "$probe" "$outer/probe" && cp "$0" "$outer/saver-on-wayland.sh" ||
+    fail_setup "cannot copy the programs for the user $user into $outer"
+  chmod -R a+rX "$outer"
+  setpriv --reuid="$user" --regid="$(id -g "$user")" --init-groups \
     env -i PATH="$PATH" HOME="$(getent passwd "$user" | cut -d: -f6)" LANG=C.UTF-8 \
-    "$0" "$zof" "$probe" --size "$size" --seconds "$seconds"
+    "$outer/saver-on-wayland.sh" "$outer/zof" "$outer/probe" --size "$size" --seconds "$seconds"
+  exit
 fi
 
 work=$(mktemp -d)
