@@ -106,7 +106,8 @@ start_xvfb() {
     waited=$((waited + 1))
     [ $waited -lt 100 ] || fail_setup "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"
   done
-  export DISPLAY=:$(head -n 1 "$work/display")
+  DISPLAY=:$(head -n 1 "$work/display")
+  export DISPLAY
 }
 
 stop_server() {

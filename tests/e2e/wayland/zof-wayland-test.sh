@@ -77,7 +77,7 @@ start_sway() {
     sway -c "$work/sway.config" >>"$work/sway.log" 2>&1 &
   sway_pid=$!
   track "$sway_pid"
-  export WAYLAND_DISPLAY= SWAYSOCK=
+  export WAYLAND_DISPLAY='' SWAYSOCK=''
   if ! wait_until 10000 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-1 ] && ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1'; then
     fail "sway did not start: $(tail -n 5 "$work/sway.log")"
     return 1
@@ -114,7 +114,7 @@ input() {
   local reply=
   echo "$*" >&"${SEAT[1]}"
   read -r -t 5 reply <&"${SEAT[0]}"
-  [ "$reply" = done ] || fail "seat-input did not carry out '$*': $(tail -n 2 "$work/seat-input.log")"
+  [ "$reply" = "done" ] || fail "seat-input did not carry out '$*': $(tail -n 2 "$work/seat-input.log")"
 }
 pointer_to() { input move "$1" "$2" "$layout_width" "$layout_height"; }
 
@@ -172,7 +172,8 @@ start_saver() { start_saver_on HEADLESS-1; }
 close_with() {
   local what=$1
   shift
-  local before=$(now_ms)
+  local before
+  before=$(now_ms)
   "$@"
   await_exit "$zof_pid"
   if [ "$code" = 0 ]; then
