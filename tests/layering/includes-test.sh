@@ -3,7 +3,7 @@
 # and of the folders below it, and nothing above. The hosts above all see the saver only through
 # the screen-saver contract, platform/scrnsave.h, so that a host cannot come to rely on how the
 # saver keeps its settings or draws its layers; the platform includes nothing of the saver.
-# Programs and tests (tools/, package/, tests/, bench/) stand on top and may include anything.
+# Programs and tests (tools/, packaging/, tests/, bench/) stand on top and may include anything.
 # A name without a folder is a header beside the file or one that the build generates.
 #   includes-test.sh SOURCE_FOLDER
 set -uo pipefail

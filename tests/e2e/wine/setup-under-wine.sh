@@ -85,9 +85,12 @@ settle() {
 }
 
 # The data of a registry value as `wine reg query` prints it; false when the value is absent.
+# Under load a query has been seen to fail for a value that the key's listing held at the same
+# moment, so a value counts as absent only when a second query agrees.
 registry_value() {
   local printed
-  printed=$("$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r') || return 1
+  printed=$("$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r') ||
+    printed=$("$wine" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r') || return 1
   sed -n "s/^    $2    REG_[A-Z_]*    //p" <<<"$printed"
 }
 # A file of the Linux side as Windows programs name it, through drive Z:.
