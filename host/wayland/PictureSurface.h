@@ -4,19 +4,17 @@
 // new buffer the size of the output for every frame, and the compositor would map each.
 #pragma once
 
-#include <cairo.h>
-
 #include <atomic>
 #include <memory>
 #include <vector>
 
+#include "host/wayland/FrameCopies.h"
 #include "host/wayland/ShmBuffer.h"
 #include "host/wayland/SurfaceGlobals.h"
 #include "platform/soft/gdi/pixel_rows.h"
 
 struct wl_surface;
 struct wl_subsurface;
-
 
 class PictureSurface {
  public:
@@ -37,16 +35,9 @@ class PictureSurface {
   void show(const PixelRows& frame, const RECT& area);
 
  private:
-  struct RegionDestroy {
-    void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
-  };
-  using Region = std::unique_ptr<cairo_region_t, RegionDestroy>;
-  struct Buffer {
-    std::unique_ptr<ShmBuffer> pixels;
-    // Holds every pixel where the buffer differs from the frame shown now.
-    Region behind;
-  };
-  Buffer* freeBuffer();
+  // The index of a buffer that the compositor does not hold, made if need be; none when it
+  // holds the most there may be.
+  std::optional<std::size_t> freeBuffer();
   struct Destroy {
     void operator()(wl_surface* surface) const;
     void operator()(wl_subsurface* subsurface) const;
@@ -55,11 +46,10 @@ class PictureSurface {
   const SurfaceGlobals& globals;
   const int width;
   const int height;
-  std::vector<Buffer> buffers;  // destroyed after the surface that shows them
+  std::vector<std::unique_ptr<ShmBuffer>> buffers;  // destroyed after the surface that shows them
+  FrameCopies copies;                               // of the buffers, by the same numbers
   std::unique_ptr<wl_surface, Destroy> surface;
   std::unique_ptr<wl_subsurface, Destroy> subsurface;
-  ShmBuffer* shown = nullptr;  // the buffer of the last commit
-  Region unshown;              // what changed since the last commit
   std::atomic<int> scale_;
   int committedScale = 1;
 };
