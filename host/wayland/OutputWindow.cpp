@@ -90,9 +90,10 @@ void OutputWindow::show(PictureWindow* shown, const SurfaceGlobals* globals) {
   if (picture) picture->showOn(nullptr);
   direct.reset();
   picture = shown;
-  wl_surface* parent = gdk_wayland_window_get_wl_surface(gtk_widget_get_window(window));
-  if (picture && globals && parent) {
-    direct = std::make_unique<PictureSurface>(*globals, parent, picture->surface.width(),
+  GdkWindow* surface = gtk_widget_get_window(window);
+  if (picture && globals && surface) {
+    direct = std::make_unique<PictureSurface>(*globals, gdk_wayland_window_get_wl_surface(surface),
+                                              picture->surface.width(),
                                               picture->surface.height(),
                                               gtk_widget_get_scale_factor(window));
     picture->showOn(direct.get());

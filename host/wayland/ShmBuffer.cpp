@@ -36,7 +36,8 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
   if (file.fd < 0 || ftruncate(file.fd, static_cast<off_t>(bytes)) != 0) return nullptr;
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file.fd, 0);
   if (memory == MAP_FAILED) return nullptr;
-  std::unique_ptr<ShmBuffer> made(new ShmBuffer(static_cast<unsigned char*>(memory), bytes, stride));
+  std::unique_ptr<ShmBuffer> made(
+      new ShmBuffer(static_cast<unsigned char*>(memory), bytes, stride));
   // One pool per buffer, let go at once: the buffer keeps the memory mapped in the compositor.
   const std::unique_ptr<wl_shm_pool, PoolDestroy> pool(
       wl_shm_create_pool(shm, file.fd, static_cast<int32_t>(bytes)));
