@@ -1,8 +1,8 @@
 // A measurement, not a host: the saver's frames shown on a Wayland compositor through wl_shm
 // directly, to set beside the GTK host's cost. One full-screen xdg toplevel, two buffers in one
 // shared-memory pool that are used in turn; the render thread copies into the buffer it is about
-// to show what differs from the frame that buffer last had, and damages just those rows, as the
-// host tells GTK to.
+// to show what it lacks of the frame, and damages just the rows that differ from the frame shown,
+// through the host's FrameCopies.
 // Runs until SIGTERM or SIGINT.
 #include <fcntl.h>
 #include <poll.h>
@@ -10,16 +10,14 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <optional>
 
 #include "host/HostWindow.h"
-#include "host/wayland/ChangedRows.h"
+#include "host/wayland/FrameCopies.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
 #include "xdg-shell-client-protocol.h"
@@ -60,15 +58,10 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
 
 void globalRemoved(void*, wl_registry*, uint32_t) {}
 
-RECT united(const std::optional<RECT>& a, const RECT& b) {
-  if (!a) return b;
-  return {std::min(a->left, b.left), std::min(a->top, b.top), std::max(a->right, b.right),
-          std::max(a->bottom, b.bottom)};
-}
-
 class ShmWindow : public HostWindow {
  public:
-  ShmWindow(Client& client, wl_surface* target) : client(client), target(target) {
+  ShmWindow(Client& client, wl_surface* target)
+      : client(client), target(target), copies(client.width, client.height) {
     const int width = client.width;
     const int height = client.height;
     surface.allocate(width, height, 32);
@@ -85,7 +78,7 @@ class ShmWindow : public HostWindow {
       buffers[i].buffer = wl_shm_pool_create_buffer(pool, static_cast<int>(bufferBytes * i), width,
                                                     height, stride, WL_SHM_FORMAT_XRGB8888);
       wl_buffer_add_listener(buffers[i].buffer, &releaseListener, &buffers[i]);
-      buffers[i].stale = RECT{0, 0, width, height};
+      copies.add({buffers[i].pixels, stride});
     }
     wl_shm_pool_destroy(pool);
     close(file);
@@ -93,21 +86,20 @@ class ShmWindow : public HostWindow {
 
   void drawn(const RECT& area) override {
     std::lock_guard lock(presenting);
-    Buffer* chosen = nullptr;
-    for (Buffer& buffer : buffers)
-      if (!buffer.busy) chosen = &buffer;
-    for (Buffer& buffer : buffers) buffer.stale = united(buffer.stale, area);
+    copies.changed(area);
+    std::size_t chosen = 0;
+    while (chosen < 2 && buffers[chosen].busy) ++chosen;
     // Both held by the compositor: this frame's change waits for the next frame.
-    if (!chosen) return;
-    const RECT update = *chosen->stale;
-    chosen->stale.reset();
-    chosen->busy = true;
-    wl_surface_attach(target, chosen->buffer, 0, 0);
-    // What differs from this buffer's older frame holds what differs from the frame shown now.
-    copyChangedRows(surface.rows(), update, chosen->pixels, stride, [this](const RECT& band) {
-      wl_surface_damage_buffer(target, band.left, band.top, band.right - band.left,
-                               band.bottom - band.top);
-    });
+    if (chosen == 2) return;
+    const Region damage = copies.bring(chosen, surface.rows());
+    if (cairo_region_is_empty(damage.get())) return;
+    buffers[chosen].busy = true;
+    wl_surface_attach(target, buffers[chosen].buffer, 0, 0);
+    for (int i = 0, count = cairo_region_num_rectangles(damage.get()); i < count; ++i) {
+      cairo_rectangle_int_t r;
+      cairo_region_get_rectangle(damage.get(), i, &r);
+      wl_surface_damage_buffer(target, r.x, r.y, r.width, r.height);
+    }
     wl_surface_commit(target);
     wl_display_flush(client.display);
   }
@@ -119,7 +111,6 @@ class ShmWindow : public HostWindow {
     wl_buffer* buffer = nullptr;
     unsigned char* pixels = nullptr;
     std::atomic<bool> busy{false};
-    std::optional<RECT> stale;  // changed since this buffer last had a frame
   };
   static void released(void* data, wl_buffer*) { static_cast<Buffer*>(data)->busy = false; }
   static constexpr wl_buffer_listener releaseListener = {released};
@@ -130,6 +121,7 @@ class ShmWindow : public HostWindow {
   unsigned char* memory = nullptr;
   int stride = 0;
   Buffer buffers[2];
+  FrameCopies copies;  // of the two buffers
 };
 
 }  // namespace

@@ -27,7 +27,6 @@ class IdleWatch {
   const char* protocol() const;
 
  private:
-  struct Globals;
   IdleWatch(Events events) : events(std::move(events)) {}
 
   Events events;

@@ -1,9 +1,11 @@
 #include "host/wayland/OutputWindow.h"
 
+#include <gdk/gdkwayland.h>
 #include <gtk-layer-shell/gtk-layer-shell.h>
 
 #include <cmath>
 
+#include "host/wayland/PictureSurface.h"
 #include "host/wayland/PictureWindow.h"
 
 namespace {
@@ -31,6 +33,7 @@ OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
   g_signal_connect(window, "draw", G_CALLBACK(onDraw), this);
   g_signal_connect(window, "delete-event", G_CALLBACK(onDelete), this);
   g_signal_connect_after(window, "size-allocate", G_CALLBACK(onAllocated), this);
+  g_signal_connect(window, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
   if (layer == Layer::cover) {
     gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
                                       GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
@@ -63,7 +66,10 @@ OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
   gtk_widget_show(window);
 }
 
-OutputWindow::~OutputWindow() { gtk_widget_destroy(window); }
+OutputWindow::~OutputWindow() {
+  show(nullptr, nullptr);
+  gtk_widget_destroy(window);
+}
 
 void OutputWindow::place() {
   GtkWindow* w = GTK_WINDOW(window);
@@ -79,13 +85,25 @@ void OutputWindow::moveTo(GdkMonitor* monitor) {
   place();
 }
 
-void OutputWindow::show(PictureWindow* shown) {
+void OutputWindow::show(PictureWindow* shown, const SurfaceGlobals* globals) {
+  // The picture stops using the surface before it goes.
+  if (picture) picture->showOn(nullptr);
+  direct.reset();
   picture = shown;
+  GdkWindow* surface = gtk_widget_get_window(window);
+  if (picture && globals && surface) {
+    direct = std::make_unique<PictureSurface>(*globals, gdk_wayland_window_get_wl_surface(surface),
+                                              picture->surface.width(),
+                                              picture->surface.height(),
+                                              gtk_widget_get_scale_factor(window));
+    picture->showOn(direct.get());
+  }
+  // GTK's next commit of its surface also places the picture's over it.
   gtk_widget_queue_draw(window);
 }
 
 void OutputWindow::pictureChanged(const cairo_region_t* area) {
-  if (!picture) return;
+  if (!picture || direct) return;
   const int scale = gtk_widget_get_scale_factor(window);
   if (scale == 1) return gtk_widget_queue_draw_region(window, area);
   // The window counts in units of `scale` pixels; each rectangle grows to whole units.
@@ -106,7 +124,8 @@ void OutputWindow::pictureChanged(const cairo_region_t* area) {
 gboolean OutputWindow::onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self) {
   auto* output = static_cast<OutputWindow*>(self);
   cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-  if (!output->picture) {
+  // Under a picture surface, black shows only where the picture does not reach.
+  if (!output->picture || output->direct) {
     cairo_set_source_rgb(cairo, 0, 0, 0);
     cairo_paint(cairo);
     return TRUE;
@@ -137,6 +156,11 @@ void OutputWindow::onAllocated(GtkWidget* widget, GdkRectangle* allocation, gpoi
   cairo_region_t* opaque = cairo_region_create_rectangle(&whole);
   gdk_window_set_opaque_region(surface, opaque);
   cairo_region_destroy(opaque);
+}
+
+void OutputWindow::onScaleChanged(GObject*, GParamSpec*, gpointer self) {
+  auto* output = static_cast<OutputWindow*>(self);
+  if (output->direct) output->direct->setScale(gtk_widget_get_scale_factor(output->window));
 }
 
 void OutputWindow::onRealize(GtkWidget* widget, gpointer) {

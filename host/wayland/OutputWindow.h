@@ -5,13 +5,16 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 
 // Windows' TRUE and FALSE come first, and GLib keeps them: the same values in other words.
 #include "platform/win.h"
 
 #include <gtk/gtk.h>
 
+class PictureSurface;
 class PictureWindow;
+class SurfaceGlobals;
 
 class OutputWindow {
  public:
@@ -39,8 +42,9 @@ class OutputWindow {
   static bool desktopNeedsLayerShell();
 
   GdkMonitor* monitor() const { return monitor_; }
-  // Shows `picture` from the window's top-left corner, or black for null.
-  void show(PictureWindow* picture);
+  // Shows `picture` from the window's top-left corner, or black for null: through a picture
+  // surface of its own where `globals` are given, else painted by GTK.
+  void show(PictureWindow* picture, const SurfaceGlobals* globals);
   // Redraws the parts of the window that show `area` of the picture, in the picture's pixels.
   void pictureChanged(const cairo_region_t* area);
   // Moves the window to another output (GTK remaps the surface there).
@@ -49,6 +53,7 @@ class OutputWindow {
  private:
   static gboolean onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
   static void onRealize(GtkWidget* widget, gpointer self);
+  static void onScaleChanged(GObject* widget, GParamSpec* property, gpointer self);
   static void onAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
   static gboolean onKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
@@ -61,4 +66,5 @@ class OutputWindow {
   Input input;
   GtkWidget* window;
   PictureWindow* picture = nullptr;
+  std::unique_ptr<PictureSurface> direct;  // what shows `picture`, unless GTK paints it
 };

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include "host/wayland/ChangedRows.h"
+#include "host/wayland/PictureSurface.h"
 
 PictureWindow::PictureWindow(int width, int height,
                              std::function<void(const cairo_region_t*)> changed,
@@ -26,8 +27,18 @@ PictureWindow::~PictureWindow() {
   cairo_surface_destroy(shown);
 }
 
-void PictureWindow::drawn(const RECT& area) {
+void PictureWindow::showOn(PictureSurface* shownOn) {
   std::lock_guard lock(framing);
+  if (target && !shownOn) shownIsOld = true;
+  target = shownOn;
+}
+
+void PictureWindow::drawn(const RECT& frameArea) {
+  std::lock_guard lock(framing);
+  if (target) return target->show(surface.rows(), frameArea);
+  RECT area = frameArea;
+  if (shownIsOld) area = {0, 0, surface.width(), surface.height()};
+  shownIsOld = false;
   cairo_surface_flush(shown);
   // Cairo's RGB24 is 0x00RRGGBB in 32-bit words of the machine's order, as our pixels are.
   copyChangedRows(surface.rows(), area, cairo_image_surface_get_data(shown),

@@ -1,5 +1,6 @@
 // The saver window on Wayland, as the software GDI sees it: the render thread draws into memory
-// of this window's own, and what each frame changed is copied under a lock into the picture that
+// of this window's own, and after each frame, under a lock, shows it through the picture surface
+// that an output window has lent it; without one, it copies what changed into the picture that
 // the GTK main loop paints onto the output, which repaints only the rectangles that changed.
 #pragma once
 
@@ -12,6 +13,8 @@
 #include "host/CloseRule.h"
 #include "host/HostWindow.h"
 
+class PictureSurface;
+
 class PictureWindow : public HostWindow {
  public:
   // `changed` runs on the GTK main loop with the rectangles of the picture, in its pixels, that
@@ -21,6 +24,10 @@ class PictureWindow : public HostWindow {
                 std::function<void()> closing);
   // On the GTK main loop, after WM_DESTROY has stopped the render thread.
   ~PictureWindow() override;
+
+  // GTK main loop: frames from now on are shown through `target`, or for null painted by GTK.
+  // The target stays in use until it is replaced.
+  void showOn(PictureSurface* target);
 
   // Render thread: takes the frame that has just been drawn into `area` of the surface.
   void drawn(const RECT& area) override;
@@ -38,8 +45,10 @@ class PictureWindow : public HostWindow {
  private:
   static int showChanges(void* self);  // a GSourceFunc
 
-  std::mutex framing;  // guards `shown`, `unshown` and `pendingCall`
+  std::mutex framing;  // guards `target`, `shown`, `shownIsOld`, `unshown` and `pendingCall`
+  PictureSurface* target = nullptr;
   cairo_surface_t* shown;
+  bool shownIsOld = false;  // frames went to a target meanwhile
   cairo_region_t* unshown;  // changed since `changed` was last called
   unsigned pendingCall = 0;  // the GLib source that will call `changed`
   std::function<void(const cairo_region_t*)> changed;

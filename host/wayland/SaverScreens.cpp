@@ -10,8 +10,9 @@ GdkMonitor* SaverScreens::pictureMonitor(GdkDisplay* display) {
 }
 
 SaverScreens::SaverScreens(GdkDisplay* display, PictureWindow& picture,
-                           OutputWindow::Layer layer, OutputWindow::Input input)
-    : display(display), picture(picture), layer(layer), input(std::move(input)) {
+                           const SurfaceGlobals* globals, OutputWindow::Layer layer,
+                           OutputWindow::Input input)
+    : display(display), picture(picture), globals(globals), layer(layer), input(std::move(input)) {
   GdkMonitor* first = pictureMonitor(display);
   if (first) cover(first);
   for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
@@ -31,7 +32,7 @@ void SaverScreens::cover(GdkMonitor* monitor) {
   windows.push_back(std::make_unique<OutputWindow>(monitor, layer, input));
   if (!showing) {
     showing = windows.back().get();
-    showing->show(&picture);
+    showing->show(&picture, globals);
   }
 }
 
@@ -53,5 +54,5 @@ void SaverScreens::onRemoved(GdkDisplay*, GdkMonitor* monitor, gpointer self) {
   if (!hadPicture) return;
   // The picture goes on where black was, drawn from the top-left corner at its own size.
   screens->showing = windows.empty() ? nullptr : windows.front().get();
-  if (screens->showing) screens->showing->show(&screens->picture);
+  if (screens->showing) screens->showing->show(&screens->picture, screens->globals);
 }

@@ -9,8 +9,10 @@
 
 class SaverScreens {
  public:
-  SaverScreens(GdkDisplay* display, PictureWindow& picture, OutputWindow::Layer layer,
-               OutputWindow::Input input);
+  // The picture is shown through surfaces of its own where `globals` are given, else GTK
+  // paints it.
+  SaverScreens(GdkDisplay* display, PictureWindow& picture, const SurfaceGlobals* globals,
+               OutputWindow::Layer layer, OutputWindow::Input input);
   ~SaverScreens();
   SaverScreens(const SaverScreens&) = delete;
   SaverScreens& operator=(const SaverScreens&) = delete;
@@ -28,6 +30,7 @@ class SaverScreens {
 
   GdkDisplay* display;
   PictureWindow& picture;
+  const SurfaceGlobals* globals;
   OutputWindow::Layer layer;
   OutputWindow::Input input;
   std::vector<std::unique_ptr<OutputWindow>> windows;

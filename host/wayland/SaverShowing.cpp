@@ -32,9 +32,10 @@ std::unique_ptr<SaverShowing> SaverShowing::start(GdkDisplay* display,
 
 SaverShowing::SaverShowing(GdkDisplay* display, OutputWindow::Layer layer, int width,
                            int height, std::function<void()> closing)
-    : picture(width, height, [this](const cairo_region_t* area) { screens.pictureChanged(area); },
+    : globals(SurfaceGlobals::bind(display)),
+      picture(width, height, [this](const cairo_region_t* area) { screens.pictureChanged(area); },
               std::move(closing)),
-      screens(display, picture, layer,
+      screens(display, picture, globals.get(), layer,
               {[this](UINT message, WPARAM wParam, LPARAM lParam) {
                  input(message, wParam, lParam);
                },

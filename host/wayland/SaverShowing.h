@@ -8,6 +8,7 @@
 
 #include "host/wayland/PictureWindow.h"
 #include "host/wayland/SaverScreens.h"
+#include "host/wayland/SurfaceGlobals.h"
 
 class SaverShowing {
  public:
@@ -28,6 +29,8 @@ class SaverShowing {
   void input(UINT message, WPARAM wParam, LPARAM lParam);
 
   // Declared in the order of building: the screens paint the picture and are removed first.
+  // Null where GTK paints the picture.
+  std::unique_ptr<SurfaceGlobals> globals;
   PictureWindow picture;
   SaverScreens screens;
 };

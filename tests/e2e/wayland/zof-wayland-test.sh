@@ -198,18 +198,23 @@ frames_show_the_earth_and_change() {
   close_with "the saver, by a key" input key 30
 }
 
+# The saver for 3 s with the requests that it sends, and sway's events, in debug.log.
+run_saver_with_wayland_debug() {
+  WAYLAND_DEBUG=1 "$zof" /s 2>"$work/debug.log" &
+  zof_pid=$!
+  track "$zof_pid"
+  sleep 3
+  close_with "the saver that told its requests ($1), by SIGTERM" kill -TERM "$zof_pid"
+}
+
 # Each frame tells sway only the rectangles that changed, read from the requests that zof sends
 # (WAYLAND_DEBUG): after the first whole pictures, a frame of the earth changes a few rows of
 # lines, stars and circles, far from half the output.
 frames_damage_only_what_changed() {
-  WAYLAND_DEBUG=1 "$zof" /s 2>"$work/wayland-debug.log" &
-  zof_pid=$!
-  track "$zof_pid"
-  sleep 3
-  close_with "the saver that told its damage, by SIGTERM" kill -TERM "$zof_pid"
+  run_saver_with_wayland_debug damage
   local shares
-  shares=$(sed -n 's/.*-> wl_surface@[0-9]*\.damage(-*[0-9]*, -*[0-9]*, \([0-9]*\), \([0-9]*\)).*/\1 \2/p
-                   s/.*-> wl_surface@[0-9]*\.commit().*/commit/p' "$work/wayland-debug.log" |
+  shares=$(sed -n 's/.*-> wl_surface@[0-9]*\.damage\(_buffer\)*(-*[0-9]*, -*[0-9]*, \([0-9]*\), \([0-9]*\)).*/\2 \3/p
+                   s/.*-> wl_surface@[0-9]*\.commit().*/commit/p' "$work/debug.log" |
     awk -v whole=$((1024 * 768)) '$1 == "commit" { if (area) print int(100 * area / whole); area = 0; next }
                                   { area += $1 * $2 }')
   local frames largest
@@ -221,6 +226,22 @@ frames_damage_only_what_changed() {
     fail "a frame after the second damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
   else
     note "damage: $frames frames, after the second at most $largest% of the output each"
+  fi
+}
+
+# Frames come in a few shared-memory buffers used again and again, not in a new pool, the size
+# of the output, for each one: the pools that zof makes in 3 s of frames, GTK's and its own.
+frames_reuse_their_buffers() {
+  run_saver_with_wayland_debug buffers
+  local pools frames
+  pools=$(grep -c -- '-> wl_shm@[0-9]*\.create_pool(' "$work/debug.log")
+  frames=$(grep -c -- '-> wl_surface@[0-9]*\.commit()' "$work/debug.log")
+  if [ "$frames" -lt 20 ]; then
+    fail "zof committed $frames frames in 3 s, not 20 or more"
+  elif [ "$pools" -gt 6 ]; then
+    fail "zof made $pools shared-memory pools for $frames commits in 3 s, not 6 or fewer"
+  else
+    note "buffers: $pools shared-memory pools for $frames commits"
   fi
 }
 
@@ -504,6 +525,7 @@ nothing_else_on_stderr() {
 start_sway || finish_cases
 run_case frames_show_the_earth_and_change
 run_case frames_damage_only_what_changed
+run_case frames_reuse_their_buffers
 run_case closing_inputs
 run_case signals_end_it
 run_case commands_under_wayland
