@@ -80,11 +80,6 @@ void OutputWindow::place() {
   }
 }
 
-void OutputWindow::moveTo(GdkMonitor* monitor) {
-  monitor_ = monitor;
-  place();
-}
-
 void OutputWindow::show(PictureWindow* shown, const SurfaceGlobals* globals) {
   // The picture stops using the surface before it goes.
   if (picture) picture->showOn(nullptr);

@@ -47,8 +47,6 @@ class OutputWindow {
   void show(PictureWindow* picture, const SurfaceGlobals* globals);
   // Redraws the parts of the window that show `area` of the picture, in the picture's pixels.
   void pictureChanged(const cairo_region_t* area);
-  // Moves the window to another output (GTK remaps the surface there).
-  void moveTo(GdkMonitor* monitor);
 
  private:
   static gboolean onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
