@@ -8,8 +8,8 @@
 
 std::string zofUsage(const char* settingOptions) {
   return std::string(
-             "usage: zof [/s | /p WINDOW | /c[:WINDOW] | --root | --window-id WINDOW | --help]\n"
-             "           [SETTING OPTION]...\n"
+             "usage: zof [--x11 | --wayland] [/s | /p WINDOW | /c[:WINDOW] | --root\n"
+             "           | --window-id WINDOW | --idle SECONDS | --help] [SETTING OPTION]...\n"
              "  /s                 full screen until a key, a mouse button or a move of the mouse\n"
              "  /p WINDOW          preview inside the X window WINDOW (decimal id) until it is destroyed\n"
              "  /c, /c:WINDOW      the configuration dialog, above the X window WINDOW if given\n"
@@ -19,7 +19,12 @@ std::string zofUsage(const char* settingOptions) {
              "                     without a window of its own, until SIGTERM or SIGINT\n"
              "  --window-id ID     draw into the X window ID (0x... or decimal) until SIGTERM or SIGINT;\n"
              "                     it wins over --root and /s, as xscreensaver-settings' preview asks\n"
+             "  --idle SECONDS     Wayland: show the saver whenever the seat has been idle that long,\n"
+             "                     hide it on input, until SIGTERM or SIGINT\n"
              "  --help             print this text\n"
+             "zof runs on Wayland when WAYLAND_DISPLAY is set, else on X11; --x11 or --wayland picks\n"
+             "one. On Wayland, --root draws on the desktop under every window; /p and --window-id\n"
+             "are X11's.\n"
              "With /s, XSCREENSAVER_WINDOW (0x... or decimal) names a window to draw into instead.\n"
              "Setting options: the saver takes them over what KivScrSvr.ini holds, for this run only;\n"
              "the file stays as it is, and the dialog shows the file's settings. The last one wins.\n") +

@@ -273,12 +273,6 @@ int runInBorrowedWindow(const Connection& connection, Window window,
 
 }  // namespace
 
-LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  auto* saver = dynamic_cast<XSaverWindow*>(SoftWindow::find(window));
-  if (saver && saver->closeRule.closes(message, wParam, lParam)) saver->closeRequested = true;
-  return 0;
-}
-
 int runFullScreen() {
   if (!startHost()) return 1;
   Connection connection;

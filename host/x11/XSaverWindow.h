@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "host/CloseRule.h"
+#include "host/HostWindow.h"
 #include "host/x11/XErrors.h"
-#include "platform/soft/user/window.h"
 
-class XSaverWindow : public SoftWindow {
+class XSaverWindow : public HostWindow {
  public:
   // Shows the surface in `window`, `width` x `height` pixels of the visual `visual`, over a
   // connection of its own to `displayName`; a byte goes to `wake` if that connection is lost.
@@ -38,6 +38,11 @@ class XSaverWindow : public SoftWindow {
   bool sharedMemory() const { return shared; }
   // The server went away; frames since then have gone nowhere.
   bool connectionLost() const { return loss.happened(); }
+
+  // DefScreenSaverProc: input that the close rule judges closing asks the host to close.
+  void defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (closeRule.closes(message, wParam, lParam)) closeRequested = true;
+  }
 
   // The host's state of this window: when input closes it, and whether it has.
   const CloseRule closeRule;

@@ -1,6 +1,7 @@
-// zof: the saver on X11. Takes the command line of a Windows screen saver (/s, /p <window>,
-// /c), xscreensaver's options (--root, --window-id) and the saver's setting options, and plays
-// the part of the Windows screen-saver host around ScreenSaverProc.
+// zof: the saver on X11 or Wayland. Takes the command line of a Windows screen saver (/s,
+// /p <window>, /c), xscreensaver's options (--root, --window-id) and the saver's setting
+// options, and plays the part of the Windows screen-saver host around ScreenSaverProc on the
+// display server that the session has.
 #include <X11/Xlib.h>
 
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "host/HostChoice.h"
+#include "host/wayland/WaylandHost.h"
 #include "host/x11/XCommandLine.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
@@ -24,7 +28,7 @@ constexpr int failedStart = -1;
 
 // As the Windows host does, with one difference: the window after "/c:" is an X window, which
 // no HWND of ours names, so the dialog is made transient for it by its view instead of being
-// owned by it; without one (0) the dialog has no owner.
+// owned by it; without one (0), or on Wayland, the dialog has no owner.
 int configure(unsigned long owner) {
   if (!installGtkViews(owner)) return failedStart;
   if (!RegisterDialogClasses(hMainInstance)) return 0;
@@ -46,33 +50,11 @@ int runInXScreenSaverWindow(const char* given) {
   return runInWindow(*window, "XSCREENSAVER_WINDOW");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
+int runOnX11(const XCommand& command) {
   // The render thread presents frames while this thread waits for events.
   if (!XInitThreads()) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");
     return 1;
-  }
-  const XCommand command = parseXCommand(argc, argv);
-  if (command.mode == XSaverMode::help) {
-    std::fputs(zofUsage(ScreenSaverOptionsUsage()).c_str(), stdout);
-    return 0;
-  }
-  if (!command.error.empty()) {
-    std::fprintf(stderr, "zof: %s\n", command.error.c_str());
-    return failedStart;
-  }
-  // Every mode takes them, so that a mistake in one is told whatever the mode; only the saver
-  // windows made afterwards use them.
-  for (const NamedValue& option : command.settingOptions) {
-    const char* refusal =
-        ScreenSaverSetOption(option.name.c_str(), option.value ? option.value->c_str() : nullptr);
-    if (refusal) {
-      std::fprintf(stderr, "zof: %s (zof --help lists the options)\n", refusal);
-      return failedStart;
-    }
   }
   switch (command.mode) {
     case XSaverMode::fullScreen:
@@ -105,11 +87,77 @@ int main(int argc, char** argv) {
       // A number that no X window can have gives no owner, as a handle that names no window does.
       return configure(windowForId(command.window).value_or(0));
     case XSaverMode::passwordChange:
-      std::fprintf(stderr, "zof: changing the password is a feature of Windows 95 and 98\n");
-      return failedStart;
     case XSaverMode::help:
     case XSaverMode::invalid:
       break;
   }
   return failedStart;
+}
+
+int runOnWayland(const XCommand& command) {
+  switch (command.mode) {
+    case XSaverMode::fullScreen:
+      return runWaylandFullScreen();
+    case XSaverMode::root:
+      return runWaylandOnDesktop();
+    case XSaverMode::preview:
+    case XSaverMode::window:
+      std::fprintf(stderr,
+                   "zof: %s draws into an X window, which a Wayland session does not lend; "
+                   "run it with --x11 on an X display\n",
+                   command.mode == XSaverMode::preview ? "the preview" : "--window-id");
+      return failedStart;
+    case XSaverMode::configureWithoutOwner:
+    case XSaverMode::configure:
+      sayWhenTheCompositorIsLost();
+      // On Wayland no X window is there to stand the dialog above.
+      return configure(0);
+    case XSaverMode::passwordChange:
+    case XSaverMode::help:
+    case XSaverMode::invalid:
+      break;
+  }
+  return failedStart;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
+  const HostChoice host = chooseHost(std::vector<std::string>(argv + 1, argv + argc),
+                                     std::getenv("WAYLAND_DISPLAY") != nullptr,
+                                     xscreensaverWindow() != nullptr);
+  // The command line without the host's own options, as both hosts read it.
+  std::vector<const char*> words{argv[0]};
+  for (const std::string& argument : host.arguments) words.push_back(argument.c_str());
+  const XCommand command = parseXCommand(static_cast<int>(words.size()), words.data());
+  if (command.mode == XSaverMode::help) {
+    std::fputs(zofUsage(ScreenSaverOptionsUsage()).c_str(), stdout);
+    return 0;
+  }
+  std::string error = host.error.empty() ? command.error : host.error;
+  if (error.empty() && host.idleSeconds && command.mode != XSaverMode::configureWithoutOwner)
+    error = "--idle shows the saver by itself and takes no mode beside it";
+  if (error.empty() && host.idleSeconds && host.server != DisplayServer::wayland)
+    error = "--idle watches a Wayland seat; on X11 xscreensaver starts zof /s instead";
+  if (error.empty() && command.mode == XSaverMode::passwordChange)
+    error = "changing the password is a feature of Windows 95 and 98";
+  if (!error.empty()) {
+    std::fprintf(stderr, "zof: %s\n", error.c_str());
+    return failedStart;
+  }
+  // Every mode takes them, so that a mistake in one is told whatever the mode and the server;
+  // only the saver windows made afterwards use them.
+  for (const NamedValue& option : command.settingOptions) {
+    const char* refusal =
+        ScreenSaverSetOption(option.name.c_str(), option.value ? option.value->c_str() : nullptr);
+    if (refusal) {
+      std::fprintf(stderr, "zof: %s (zof --help lists the options)\n", refusal);
+      return failedStart;
+    }
+  }
+  if (host.idleSeconds) return runWaylandIdle(*host.idleSeconds);
+  // The dialog is GTK's on either server, and GDK picks its backend unless one was named.
+  if (host.forced) setenv("GDK_BACKEND", host.server == DisplayServer::x11 ? "x11" : "wayland", 1);
+  return host.server == DisplayServer::wayland ? runOnWayland(command) : runOnX11(command);
 }

@@ -24,7 +24,9 @@ package_of() {
     xdotool) echo xdotool ;;
     xwininfo | xdpyinfo | xprop) echo x11-utils ;;
     import | convert | compare | identify) echo imagemagick ;;
-    ipcs | setpriv) echo util-linux ;;
+    ipcs | setpriv | runuser) echo util-linux ;;
+    sway | swaymsg) echo sway ;;
+    grim) echo grim ;;
     timeout | realpath | od | getconf) echo coreutils ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;

@@ -5,6 +5,9 @@
 zof_xvfb_loaded=1
 # shellcheck source=common.sh
 . "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+# zof runs on Wayland wherever WAYLAND_DISPLAY is set, as in a Wayland desktop's terminal; these
+# scripts test it on their own X server.
+unset WAYLAND_DISPLAY
 
 # True in the run that run_self_under_xvfb started; its screen size is in ZOF_XVFB_SCREEN.
 inside_xvfb() { [ -n "${ZOF_XVFB_SCREEN:-}" ]; }

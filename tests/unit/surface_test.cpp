@@ -105,7 +105,13 @@ std::unique_ptr<Subject> bitmapSubject(const char* name, int width, int height, 
 
 // A window of the X11 host, drawing into memory it does not own and whose content it does not
 // know, or a window in memory, as the renderer's.
-std::unique_ptr<Subject> windowSubject(const char* name, int width, int height, bool attached) {
+// How a window's memory is read: attached to the screen's, in memory of its own, or in memory of
+// its own that is kept written, as a window that shows every area from memory needs.
+enum class WindowMemory { attached, own, written };
+
+std::unique_ptr<Subject> windowSubject(const char* name, int width, int height,
+                                       WindowMemory memory) {
+  const bool attached = memory == WindowMemory::attached;
   auto s = std::make_unique<Subject>();
   s->name = name;
   s->width = width;
@@ -126,7 +132,11 @@ std::unique_ptr<Subject> windowSubject(const char* name, int width, int height, 
   } else {
     s->model.assign(static_cast<std::size_t>(width) * height, blackPixel);
     surface.allocate(width, height, 32);
-    surface.trackChanges();
+    if (memory == WindowMemory::written) {
+      surface.keepMemoryWritten();
+    } else {
+      surface.trackChanges();
+    }
     s->stride = width;
     s->window->memory = surface.pixels();
   }
@@ -158,6 +168,21 @@ testing::AssertionResult rowsHoldModel(Subject& s, int top, int bottom) {
         return testing::AssertionFailure()
                << s.name << " reads " << std::hex << row[x] << " instead of " << s.at(x, y)
                << " at " << std::dec << x << "," << y;
+      }
+    }
+  }
+  return testing::AssertionSuccess();
+}
+
+// Memory kept written holds the model at all times.
+testing::AssertionResult memoryHoldsModel(Subject& s) {
+  for (int y = 0; y < s.height; ++y) {
+    for (int x = 0; x < s.width; ++x) {
+      if (s.window->memory[y * s.stride + x] != s.at(x, y)) {
+        return testing::AssertionFailure() << s.name << "'s memory holds "
+                                           << std::hex << s.window->memory[y * s.stride + x]
+                                           << " instead of " << s.at(x, y) << " at " << std::dec
+                                           << x << "," << y;
       }
     }
   }
@@ -519,8 +544,11 @@ TEST(Surface, EveryMixOfRowOperationsAndGdiCallsReadsAsPlainPixels) {
     w.subjects.push_back(bitmapSubject("second bitmap", width, height, false));
     w.subjects.push_back(bitmapSubject("wider bitmap", width + 20, height + 1, false));
     w.subjects.push_back(bitmapSubject("monochrome bitmap", width, height, true));
-    w.subjects.push_back(windowSubject("window on the screen's memory", width, height, true));
-    w.subjects.push_back(windowSubject("window in memory", width, height, false));
+    w.subjects.push_back(
+        windowSubject("window on the screen's memory", width, height, WindowMemory::attached));
+    w.subjects.push_back(windowSubject("window in memory", width, height, WindowMemory::own));
+    w.subjects.push_back(
+        windowSubject("window in memory kept written", width, height, WindowMemory::written));
     for (int index = 0; index < 6000; ++index) {
       Subject& t = *w.subjects[w.pick(static_cast<int>(w.subjects.size()))];
       const Step& step = steps[w.pick(static_cast<int>(std::size(steps)))];
@@ -538,6 +566,10 @@ TEST(Surface, EveryMixOfRowOperationsAndGdiCallsReadsAsPlainPixels) {
         s.window->show(changes);
         ASSERT_TRUE(screenHoldsModel(s))
             << "width " << width << ", step " << index << ", " << step.name << " on " << t.name;
+        if (s.name == "window in memory kept written") {
+          ASSERT_TRUE(memoryHoldsModel(s))
+              << "width " << width << ", step " << index << ", " << step.name << " on " << t.name;
+        }
       }
     }
     for (auto& s : w.subjects) {
@@ -553,7 +585,7 @@ TEST(Surface, ChangesScatteredOverEveryRowAreShownInAShortListThatLeavesNoCellSt
   // goes on from one row to the next.
   const int width = 1024;
   const int height = 256;
-  const auto s = windowSubject("window", width, height, true);
+  const auto s = windowSubject("window", width, height, WindowMemory::attached);
   PixelRows& rows = s->rows();
   for (int y = 0; y < height; ++y) {
     for (int cell = 0; cell < width / 16; ++cell) {

@@ -44,6 +44,7 @@ void PixelRows::allocate(int width, int height) {
   if (count && !storage_) throw std::bad_alloc();
   pixels_ = storage_.get();
   shown_ = false;
+  written_ = false;
   changed_.clear();
   keepCells();
   // Every cell is black, and written.
@@ -56,6 +57,7 @@ void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
   width_ = width;
   height_ = height;
   stride_ = stride;
+  written_ = false;
   // Someone else's memory holds anything until it is drawn on: no cell is known to be solid.
   keepCells();
   trackChanges();
@@ -64,6 +66,25 @@ void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
 void PixelRows::trackChanges() {
   shown_ = true;
   changed_.assign(static_cast<std::size_t>(height_), 0);
+}
+
+void PixelRows::keepMemoryWritten() {
+  trackChanges();
+  written_ = true;
+  pixels();
+}
+
+RECT boundsOf(const ShownChanges& changes) {
+  RECT bounds = {0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
+  const auto add = [&](const RECT& r) {
+    bounds.left = std::min(bounds.left, r.left);
+    bounds.top = std::min(bounds.top, r.top);
+    bounds.right = std::max(bounds.right, r.right);
+    bounds.bottom = std::max(bounds.bottom, r.bottom);
+  };
+  for (const auto& fill : changes.fills) add(fill.area);
+  for (const RECT& copy : changes.copies) add(copy);
+  return bounds.left < bounds.right ? bounds : RECT{0, 0, 0, 0};
 }
 
 bool PixelRows::clip(RECT& area) const {
@@ -240,6 +261,7 @@ void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
   std::fill(coloursOf(y) + wholeFirst, coloursOf(y) + wholeLast + 1, pixel);
   solid_[y] |= whole;
   unwritten_[y] |= whole;
+  if (written_) writeOut(y, whole);
 }
 
 void PixelRows::copyRows(const PixelRows& source, int sourceX, int sourceY, const RECT& area) {
@@ -287,6 +309,7 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
     });
     solid_[y] = solid;
     unwritten_[y] = (unwritten_[y] | recoloured) & solid;
+    if (written_ && unwritten_[y]) writeOut(y, unwritten_[y]);
     if (shown_) changed_[y] |= recoloured | copied;
   }
 }

@@ -23,6 +23,9 @@ struct ShownChanges {
   bool empty() const { return fills.empty() && copies.empty(); }
 };
 
+// The smallest area that holds every area of `changes`, empty when there are none.
+RECT boundsOf(const ShownChanges& changes);
+
 constexpr Pixel blackPixel = 0x000000;
 constexpr Pixel whitePixel = 0xFFFFFF;
 
@@ -53,6 +56,9 @@ class PixelRows {
   void attach(Pixel* pixels, int width, int height, int stride);
   // From now on its changes are remembered, to be shown: for the windows.
   void trackChanges();
+  // The same, and the memory is kept written at all times, solid cells too: for windows that
+  // show every area from memory, fills and copies alike.
+  void keepMemoryWritten();
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -198,6 +204,7 @@ class PixelRows {
   // Whether the rows are shown, and per row the cells changed since they were last taken; what
   // was taken, and the runs of cells open in the row being collected and the next.
   bool shown_ = false;
+  bool written_ = false;
   std::vector<Cells> changed_;
   ShownChanges changes_;
   struct Run {

@@ -22,6 +22,8 @@ class Surface {
   void attach(Pixel* pixels, int width, int height, int stride);
   // From now on its changes are tracked: for the windows, whose pixels are shown.
   void trackChanges() { rows_.trackChanges(); }
+  // The same, and its memory is kept written: for windows that show every area from memory.
+  void keepMemoryWritten() { rows_.keepMemoryWritten(); }
 
   int width() const { return rows_.width(); }
   int height() const { return rows_.height(); }

@@ -48,7 +48,8 @@ package_is_named_and_related_as_debian_expects() {
   local depends names library
   depends=$(field Depends)
   names=$(sed 's/ ([^)]*)//g; s/, /\n/g' <<<"$depends")
-  for library in libc6 libstdc++6 libx11-6 libxext6 libgtk-3-0 libpng16-16 libgif7; do
+  for library in libc6 libstdc++6 libx11-6 libxext6 libgtk-3-0 libpng16-16 libgif7 \
+    libgtk-layer-shell0 libwayland-client0; do
     grep -qxF "$library" <<<"$names" || fail "Depends does not name $library: $depends"
   done
   field Maintainer | grep -qE '^[^<]+ <[^@ ]+@[^> ]+>$' || fail "Maintainer is '$(field Maintainer)'"

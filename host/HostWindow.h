@@ -1,0 +1,11 @@
+// A saver window that a Linux host shows: the GDI's window, with the host's own handling of the
+// messages that the saver passes on to DefScreenSaverProc.
+#pragma once
+
+#include "platform/soft/user/window.h"
+
+class HostWindow : public SoftWindow {
+ public:
+  // Called on the host's thread for each message that ScreenSaverProc leaves to the host.
+  virtual void defaultHandling(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+};

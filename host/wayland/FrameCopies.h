@@ -1,0 +1,53 @@
+// The frames of a surface that shows them from several buffers in turn: what each buffer must
+// take of a frame before it is shown, and what the compositor must be told changed.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "platform/soft/gdi/pixel_rows.h"
+
+struct RegionDestroy {
+  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
+};
+using Region = std::unique_ptr<cairo_region_t, RegionDestroy>;
+
+class FrameCopies {
+ public:
+  // Rows of `stride` bytes, in the format of the saver's pixels.
+  struct Picture {
+    unsigned char* pixels;
+    std::ptrdiff_t stride;
+  };
+
+  FrameCopies(int width, int height);
+
+  // A black picture joins the buffers, as number count() - 1.
+  void add(Picture picture);
+  std::size_t count() const { return buffers.size(); }
+
+  // The frame has changed within `area` since the last call of `bring`.
+  void changed(const RECT& area);
+  // Makes buffer `target` hold `frame`, which changed only where `changed` said, and returns
+  // the rectangles where it differs from the buffer brought last, which the compositor shows:
+  // what a commit of the target must damage. Before the first, that is the whole picture; when
+  // empty, the two hold the same frame and the target need not be shown.
+  Region bring(std::size_t target, const PixelRows& frame);
+
+ private:
+  struct Buffer {
+    Picture picture;
+    // Holds every pixel where the buffer differs from the buffer brought last.
+    Region behind;
+  };
+
+  const int width;
+  const int height;
+  std::vector<Buffer> buffers;
+  std::optional<std::size_t> shown;  // the buffer brought last
+  Region unshown;                    // what changed since
+};

@@ -1,0 +1,74 @@
+#include "host/wayland/PictureSurface.h"
+
+#include <wayland-client.h>
+
+namespace {
+
+// The compositor may hold the buffer it shows and the one before until it has drawn the next.
+constexpr std::size_t mostBuffers = 3;
+
+}  // namespace
+
+PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent, int width,
+                               int height, int scale)
+    : globals(globals),
+      width(width),
+      height(height),
+      copies(width, height),
+      surface(wl_compositor_create_surface(globals.compositor)),
+      subsurface(wl_subcompositor_get_subsurface(globals.subcompositor, surface.get(), parent)),
+      scale_(scale) {
+  // Its own commits show its frames, whether GTK commits the parent or not.
+  wl_subsurface_set_desync(subsurface.get());
+  // Keys, buttons and the pointer's moves go through to GTK's surface, which hides the pointer.
+  wl_region* none = wl_compositor_create_region(globals.compositor);
+  wl_surface_set_input_region(surface.get(), none);
+  wl_region_destroy(none);
+  // Every pixel is opaque; the region is cut to the surface, whatever its scale.
+  wl_region* whole = wl_compositor_create_region(globals.compositor);
+  wl_region_add(whole, 0, 0, width, height);
+  wl_surface_set_opaque_region(surface.get(), whole);
+  wl_region_destroy(whole);
+}
+
+PictureSurface::~PictureSurface() = default;
+
+void PictureSurface::Destroy::operator()(wl_surface* surface) const { wl_surface_destroy(surface); }
+void PictureSurface::Destroy::operator()(wl_subsurface* subsurface) const {
+  wl_subsurface_destroy(subsurface);
+}
+
+std::optional<std::size_t> PictureSurface::freeBuffer() {
+  for (std::size_t i = 0; i < buffers.size(); ++i)
+    if (!buffers[i]->held()) return i;
+  if (buffers.size() == mostBuffers) return std::nullopt;
+  std::unique_ptr<ShmBuffer> made = ShmBuffer::make(globals.shm, width, height);
+  if (!made) return std::nullopt;
+  copies.add({made->pixels(), made->stride()});
+  buffers.push_back(std::move(made));
+  return buffers.size() - 1;
+}
+
+void PictureSurface::show(const PixelRows& frame, const RECT& area) {
+  copies.changed(area);
+  const std::optional<std::size_t> free = freeBuffer();
+  if (!free) return;
+  const Region damage = copies.bring(*free, frame);
+  if (cairo_region_is_empty(damage.get())) return;
+  wl_surface* s = surface.get();
+  // The buffer's size is a whole number of units, or the compositor ends the connection.
+  const int wanted = scale_;
+  const int scale = wanted > 0 && width % wanted == 0 && height % wanted == 0 ? wanted : 1;
+  if (scale != committedScale) wl_surface_set_buffer_scale(s, scale);
+  committedScale = scale;
+  ShmBuffer& target = *buffers[*free];
+  target.attached();
+  wl_surface_attach(s, target.buffer(), 0, 0);
+  for (int i = 0, count = cairo_region_num_rectangles(damage.get()); i < count; ++i) {
+    cairo_rectangle_int_t r;
+    cairo_region_get_rectangle(damage.get(), i, &r);
+    wl_surface_damage_buffer(s, r.x, r.y, r.width, r.height);
+  }
+  wl_surface_commit(s);
+  wl_display_flush(globals.connection);
+}

@@ -1,0 +1,55 @@
+// The picture on one output, shown by the saver itself: a surface of its own over the GTK
+// window's, as a desynchronized subsurface that takes no input, showing frames from up to three
+// shared-memory buffers that it uses again once the compositor releases them. GTK would make a
+// new buffer the size of the output for every frame, and the compositor would map each.
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "host/wayland/FrameCopies.h"
+#include "host/wayland/ShmBuffer.h"
+#include "host/wayland/SurfaceGlobals.h"
+#include "platform/soft/gdi/pixel_rows.h"
+
+struct wl_surface;
+struct wl_subsurface;
+
+class PictureSurface {
+ public:
+  // Over `parent`, from its top-left corner, a picture of `width` x `height` pixels, `scale`
+  // pixels to a unit of the parent. It shows once the parent's next commit has placed it.
+  PictureSurface(const SurfaceGlobals& globals, wl_surface* parent, int width, int height,
+                 int scale);
+  ~PictureSurface();
+  PictureSurface(const PictureSurface&) = delete;
+  PictureSurface& operator=(const PictureSurface&) = delete;
+
+  // From any thread: the parent's scale has changed, and frames from now on are shown at it.
+  void setScale(int scale) { scale_ = scale; }
+
+  // From one thread at a time: shows `frame`, which since the last call has changed only within
+  // `area`. When the compositor holds every buffer, the frame is left out and its changes are
+  // shown with the next one.
+  void show(const PixelRows& frame, const RECT& area);
+
+ private:
+  // The index of a buffer that the compositor does not hold, made if need be; none when it
+  // holds the most there may be.
+  std::optional<std::size_t> freeBuffer();
+  struct Destroy {
+    void operator()(wl_surface* surface) const;
+    void operator()(wl_subsurface* subsurface) const;
+  };
+
+  const SurfaceGlobals& globals;
+  const int width;
+  const int height;
+  std::vector<std::unique_ptr<ShmBuffer>> buffers;  // destroyed after the surface that shows them
+  FrameCopies copies;                               // of the buffers, by the same numbers
+  std::unique_ptr<wl_surface, Destroy> surface;
+  std::unique_ptr<wl_subsurface, Destroy> subsurface;
+  std::atomic<int> scale_;
+  int committedScale = 1;
+};

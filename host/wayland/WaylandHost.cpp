@@ -1,0 +1,176 @@
+#include "host/wayland/WaylandHost.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "host/wayland/IdleWatch.h"
+#include "host/wayland/SaverShowing.h"
+
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+
+namespace {
+
+constexpr int failedStart = -1;  // as for an X display that cannot be opened
+
+// GDK ends the process with _exit(1) when the compositor's connection breaks, right after it
+// logs why. That line is said in zof's own words instead, so that the user reads one line that
+// names the cause; the exit code stays GDK's 1.
+bool tellsLostCompositor(const char* text) {
+  for (const char* sign : {"Error reading events from display", "Error flushing display",
+                           "dispatching to Wayland display", "Lost connection to Wayland"})
+    if (std::strstr(text, sign)) return true;
+  return false;
+}
+
+GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
+  const char* domain = nullptr;
+  const char* text = nullptr;
+  for (gsize i = 0; i < count; ++i) {
+    const std::string_view key = fields[i].key;
+    if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
+    if (key == "MESSAGE") text = static_cast<const char*>(fields[i].value);
+  }
+  if (domain && text && std::strcmp(domain, "Gdk") == 0 && tellsLostCompositor(text)) {
+    std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", text);
+    return G_LOG_WRITER_HANDLED;
+  }
+  return g_log_writer_default(level, fields, count, nullptr);
+}
+
+}  // namespace
+
+void sayWhenTheCompositorIsLost() { g_log_set_writer_func(writeLog, nullptr, nullptr); }
+
+namespace {
+
+// Opens GTK on the compositor of WAYLAND_DISPLAY; false, with the reason on standard error, when
+// there is none.
+bool openCompositor() {
+  sayWhenTheCompositorIsLost();
+  gdk_set_allowed_backends("wayland");
+  if (!gtk_init_check(nullptr, nullptr)) {
+    const char* name = g_getenv("WAYLAND_DISPLAY");
+    std::fprintf(stderr, "zof: cannot connect to the Wayland compositor '%s'\n", name ? name : "");
+    return false;
+  }
+  return true;
+}
+
+// SIGTERM and SIGINT reach the main loop as events of their own, so that the saver stops between
+// two events, never inside GTK or the saver.
+class StopSignals {
+ public:
+  explicit StopSignals(GMainLoop* loop)
+      : term(g_unix_signal_add(SIGTERM, quit, loop)), interrupt(g_unix_signal_add(SIGINT, quit, loop)) {}
+  ~StopSignals() {
+    g_source_remove(term);
+    g_source_remove(interrupt);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  static gboolean quit(gpointer loop) {
+    g_main_loop_quit(static_cast<GMainLoop*>(loop));
+    return G_SOURCE_CONTINUE;
+  }
+  guint term;
+  guint interrupt;
+};
+
+struct MainLoop {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  ~MainLoop() { g_main_loop_unref(loop); }
+};
+
+// Shows the saver on `layer` until the main loop ends: by input over the saver, or a signal.
+int runUntilStopped(OutputWindow::Layer layer) {
+  if (!openCompositor()) return failedStart;
+  MainLoop main;
+  StopSignals signals(main.loop);
+  std::string error;
+  GMainLoop* loop = main.loop;
+  std::unique_ptr<SaverShowing> showing = SaverShowing::start(
+      gdk_display_get_default(), layer, [loop] { g_main_loop_quit(loop); }, error);
+  if (!showing) {
+    std::fprintf(stderr, "zof: %s\n", error.c_str());
+    return 1;
+  }
+  g_main_loop_run(main.loop);
+  showing.reset();
+  gdk_display_flush(gdk_display_get_default());
+  return 0;
+}
+
+}  // namespace
+
+int runWaylandFullScreen() { return runUntilStopped(OutputWindow::Layer::cover); }
+
+int runWaylandOnDesktop() { return runUntilStopped(OutputWindow::Layer::desktop); }
+
+namespace {
+
+// The saver shown while the seat is idle, hidden on input or when the seat is in use again.
+class IdleSaver {
+ public:
+  explicit IdleSaver(GdkDisplay* display) : display(display) {}
+  ~IdleSaver() {
+    if (pendingHide) g_source_remove(pendingHide);
+  }
+
+  void show() {
+    if (showing) return;
+    std::string error;
+    showing = SaverShowing::start(display, OutputWindow::Layer::cover, [this] { hideSoon(); }, error);
+    if (!showing) std::fprintf(stderr, "zof: %s\n", error.c_str());
+  }
+  void hide() {
+    if (pendingHide) g_source_remove(pendingHide);
+    pendingHide = 0;
+    showing.reset();
+  }
+
+ private:
+  // Input closes the saver from within its own windows' event handlers, which must return
+  // before the windows go.
+  void hideSoon() {
+    if (!pendingHide) pendingHide = g_idle_add(hideNow, this);
+  }
+  static gboolean hideNow(gpointer self) {
+    auto* saver = static_cast<IdleSaver*>(self);
+    saver->pendingHide = 0;
+    saver->showing.reset();
+    return G_SOURCE_REMOVE;
+  }
+
+  GdkDisplay* display;
+  std::unique_ptr<SaverShowing> showing;
+  guint pendingHide = 0;
+};
+
+}  // namespace
+
+int runWaylandIdle(int seconds) {
+  if (!openCompositor()) return failedStart;
+  GdkDisplay* display = gdk_display_get_default();
+  MainLoop main;
+  StopSignals signals(main.loop);
+  IdleSaver saver(display);
+  std::string error;
+  std::unique_ptr<IdleWatch> watch = IdleWatch::start(
+      display, seconds, {[&saver] { saver.show(); }, [&saver] { saver.hide(); }}, error);
+  if (!watch) {
+    std::fprintf(stderr, "zof: %s\n", error.c_str());
+    return 1;
+  }
+  g_main_loop_run(main.loop);
+  saver.hide();
+  watch.reset();
+  gdk_display_flush(display);
+  return 0;
+}

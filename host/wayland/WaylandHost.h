@@ -1,0 +1,15 @@
+// The Wayland screen-saver host: the saver on every output of a compositor, through GTK and, where
+// the compositor has it, layer-shell. Each returns the exit code.
+#pragma once
+
+// From now on, the end of the compositor's connection, which GDK answers by ending the process
+// with exit code 1, is told on standard error as one line of zof's. Once, before GTK starts.
+void sayWhenTheCompositorIsLost();
+// Shows the saver over everything until input closes it or SIGTERM or SIGINT ends it.
+int runWaylandFullScreen();
+// Shows the saver as the desktop's background, under every window and without taking input, as
+// xscreensaver's --root draws on the root window, until SIGTERM or SIGINT ends it.
+int runWaylandOnDesktop();
+// Stays in the background and shows the saver whenever the seat has been idle for `seconds`,
+// until input or the seat's next use hides it again; SIGTERM and SIGINT end it.
+int runWaylandIdle(int seconds);

@@ -1,0 +1,543 @@
+#!/usr/bin/env bash
+# zof on a Wayland compositor, as a user meets it: the saver over the output and what closes it,
+# the black cover of a second output and outputs that go while it runs, zof --idle, the commands
+# that stay X11's, the dialog, and the end of the compositor under each mode. Runs on a headless
+# sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim.
+# Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent,
+# from copies of the programs and scripts in a folder that it may enter, since the build's own
+# folders may be closed to others (as root's home is).
+#   zof-wayland-test.sh ZOF SEAT_INPUT
+set -uo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=../../lib/common.sh
+. "$here/../../lib/common.sh"
+[ $# -eq 2 ] || fail_setup "usage: zof-wayland-test.sh ZOF SEAT_INPUT"
+zof=$1
+seat_input=$2
+require_tools sway swaymsg grim convert identify cmp runuser setpriv timeout
+
+# The screenshots stay in shots/ of the folder the test runs in, for people to look at.
+shots=${ZOF_TEST_SHOTS:-$PWD/shots}
+test_user=zofwl
+if [ "$(id -u)" -eq 0 ]; then
+  id "$test_user" >/dev/null 2>&1 || useradd -r -m "$test_user" ||
+    fail_setup "cannot make the user $test_user that sway runs as"
+  outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-wayland-user.XXXXXX") || fail_setup "cannot make a folder"
+  at_exit 'rm -rf "$outer"'
+  mkdir -p "$outer/tests/e2e/wayland" "$outer/tests/lib" "$outer/shots"
+  cp "$zof" "$outer/zof" && cp "$seat_input" "$outer/seat-input" &&
+    cp "$0" "$outer/tests/e2e/wayland/" && cp "$here/../../lib/common.sh" "$outer/tests/lib/" ||
+    fail_setup "cannot copy the programs for the user $test_user into $outer"
+  chmod -R a+rX "$outer" && chown "$test_user" "$outer/shots"
+  setpriv --reuid="$test_user" --regid="$(id -g "$test_user")" --init-groups \
+    env -i PATH="$PATH" HOME="$(getent passwd "$test_user" | cut -d: -f6)" USER="$test_user" \
+    LANG=C.UTF-8 ZOF_TEST_SHOTS="$outer/shots" \
+    "$outer/tests/e2e/wayland/$(basename "$0")" "$outer/zof" "$outer/seat-input"
+  status=$?
+  rm -rf "$shots"
+  cp -r "$outer/shots" "$shots" && echo "the screenshots are kept in $shots"
+  exit "$status"
+fi
+mkdir -p "$shots"
+make_work_folder zof-wayland
+
+# Never the user's own settings: the earth, whose sky and ground have fixed colours and places.
+export ZOF_CONFIG_DIR=$work/config
+mkdir -p "$ZOF_CONFIG_DIR"
+printf '[KivScrnSvr]\nBackType=3\n' >"$ZOF_CONFIG_DIR/KivScrSvr.ini"
+sky='#001E50'
+ground='#3C0000'
+desktop='#3F3F3F'  # what sway shows where no client draws
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK GDK_BACKEND
+export XDG_RUNTIME_DIR=$work/runtime
+mkdir -m 0700 "$XDG_RUNTIME_DIR"
+
+output_size=1024x768
+layout_width=1024
+layout_height=768
+
+code=none
+# Waits up to 5 s for `pid` to end, as the X11 test does; its exit code goes to `code`, or
+# "none" if it did not end.
+await_exit() {
+  wait_for_exit "$1" 5000
+  code=$exit_status
+}
+
+sway_pid=
+# Starts a headless sway with one output, and the virtual keyboard and pointer on its seat.
+start_sway() {
+  {
+    echo "xwayland disable"
+    echo "default_border none"
+    echo "output HEADLESS-1 resolution $output_size position 0 0"
+    echo "output HEADLESS-2 resolution $output_size position 1024 0"
+  } >"$work/sway.config"
+  WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.config" >>"$work/sway.log" 2>&1 &
+  sway_pid=$!
+  track "$sway_pid"
+  export WAYLAND_DISPLAY='' SWAYSOCK=''
+  if ! wait_until 10000 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-1 ] && ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock >/dev/null 2>&1'; then
+    fail "sway did not start: $(tail -n 5 "$work/sway.log")"
+    return 1
+  fi
+  WAYLAND_DISPLAY=wayland-1
+  SWAYSOCK=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock)
+  wait_until 10000 swaymsg -t get_outputs >/dev/null || { fail "sway does not answer"; return 1; }
+  layout_width=1024
+  start_seat_input
+}
+
+stop_sway() {
+  stop_seat_input
+  kill "$sway_pid" 2>/dev/null
+  wait "$sway_pid" 2>/dev/null
+  rm -f "$XDG_RUNTIME_DIR"/sway-ipc.*.sock "$XDG_RUNTIME_DIR"/wayland-1*
+}
+
+# seat-input runs as a coprocess: a command goes to its input, and "done" comes back once sway
+# has taken it.
+start_seat_input() {
+  coproc SEAT { "$seat_input" 2>>"$work/seat-input.log"; }
+  track "$SEAT_PID"
+  local reply=
+  read -r -t 10 reply <&"${SEAT[0]}"
+  [ "$reply" = ready ] || { fail "seat-input did not start: $(cat "$work/seat-input.log")"; return 1; }
+}
+stop_seat_input() {
+  local pid=$SEAT_PID
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+input() {
+  local reply=
+  echo "$*" >&"${SEAT[1]}"
+  read -r -t 5 reply <&"${SEAT[0]}"
+  [ "$reply" = "done" ] || fail "seat-input did not carry out '$*': $(tail -n 2 "$work/seat-input.log")"
+}
+pointer_to() { input move "$1" "$2" "$layout_width" "$layout_height"; }
+
+add_output() {
+  swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
+  layout_width=2048
+}
+
+shot_count=0
+shot=
+last_shot_name=
+# A screenshot of one output into shots/, numbered in the order taken; its path goes to `shot`.
+# Shots taken one after another under the same name, while waiting for a look, share a file.
+screenshot() {
+  if [ "$2" != "$last_shot_name" ]; then
+    shot_count=$((shot_count + 1))
+    last_shot_name=$2
+  fi
+  shot=$shots/$(printf '%02d' "$shot_count")-${2//\//}.png
+  grim -o "$1" "$shot" 2>>"$work/grim.log"
+}
+
+# The colour that most pixels of `geometry` have, as #RRGGBB.
+commonest_colour() {
+  convert "$1" -crop "$2" +repage -format %c histogram:info:- 2>/dev/null |
+    sort -rn | head -n 1 | grep -o '#[0-9A-F]\{6\}'
+}
+# The earth: its sky over the top rows and its ground over the bottom ones.
+shows_earth() {
+  [ "$(commonest_colour "$1" 400x100+0+0)" = "$sky" ] &&
+    [ "$(commonest_colour "$1" 400x100+0+660)" = "$ground" ]
+}
+shows_black() { [ "$(convert "$1" -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]; }
+shows_desktop() { [ "$(commonest_colour "$1" "$output_size+0+0")" = "$desktop" ]; }
+# An output comes to look so wait_until 5000 s.
+becomes() {
+  local look=$1 output=$2 name=$3
+  wait_until 5000 eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
+}
+
+start_zof() {
+  "$zof" "$@" 2>>"$work/zof.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+}
+
+# Starts the saver and waits until HEADLESS-1, or the output named, shows the earth.
+start_saver_on() {
+  start_zof /s
+  becomes earth "$1" saver || { fail "$1 did not show the earth: $shot"; return 1; }
+}
+start_saver() { start_saver_on HEADLESS-1; }
+
+# Ends the saver through the input `action`, and checks that it exits 0 within the bound.
+close_with() {
+  local what=$1
+  shift
+  local before
+  before=$(now_ms)
+  "$@"
+  await_exit "$zof_pid"
+  if [ "$code" = 0 ]; then
+    note "$what: exited 0, $((exited_at - before)) ms after the input"
+  else
+    fail "$what: exit code $code, not 0"
+    kill -9 "$zof_pid" 2>/dev/null
+  fi
+}
+
+frames_show_the_earth_and_change() {
+  screenshot HEADLESS-1 desktop
+  shows_desktop "$shot" || fail "sway's empty output is not $desktop: $shot"
+  start_saver || return
+  local first=$shot
+  sleep 1
+  screenshot HEADLESS-1 a-second-later
+  shows_earth "$shot" || fail "the earth is gone a second later: $shot"
+  if convert "$first" rgb:- | cmp -s - <(convert "$shot" rgb:-); then
+    fail "two frames 1 s apart are the same: $first $shot"
+  fi
+  close_with "the saver, by a key" input key 30
+}
+
+# The saver for 3 s with the requests that it sends, and sway's events, in debug.log.
+run_saver_with_wayland_debug() {
+  WAYLAND_DEBUG=1 "$zof" /s 2>"$work/debug.log" &
+  zof_pid=$!
+  track "$zof_pid"
+  sleep 3
+  close_with "the saver that told its requests ($1), by SIGTERM" kill -TERM "$zof_pid"
+}
+
+# Each frame tells sway only the rectangles that changed, read from the requests that zof sends
+# (WAYLAND_DEBUG): after the first whole pictures, a frame of the earth changes a few rows of
+# lines, stars and circles, far from half the output.
+frames_damage_only_what_changed() {
+  run_saver_with_wayland_debug damage
+  local shares
+  shares=$(sed -n 's/.*-> wl_surface@[0-9]*\.damage\(_buffer\)*(-*[0-9]*, -*[0-9]*, \([0-9]*\), \([0-9]*\)).*/\2 \3/p
+                   s/.*-> wl_surface@[0-9]*\.commit().*/commit/p' "$work/debug.log" |
+    awk -v whole=$((1024 * 768)) '$1 == "commit" { if (area) print int(100 * area / whole); area = 0; next }
+                                  { area += $1 * $2 }')
+  local frames largest
+  frames=$(wc -w <<<"$shares")
+  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +3 | sort -n | tail -n 1)
+  if [ "$frames" -lt 20 ]; then
+    fail "zof committed $frames damaged frames in 3 s, not 20 or more"
+  elif [ "$largest" -ge 50 ]; then
+    fail "a frame after the second damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
+  else
+    note "damage: $frames frames, after the second at most $largest% of the output each"
+  fi
+}
+
+# Frames come in a few shared-memory buffers used again and again, not in a new pool, the size
+# of the output, for each one: the pools that zof makes in 3 s of frames, GTK's and its own.
+frames_reuse_their_buffers() {
+  run_saver_with_wayland_debug buffers
+  local pools frames
+  pools=$(grep -c -- '-> wl_shm@[0-9]*\.create_pool(' "$work/debug.log")
+  frames=$(grep -c -- '-> wl_surface@[0-9]*\.commit()' "$work/debug.log")
+  if [ "$frames" -lt 20 ]; then
+    fail "zof committed $frames frames in 3 s, not 20 or more"
+  elif [ "$pools" -gt 6 ]; then
+    fail "zof made $pools shared-memory pools for $frames commits in 3 s, not 6 or fewer"
+  else
+    note "buffers: $pools shared-memory pools for $frames commits"
+  fi
+}
+
+closing_inputs() {
+  # Each case: what it is, the input, and whether it closes the saver.
+  local cases=(
+    "a key (A)|key 30|closes"
+    "a move of 2 + 2 pixels|move 102 102|stays"
+    "a move of 3 + 2 pixels|move 103 102|closes"
+    "the left button|button 272|closes"
+    "the right button|button 273|closes"
+    "the middle button|button 274|closes"
+  )
+  local c what action effect
+  local open=false
+  for c in "${cases[@]}"; do
+    IFS='|' read -r what action effect <<<"$c"
+    if ! $open; then
+      pointer_to 100 100
+      start_saver || return
+      # Where the pointer is seen first, whenever sway tells the saver.
+      pointer_to 100 100
+      open=true
+    fi
+    if [ "$effect" = stays ]; then
+      # shellcheck disable=SC2086  # the action is a list of words
+      [ "${action%% *}" = move ] && pointer_to ${action#move } || input $action
+      sleep 0.5
+      running "$zof_pid" || { fail "$what closed the saver"; open=false; }
+    else
+      # shellcheck disable=SC2086
+      if [ "${action%% *}" = move ]; then close_with "$what" pointer_to ${action#move }
+      else close_with "$what" input $action; fi
+      open=false
+    fi
+  done
+}
+
+signals_end_it() {
+  local signal
+  for signal in TERM INT; do
+    start_saver || return
+    close_with "SIG$signal" kill -"$signal" "$zof_pid"
+  done
+}
+
+commands_under_wayland() {
+  # Each case: the exit code, the arguments, and words of the one line that zof says.
+  local cases=(
+    "255|/p 5|the preview draws into an X window"
+    "255|/p 0|the preview draws into an X window"
+    "255|--window-id 0x400001|--window-id draws into an X window"
+    "255|--root --window-id 5|--window-id draws into an X window"
+    "255|/p 5 --wayland|the preview draws into an X window"
+    "255|--idle|--idle takes the seconds"
+    "255|--idle 0|--idle takes the seconds"
+    "255|--idle soon|--idle takes the seconds"
+    "255|--idle 5 /s|takes no mode beside it"
+    "255|--idle 5 --root|takes no mode beside it"
+    "255|/x|neither a mode nor an option"
+    "255|/s --no-such-setting 3|--no-such-setting"
+    "255|/a|Windows 95 and 98"
+  )
+  local c expected arguments words
+  for c in "${cases[@]}"; do
+    IFS='|' read -r expected arguments words <<<"$c"
+    # shellcheck disable=SC2086
+    timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    [ "$code" = "$expected" ] || fail "zof $arguments exited with $code, not $expected: $(cat "$work/refused.stderr")"
+    [ "$(wc -l <"$work/refused.stderr")" = 1 ] && grep -qF -- "$words" "$work/refused.stderr" ||
+      fail "zof $arguments said '$(cat "$work/refused.stderr")', not one line with '$words'"
+  done
+  timeout 5 "$zof" --help >"$work/help.stdout" 2>&1
+  code=$?
+  [ "$code" = 0 ] && grep -q -- '--wayland' "$work/help.stdout" && grep -q -- '--idle' "$work/help.stdout" ||
+    fail "zof --help exited with $code and did not name --wayland and --idle: $(head -n 3 "$work/help.stdout")"
+  # --x11 takes the X11 host, which finds no X display here.
+  timeout 5 "$zof" --x11 /s 2>"$work/refused.stderr"
+  code=$?
+  [ "$code" = 255 ] || fail "zof --x11 /s without an X display exited with $code, not 255"
+  grep -q 'X display' "$work/refused.stderr" || fail "zof --x11 /s said: $(cat "$work/refused.stderr")"
+  # Without a compositor to connect to, WAYLAND_DISPLAY still picks the Wayland host.
+  WAYLAND_DISPLAY=no-such-compositor timeout 5 "$zof" /s 2>"$work/refused.stderr"
+  code=$?
+  [ "$code" = 255 ] || fail "zof /s with no compositor exited with $code, not 255"
+  grep -q 'cannot connect to the Wayland compositor' "$work/refused.stderr" ||
+    fail "zof /s with no compositor said: $(cat "$work/refused.stderr")"
+}
+
+# The setting options hold on Wayland as on X11: space instead of the file's earth, its sky
+# black where the earth's is blue, and a value out of range refused before anything shows.
+setting_options_hold() {
+  start_zof /s --background space
+  becomes space HEADLESS-1 option-space || fail "zof /s --background space did not show space: $shot"
+  close_with "zof /s --background space, by a key" input key 30
+  timeout 5 "$zof" /s --lines 256 2>"$work/refused.stderr"
+  code=$?
+  [ "$code" = 255 ] && grep -q -- '--lines' "$work/refused.stderr" ||
+    fail "zof /s --lines 256 exited with $code and said '$(cat "$work/refused.stderr")'"
+}
+# Space: black between the planet at the top left and the visitor at the bottom right.
+shows_space() {
+  [ "$(commonest_colour "$1" 400x200+350+250)" = '#000000' ] && ! shows_earth "$1"
+}
+
+# --root draws as the desktop's background, as on X11 it draws on the root window: input is
+# left to the windows above it and never ends it, and a window opened over it hides it.
+root_draws_on_the_desktop() {
+  pointer_to 100 100
+  start_zof --root
+  becomes earth HEADLESS-1 root || { fail "zof --root did not show the earth: $shot"; kill "$zof_pid"; return; }
+  local inputs=("key 30" "button 272" "move 400 400 $layout_width $layout_height")
+  local action
+  for action in "${inputs[@]}"; do
+    # shellcheck disable=SC2086
+    input $action
+  done
+  sleep 0.5
+  running "$zof_pid" || { fail "a key, a button or a move ended zof --root"; return; }
+  local dialog_pid
+  "$zof" /c 2>>"$work/zof.stderr" &
+  dialog_pid=$!
+  track "$dialog_pid"
+  becomes dialog HEADLESS-1 root-under-a-window || fail "a window did not come over zof --root: $shot"
+  input key 1
+  await_exit "$dialog_pid"
+  [ "$code" = 0 ] || fail "the dialog over zof --root did not end on Escape: exit code $code"
+  becomes earth HEADLESS-1 root-again || fail "zof --root did not show again once the window went: $shot"
+  close_with "zof --root, by SIGTERM" kill -TERM "$zof_pid"
+}
+
+# GDK picks Wayland for the dialog by itself; sway tiles it over the output.
+dialog_opens_on_wayland() {
+  start_zof /c
+  if ! wait_until 10000 eval 'swaymsg -t get_tree | grep -q "\"app_id\": \"zof\""'; then
+    fail "no window of zof's on sway: $(swaymsg -t get_tree | grep -o '"app_id": "[^"]*"')"
+    kill "$zof_pid"
+    return
+  fi
+  becomes dialog HEADLESS-1 dialog || fail "the dialog did not draw: $shot"
+  # Escape is Cancel.
+  close_with "the dialog, by Escape" input key 1
+}
+# The dialog stands in the middle of the output, light grey over whatever is under it: sway's
+# empty desktop, or the earth of zof --root.
+shows_dialog() {
+  [ "$(convert "$1" -crop 200x200+412+284 +repage -format '%[fx:mean > 0.7]' info: 2>/dev/null)" = 1 ]
+}
+
+second_output_is_black_and_closes_on_input() {
+  add_output
+  pointer_to 1500 300
+  start_saver || return
+  becomes black HEADLESS-2 cover || fail "HEADLESS-2 is not black: $shot"
+  pointer_to 1500 300
+  pointer_to 1502 302
+  sleep 0.5
+  running "$zof_pid" || fail "a move of 2 + 2 pixels on HEADLESS-2 closed the saver"
+  close_with "the left button on HEADLESS-2" input button 272
+}
+
+# Debian 12's sway cannot turn a headless output off (it fails to commit the change), so outputs
+# are unplugged on a second sway nested in the first: each of its outputs is a window there, and
+# closing that window unplugs the output.
+outputs_that_go_leave_it_running() {
+  local outer_display=$WAYLAND_DISPLAY outer_sock=$SWAYSOCK
+  WLR_BACKENDS=wayland WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+    sway -c "$work/sway.config" >>"$work/nested-sway.log" 2>&1 &
+  local nested_pid=$!
+  track "$nested_pid"
+  local nested_sock=
+  if ! wait_until 10000 eval '[ -S "$XDG_RUNTIME_DIR"/wayland-2 ] && nested_sock=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock | grep -vxF "$outer_sock") &&
+      SWAYSOCK=$nested_sock swaymsg -t get_outputs >/dev/null 2>&1'; then
+    fail "the nested sway did not start: $(tail -n 5 "$work/nested-sway.log")"
+    return
+  fi
+  unplug() { SWAYSOCK=$outer_sock swaymsg "[title=\"wlroots - $1\"] kill" >/dev/null; }
+  export WAYLAND_DISPLAY=wayland-2 SWAYSOCK=$nested_sock
+  swaymsg create_output >/dev/null || fail "the nested sway made no second output"
+  start_saver_on WL-1 || return
+  becomes black WL-2 unplug-cover || fail "WL-2 is not black: $shot"
+  local steps=(
+    "unplug WL-2|WL-1 earth"
+    "plug WL-3|WL-3 black"
+    "unplug WL-1|WL-3 earth"
+  )
+  local step change look output
+  for step in "${steps[@]}"; do
+    IFS='|' read -r change look <<<"$step"
+    output=${look% *}
+    case $change in
+      unplug*) unplug "${change#unplug }" ;;
+      plug*) swaymsg create_output >/dev/null ;;
+    esac
+    sleep 0.5
+    running "$zof_pid" || { fail "zof ended at: $change"; break; }
+    becomes "${look#* }" "$output" "after-${change// /-}" ||
+      fail "after '$change' $output does not show ${look#* }: $shot"
+  done
+  running "$zof_pid" && close_with "the saver after outputs came and went, by SIGTERM" kill -TERM "$zof_pid"
+  kill "$nested_pid"
+  wait "$nested_pid" 2>/dev/null
+  export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$outer_sock
+}
+
+# On an output of scale 2 the picture is drawn in the output's own pixels, so it has details one
+# pixel wide; drawn at half the size and doubled, every 2 x 2 block would be of one colour.
+scaled_output_gets_a_sharp_picture() {
+  swaymsg output HEADLESS-1 scale 2 >/dev/null || { fail "sway took no scale for HEADLESS-1"; return; }
+  start_saver || { swaymsg output HEADLESS-1 scale 1 >/dev/null; return; }
+  local size
+  size=$(identify -format '%wx%h' "$shot")
+  [ "$size" = "$output_size" ] || fail "the shot of the scaled output is $size, not $output_size"
+  local detail
+  detail=$(convert "$shot" \( +clone -sample 50% -sample 200% \) -metric AE -compare -format '%[distortion]' info: 2>/dev/null)
+  if [ -z "$detail" ] || [ "${detail%.*}" -lt 1000 ]; then
+    fail "the picture on the scaled output has ${detail:-no} pixels that a doubled picture would not: $shot"
+  else
+    note "scale 2: $detail pixels differ from the picture at half size doubled"
+  fi
+  close_with "the saver on the scaled output, by a key" input key 30
+  swaymsg output HEADLESS-1 scale 1 >/dev/null
+}
+
+idle_shows_and_hides_the_saver() {
+  start_zof --idle 2
+  sleep 1
+  screenshot HEADLESS-1 idle-waiting
+  shows_desktop "$shot" || fail "zof --idle 2 showed something before 2 s: $shot"
+  becomes earth HEADLESS-1 idle-shown || fail "the saver did not appear after 2 s idle: $shot"
+  input key 30
+  becomes desktop HEADLESS-1 idle-hidden || fail "a key did not hide the saver: $shot"
+  running "$zof_pid" || fail "zof --idle ended on a key"
+  becomes earth HEADLESS-1 idle-shown-again || fail "the saver did not appear again: $shot"
+  pointer_to 300 300
+  pointer_to 600 300
+  becomes desktop HEADLESS-1 idle-hidden-by-pointer || fail "the pointer did not hide the saver: $shot"
+  close_with "zof --idle, by SIGTERM" kill -TERM "$zof_pid"
+}
+
+# Each mode, shown or waiting, ends with one line and a code of its own when sway goes.
+lost_compositor_ends_each_mode() {
+  local cases=("/s|earth" "--root|earth" "--idle 1|earth" "--idle 100|desktop" "/c|dialog")
+  local c arguments look
+  for c in "${cases[@]}"; do
+    IFS='|' read -r arguments look <<<"$c"
+    start_sway || return
+    : >"$work/zof.stderr"
+    # shellcheck disable=SC2086
+    start_zof $arguments
+    sleep 0.5
+    becomes "$look" HEADLESS-1 "before-losing-sway-${arguments// /-}" ||
+      fail "zof $arguments did not show what it shows: $shot"
+    stop_seat_input
+    kill -9 "$sway_pid"
+    await_exit "$zof_pid"
+    local lines
+    lines=$(wc -l <"$work/zof.stderr")
+    if [ "$code" = none ] || [ "$code" = 0 ] || [ "$code" -ge 128 ]; then
+      fail "zof $arguments ended with '$code' when sway was killed, not an error code of its own"
+    elif [ "$lines" != 1 ] || ! grep -q '^zof: lost the Wayland compositor' "$work/zof.stderr"; then
+      fail "zof $arguments said $lines lines when sway was killed, not zof's one: $(cat "$work/zof.stderr")"
+    else
+      note "zof $arguments, sway killed: exit $code, '$(cat "$work/zof.stderr")'"
+    fi
+    kill -9 "$zof_pid" 2>/dev/null
+    wait "$sway_pid" 2>/dev/null
+    rm -f "$XDG_RUNTIME_DIR"/sway-ipc.*.sock "$XDG_RUNTIME_DIR"/wayland-1*
+  done
+  : >"$work/zof.stderr"
+}
+
+# Whatever zof said on stderr in the cases before that no case asked for.
+nothing_else_on_stderr() {
+  [ -s "$work/zof.stderr" ] && fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
+  return 0
+}
+
+[ -n "${ZOF_TEST_SHOTS:-}" ] || note "screenshots in $shots"
+start_sway || finish_cases
+run_case frames_show_the_earth_and_change
+run_case frames_damage_only_what_changed
+run_case frames_reuse_their_buffers
+run_case closing_inputs
+run_case signals_end_it
+run_case commands_under_wayland
+run_case dialog_opens_on_wayland
+run_case setting_options_hold
+run_case root_draws_on_the_desktop
+run_case scaled_output_gets_a_sharp_picture
+run_case idle_shows_and_hides_the_saver
+run_case second_output_is_black_and_closes_on_input
+run_case outputs_that_go_leave_it_running
+# Before the compositor's end, whose cases expect a line each.
+run_case nothing_else_on_stderr
+stop_sway
+run_case lost_compositor_ends_each_mode
+finish_cases
