@@ -84,7 +84,8 @@ class ShmWindow : public HostWindow {
     close(file);
   }
 
-  void drawn(const RECT& area) override {
+  void drawn(const ShownChanges& changes) override {
+    const RECT area = boundsOf(changes);
     std::lock_guard lock(presenting);
     copies.changed(area);
     std::size_t chosen = 0;

@@ -33,7 +33,10 @@ void PictureWindow::showOn(PictureSurface* shownOn) {
   target = shownOn;
 }
 
-void PictureWindow::drawn(const RECT& frameArea) {
+void PictureWindow::drawn(const ShownChanges& changes) {
+  // The pixels are copied from memory, which holds every area, the fills' too, since the window
+  // keeps its memory written; the box around them is what changed.
+  const RECT frameArea = boundsOf(changes);
   std::lock_guard lock(framing);
   if (target) return target->show(surface.rows(), frameArea);
   RECT area = frameArea;

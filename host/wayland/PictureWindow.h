@@ -30,7 +30,7 @@ class PictureWindow : public HostWindow {
   void showOn(PictureSurface* target);
 
   // Render thread: takes the frame that has just been drawn into `area` of the surface.
-  void drawn(const RECT& area) override;
+  void drawn(const ShownChanges& changes) override;
   // GTK main loop: paints the last whole frame at (0, 0), `scale` pixels to a unit of `cairo`,
   // so that on a scaled output each pixel of the picture is one pixel of the screen.
   void paint(cairo_t* cairo, int scale);

@@ -173,11 +173,42 @@ XSaverWindow::~XSaverWindow() {
   XCloseDisplay(display);
 }
 
-void XSaverWindow::drawn(const RECT& changed) {
+void XSaverWindow::drawn(const ShownChanges& changes) {
   std::lock_guard lock(presenting);
   if (loss.happened()) return;  // nothing can be shown any more
-  const RECT whole = {0, 0, surface.width(), surface.height()};
-  const RECT area = showWhole.exchange(false) ? whole : changed;
+  if (showWhole.exchange(false)) {
+    // The image then holds every pixel, the solid cells' too.
+    surface.pixels();
+    put({0, 0, surface.width(), surface.height()});
+  } else {
+    // One request per colour: a frame has few colours, but many areas of one.
+    fills.assign(changes.fills.begin(), changes.fills.end());
+    std::sort(fills.begin(), fills.end(),
+              [](const auto& a, const auto& b) { return a.colour < b.colour; });
+    for (std::size_t first = 0; first < fills.size();) {
+      std::size_t end = first;
+      rectangles.clear();
+      for (; end < fills.size() && fills[end].colour == fills[first].colour; ++end) {
+        const RECT& r = fills[end].area;
+        rectangles.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                              static_cast<unsigned short>(r.right - r.left),
+                              static_cast<unsigned short>(r.bottom - r.top)});
+      }
+      XSetForeground(display, gc, visualPixel(fills[first].colour));
+      XFillRectangles(display, window, gc, rectangles.data(), static_cast<int>(rectangles.size()));
+      first = end;
+    }
+    for (const RECT& area : changes.copies) put(area);
+  }
+  if (shared) {
+    // The next frame overwrites the segment, so the server must have read this one first.
+    XSync(display, False);
+  } else {
+    XFlush(display);
+  }
+}
+
+void XSaverWindow::put(const RECT& area) {
   const int x = area.left;
   const int y = area.top;
   const auto width = static_cast<unsigned>(area.right - area.left);
@@ -185,12 +216,16 @@ void XSaverWindow::drawn(const RECT& changed) {
   if (!apart.empty()) pack(area);
   if (shared) {
     XShmPutImage(display, window, gc, image, x, y, x, y, width, height, False);
-    // The next frame overwrites the segment, so the server must have read this one first.
-    XSync(display, False);
   } else {
     XPutImage(display, window, gc, image, x, y, x, y, width, height);
-    XFlush(display);
   }
+}
+
+unsigned long XSaverWindow::visualPixel(Pixel pixel) const {
+  if (apart.empty()) return pixel;
+  std::uint16_t packed = 0;
+  packRgb565(&pixel, &packed, 1);
+  return packed;
 }
 
 void XSaverWindow::pack(const RECT& area) {

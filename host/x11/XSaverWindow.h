@@ -1,7 +1,7 @@
 // The saver window on an X server, as the software GDI sees it: a surface held in an XImage
-// (shared with the server over MIT-SHM where it can be) that is put on the screen whenever the
-// GDI has drawn into it. On a 16-bit window the surface is apart, and what changed is packed
-// into the image before it is put.
+// (shared with the server over MIT-SHM where it can be) whose changed areas are put on the
+// screen, or filled there when they are one colour, whenever the GDI has drawn into it. On a
+// 16-bit window the surface is apart, and what changed is packed into the image before it is put.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -30,7 +30,7 @@ class XSaverWindow : public HostWindow {
 
   // Runs on the render thread while the host waits for events; the connection is this object's
   // alone, so the host's blocking wait never holds a frame up.
-  void drawn(const RECT& area) override;
+  void drawn(const ShownChanges& changes) override;
   // The server lost what it showed of the window: the next frame puts all of it back, not only
   // what changed. Called on the host's thread.
   void exposed() { showWhole = true; }
@@ -53,6 +53,9 @@ class XSaverWindow : public HostWindow {
   bool createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
   bool createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
   void pack(const RECT& area);
+  void put(const RECT& area);
+  // The value of a pixel in the window's visual.
+  unsigned long visualPixel(Pixel pixel) const;
 
   std::mutex presenting;
   std::atomic<bool> showWhole{false};
@@ -65,4 +68,7 @@ class XSaverWindow : public HostWindow {
   XShmSegmentInfo segment{};
   // The surface's pixels where the image cannot hold them as they are (16-bit windows).
   std::vector<Pixel> apart;
+  // The fills of one frame in order of colour, and those of one colour as X wants them.
+  std::vector<ShownChanges::Fill> fills;
+  std::vector<XRectangle> rectangles;
 };

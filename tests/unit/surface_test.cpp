@@ -1,7 +1,7 @@
 // Rows keep solid cells unwritten until they are read or drawn over in part. Whatever the order
-// of their operations, and of the GDI calls that go through them, every row read, every pixel of
-// a window's memory and every area a window is told to show again must be what plain writes into
-// a plain array of pixels give.
+// of their operations, and of the GDI calls that go through them, every row read, and every pixel
+// of a screen that shows a window by the fills and copies it is told of, must be what plain
+// writes into a plain array of pixels give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,12 +23,44 @@ const Pixel palette[] = {blackPixel, 0x123456, whitePixel};
 // A colour that no step draws with.
 constexpr COLORREF key = RGB(10, 11, 12);
 
-// A window whose memory is read as a screen reads it, and which keeps the areas it is told to
-// show again.
+// A screen that shows a window as the X11 host does: it fills the areas of one colour and reads
+// the others from the window's memory, `stride` pixels a row, when it is told they changed.
 class ShownWindow : public SoftWindow {
  public:
-  void drawn(const RECT& area) override { shown.push_back(area); }
-  std::vector<RECT> shown;
+  void drawn(const ShownChanges& changes) override { show(changes); }
+  void show(const ShownChanges& changes) {
+    for (const auto& fill : changes.fills) {
+      if (!onWindow(fill.area)) return;
+      forEachPixel(fill.area, [&](int x, int y) { screenAt(x, y) = fill.colour; });
+    }
+    for (const RECT& copy : changes.copies) {
+      if (!onWindow(copy)) return;
+      forEachPixel(copy, [&](int x, int y) { screenAt(x, y) = memory[y * stride + x]; });
+    }
+  }
+  bool onWindow(const RECT& r) {
+    if (r.left >= 0 && r.top >= 0 && r.right <= width && r.bottom <= height && r.left < r.right &&
+        r.top < r.bottom) {
+      return true;
+    }
+    misplaced.push_back(r);
+    return false;
+  }
+  template <class Each>
+  static void forEachPixel(const RECT& r, Each each) {
+    for (int y = r.top; y < r.bottom; ++y) {
+      for (int x = r.left; x < r.right; ++x) each(x, y);
+    }
+  }
+  Pixel& screenAt(int x, int y) { return screen[static_cast<std::size_t>(y) * width + x]; }
+
+  int width = 0;
+  int height = 0;
+  const Pixel* memory = nullptr;
+  int stride = 0;
+  std::vector<Pixel> screen;
+  // Areas that were not on the window, or empty.
+  std::vector<RECT> misplaced;
 };
 
 // A surface and the plain array it must equal, with a context to draw on it through GDI.
@@ -43,8 +75,7 @@ struct Subject {
   HBITMAP bitmap = nullptr;
   HGDIOBJ previousBitmap = nullptr;
   std::unique_ptr<ShownWindow> window;
-  // A window's memory, read directly: `stride` pixels a row.
-  const Pixel* memory = nullptr;
+  // The memory a window draws into, padded to `stride` pixels a row when it is attached.
   int stride = 0;
   std::vector<Pixel> attachedMemory;
 
@@ -74,7 +105,13 @@ std::unique_ptr<Subject> bitmapSubject(const char* name, int width, int height, 
 
 // A window of the X11 host, drawing into memory it does not own and whose content it does not
 // know, or a window in memory, as the renderer's.
-std::unique_ptr<Subject> windowSubject(const char* name, int width, int height, bool attached) {
+// How a window's memory is read: attached to the screen's, in memory of its own, or in memory of
+// its own that is kept written, as a window that shows every area from memory needs.
+enum class WindowMemory { attached, own, written };
+
+std::unique_ptr<Subject> windowSubject(const char* name, int width, int height,
+                                       WindowMemory memory) {
+  const bool attached = memory == WindowMemory::attached;
   auto s = std::make_unique<Subject>();
   s->name = name;
   s->width = width;
@@ -91,14 +128,23 @@ std::unique_ptr<Subject> windowSubject(const char* name, int width, int height, 
       }
     }
     surface.attach(s->attachedMemory.data(), width, height, s->stride);
-    s->memory = s->attachedMemory.data();
+    s->window->memory = s->attachedMemory.data();
   } else {
     s->model.assign(static_cast<std::size_t>(width) * height, blackPixel);
     surface.allocate(width, height, 32);
-    surface.keepMemoryWritten();
+    if (memory == WindowMemory::written) {
+      surface.keepMemoryWritten();
+    } else {
+      surface.trackChanges();
+    }
     s->stride = width;
-    s->memory = surface.pixels();
+    s->window->memory = surface.pixels();
   }
+  // The screen shows what the memory held at first.
+  s->window->screen = s->model;
+  s->window->width = width;
+  s->window->height = height;
+  s->window->stride = s->stride;
   s->surface = &surface;
   s->dc = GetDC(s->window->handle());
   return s;
@@ -128,44 +174,41 @@ testing::AssertionResult rowsHoldModel(Subject& s, int top, int bottom) {
   return testing::AssertionSuccess();
 }
 
-// A window's memory is right at all times, since the screen reads it, and its padding is never
-// written.
+// Memory kept written holds the model at all times.
 testing::AssertionResult memoryHoldsModel(Subject& s) {
   for (int y = 0; y < s.height; ++y) {
-    for (int x = 0; x < s.stride; ++x) {
-      const Pixel expected = x < s.width ? s.at(x, y) : padding;
-      if (s.memory[y * s.stride + x] != expected) {
-        return testing::AssertionFailure()
-               << s.name << "'s memory holds " << std::hex << s.memory[y * s.stride + x]
-               << " instead of " << expected << " at " << std::dec << x << "," << y;
+    for (int x = 0; x < s.width; ++x) {
+      if (s.window->memory[y * s.stride + x] != s.at(x, y)) {
+        return testing::AssertionFailure() << s.name << "'s memory holds "
+                                           << std::hex << s.window->memory[y * s.stride + x]
+                                           << " instead of " << s.at(x, y) << " at " << std::dec
+                                           << x << "," << y;
       }
     }
   }
   return testing::AssertionSuccess();
 }
 
-bool inside(const RECT& r, int x, int y) {
-  return x >= r.left && x < r.right && y >= r.top && y < r.bottom;
-}
-
-// Every pixel that differs from `before` lies in one of the areas shown again, and those lie on
-// the window.
-testing::AssertionResult changesWereShown(Subject& s, const std::vector<Pixel>& before,
-                                          const std::vector<RECT>& shown) {
-  for (const RECT& r : shown) {
-    if (r.left < 0 || r.top < 0 || r.right > s.width || r.bottom > s.height || r.left >= r.right ||
-        r.top >= r.bottom) {
-      return testing::AssertionFailure() << s.name << " was shown " << r.left << "," << r.top << "-"
-                                         << r.right << "," << r.bottom;
-    }
+// The screen shows the model, no area shown lay off the window, and the padding of the memory
+// was never written.
+testing::AssertionResult screenHoldsModel(Subject& s) {
+  ShownWindow& window = *s.window;
+  if (!window.misplaced.empty()) {
+    const RECT& r = window.misplaced.front();
+    return testing::AssertionFailure() << s.name << " was shown " << r.left << "," << r.top << "-"
+                                       << r.right << "," << r.bottom;
   }
   for (int y = 0; y < s.height; ++y) {
     for (int x = 0; x < s.width; ++x) {
-      if (before[static_cast<std::size_t>(y) * s.width + x] == s.at(x, y)) continue;
-      if (std::none_of(shown.begin(), shown.end(),
-                       [&](const RECT& r) { return inside(r, x, y); })) {
+      if (window.screenAt(x, y) != s.at(x, y)) {
         return testing::AssertionFailure()
-               << s.name << " changed at " << x << "," << y << " outside every area shown";
+               << s.name << "'s screen shows " << std::hex << window.screenAt(x, y)
+               << " instead of " << s.at(x, y) << " at " << std::dec << x << "," << y;
+      }
+    }
+    for (int x = s.width; x < s.stride; ++x) {
+      if (window.memory[y * s.stride + x] != padding) {
+        return testing::AssertionFailure() << s.name << "'s padding was written at " << x << "," << y;
       }
     }
   }
@@ -501,31 +544,32 @@ TEST(Surface, EveryMixOfRowOperationsAndGdiCallsReadsAsPlainPixels) {
     w.subjects.push_back(bitmapSubject("second bitmap", width, height, false));
     w.subjects.push_back(bitmapSubject("wider bitmap", width + 20, height + 1, false));
     w.subjects.push_back(bitmapSubject("monochrome bitmap", width, height, true));
-    w.subjects.push_back(windowSubject("window on the screen's memory", width, height, true));
-    w.subjects.push_back(windowSubject("window in memory", width, height, false));
+    w.subjects.push_back(
+        windowSubject("window on the screen's memory", width, height, WindowMemory::attached));
+    w.subjects.push_back(windowSubject("window in memory", width, height, WindowMemory::own));
+    w.subjects.push_back(
+        windowSubject("window in memory kept written", width, height, WindowMemory::written));
     for (int index = 0; index < 6000; ++index) {
       Subject& t = *w.subjects[w.pick(static_cast<int>(w.subjects.size()))];
       const Step& step = steps[w.pick(static_cast<int>(std::size(steps)))];
-      std::vector<std::vector<Pixel>> before;
-      for (auto& s : w.subjects) before.push_back(s->model);
       step.run(w, t);
       ASSERT_FALSE(HasFatalFailure())
           << "width " << width << ", step " << index << ", " << step.name;
       for (std::size_t i = 0; i < w.subjects.size(); ++i) {
         Subject& s = *w.subjects[i];
         if (!s.window) continue;
-        ASSERT_TRUE(memoryHoldsModel(s))
-            << "width " << width << ", step " << index << ", " << step.name << " on " << t.name;
-        std::vector<RECT> shown = std::move(s.window->shown);
-        s.window->shown.clear();
-        const RECT changed = s.rows().takeChanged();
+        // Changes made through the rows are shown here, as a GDI call shows its own.
+        const ShownChanges& changes = s.rows().takeChanged();
         if (step.through == Through::gdi) {
-          ASSERT_GE(changed.left, changed.right) << "GDI left changes unshown on " << s.name;
-        } else if (changed.left < changed.right) {
-          shown.push_back(changed);
+          ASSERT_TRUE(changes.empty()) << "GDI left changes unshown on " << s.name;
         }
-        ASSERT_TRUE(changesWereShown(s, before[i], shown))
+        s.window->show(changes);
+        ASSERT_TRUE(screenHoldsModel(s))
             << "width " << width << ", step " << index << ", " << step.name << " on " << t.name;
+        if (s.name == "window in memory kept written") {
+          ASSERT_TRUE(memoryHoldsModel(s))
+              << "width " << width << ", step " << index << ", " << step.name << " on " << t.name;
+        }
       }
     }
     for (auto& s : w.subjects) {
@@ -533,4 +577,35 @@ TEST(Surface, EveryMixOfRowOperationsAndGdiCallsReadsAsPlainPixels) {
       release(*s);
     }
   }
+}
+
+TEST(Surface, ChangesScatteredOverEveryRowAreShownInAShortListThatLeavesNoCellStale) {
+  // Cells of 16 pixels; on each row every other cell holds one dot, and the cells between are
+  // filled whole with the row's colour, the other way round on the next row, so that no area
+  // goes on from one row to the next.
+  const int width = 1024;
+  const int height = 256;
+  const auto s = windowSubject("window", width, height, WindowMemory::attached);
+  PixelRows& rows = s->rows();
+  for (int y = 0; y < height; ++y) {
+    for (int cell = 0; cell < width / 16; ++cell) {
+      const int left = cell * 16;
+      if ((cell + y) % 2 == 0) {
+        rows.fill(y, left + y % 16, left + y % 16 + 1, whitePixel);
+      } else {
+        rows.fill(y, left, left + 16, static_cast<Pixel>(0x010203 * (y % 50)));
+      }
+    }
+  }
+  const ShownChanges& changes = rows.takeChanged();
+  EXPECT_LE(changes.copies.size(), 512u);
+  s->window->show(changes);
+  ASSERT_TRUE(s->window->misplaced.empty());
+  for (int y = 0; y < height; ++y) {
+    const Pixel* row = rows.read(y);
+    for (int x = 0; x < width; ++x) {
+      ASSERT_EQ(s->window->screenAt(x, y), row[x]) << x << "," << y;
+    }
+  }
+  release(*s);
 }

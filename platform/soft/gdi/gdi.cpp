@@ -90,8 +90,8 @@ struct Target {
   // Shows a window what the last drawing call changed of it, which its rows know.
   void show() const {
     if (!window) return;
-    const RECT area = surface->rows().takeChanged();
-    if (area.left < area.right) window->drawn(area);
+    const ShownChanges& changes = surface->rows().takeChanged();
+    if (!changes.empty()) window->drawn(changes);
   }
 };
 

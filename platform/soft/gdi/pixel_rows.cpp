@@ -44,7 +44,8 @@ void PixelRows::allocate(int width, int height) {
   if (count && !storage_) throw std::bad_alloc();
   pixels_ = storage_.get();
   shown_ = false;
-  changed_ = nothingChanged;
+  written_ = false;
+  changed_.clear();
   keepCells();
   // Every cell is black, and written.
   for (Cells& cells : solid_) cells = allCells();
@@ -56,15 +57,34 @@ void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
   width_ = width;
   height_ = height;
   stride_ = stride;
-  shown_ = true;
-  changed_ = nothingChanged;
+  written_ = false;
   // Someone else's memory holds anything until it is drawn on: no cell is known to be solid.
   keepCells();
+  trackChanges();
+}
+
+void PixelRows::trackChanges() {
+  shown_ = true;
+  changed_.assign(static_cast<std::size_t>(height_), 0);
 }
 
 void PixelRows::keepMemoryWritten() {
-  shown_ = true;
+  trackChanges();
+  written_ = true;
   pixels();
+}
+
+RECT boundsOf(const ShownChanges& changes) {
+  RECT bounds = {0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
+  const auto add = [&](const RECT& r) {
+    bounds.left = std::min(bounds.left, r.left);
+    bounds.top = std::min(bounds.top, r.top);
+    bounds.right = std::max(bounds.right, r.right);
+    bounds.bottom = std::max(bounds.bottom, r.bottom);
+  };
+  for (const auto& fill : changes.fills) add(fill.area);
+  for (const RECT& copy : changes.copies) add(copy);
+  return bounds.left < bounds.right ? bounds : RECT{0, 0, 0, 0};
 }
 
 bool PixelRows::clip(RECT& area) const {
@@ -80,10 +100,91 @@ const Pixel* PixelRows::pixels() const {
   return pixels_;
 }
 
-RECT PixelRows::takeChanged() {
-  const RECT changed = changed_;
-  changed_ = nothingChanged;
-  return changed.left < changed.right ? changed : RECT{0, 0, 0, 0};
+namespace {
+
+// Past this many areas to copy, rows are taken in bands, so that no drawing makes the list
+// endless: each area costs the screen a request of its own. The scenes, with the dialog's
+// largest counts, stay below it.
+constexpr std::size_t mostCopies = 512;
+
+}  // namespace
+
+const ShownChanges& PixelRows::takeChanged() {
+  changes_.fills.clear();
+  changes_.copies.clear();
+  if (!shown_) return changes_;
+  collectAreas(1, true);
+  for (int band = 2; changes_.copies.size() > mostCopies && band < 2 * height_; band *= 2) {
+    changes_.copies.clear();
+    collectAreas(band, false);
+  }
+  // A band's copy may reach cells that are solid in some of its rows; the screen reads their
+  // memory, so it must hold them.
+  if (!cells_.empty()) {
+    for (const RECT& copy : changes_.copies) {
+      const Cells which = cellsOf(copy.left, copy.right);
+      for (int y = copy.top; y < copy.bottom; ++y) {
+        if (unwritten_[y] & which) writeOut(y, which);
+      }
+    }
+  }
+  std::fill(changed_.begin(), changed_.end(), 0);
+  return changes_;
+}
+
+void PixelRows::collectAreas(int band, bool fills) {
+  open_.clear();
+  const auto close = [&](const Run& run, int bottom) {
+    const RECT area = {cellLeft(run.first), run.top, cellRight(run.end - 1), bottom};
+    if (run.solid) {
+      changes_.fills.push_back({area, run.colour});
+    } else {
+      changes_.copies.push_back(area);
+    }
+  };
+  for (int top = 0; top < height_; top += band) {
+    const int bottom = std::min(top + band, height_);
+    // This band's runs, lowest first: of solid cells, one run per colour; of the others, one
+    // run however they changed.
+    row_.clear();
+    Cells copied = 0;
+    for (int y = top; y < bottom; ++y) {
+      copied |= cells_.empty() ? changed_[y] : changed_[y] & ~solid_[y];
+    }
+    const Cells solid = fills && !cells_.empty() ? changed_[top] & solid_[top] : 0;
+    const Pixel* colours = cells_.empty() ? nullptr : coloursOf(top);
+    forEachRun(copied | solid, [&](int first, int end) {
+      for (int cell = first; cell < end;) {
+        const bool isSolid = (solid >> cell) & 1;
+        int next = cell + 1;
+        while (next < end && ((solid >> next) & 1) == isSolid &&
+               (!isSolid || colours[next] == colours[cell])) {
+          ++next;
+        }
+        row_.push_back({cell, next, top, isSolid, isSolid ? colours[cell] : blackPixel});
+        cell = next;
+      }
+    });
+    // A run that goes on from the band above, just as it was there, makes its area taller.
+    next_.clear();
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < open_.size() || j < row_.size()) {
+      if (j == row_.size() || (i < open_.size() && open_[i].first < row_[j].first)) {
+        close(open_[i++], top);
+      } else if (i == open_.size() || row_[j].first < open_[i].first) {
+        next_.push_back(row_[j++]);
+      } else if (open_[i] == row_[j]) {
+        next_.push_back(open_[i++]);
+        ++j;
+      } else {
+        close(open_[i++], top);
+        next_.push_back(row_[j++]);
+      }
+    }
+    std::swap(open_, next_);
+  }
+  for (const Run& run : open_) close(run, height_);
 }
 
 void PixelRows::keepCells() {
@@ -91,9 +192,10 @@ void PixelRows::keepCells() {
   unwritten_.clear();
   cells_.clear();
   cellCount_ = 0;
-  if (width_ < narrowestWithCells || height_ <= 0) return;
+  // Rows without cells still note their changes by cell.
   cellShift_ = 4;
   while (((width_ - 1) >> cellShift_) >= 64) ++cellShift_;
+  if (width_ < narrowestWithCells || height_ <= 0) return;
   cellCount_ = ((width_ - 1) >> cellShift_) + 1;
   solid_.assign(static_cast<std::size_t>(height_), 0);
   unwritten_.assign(static_cast<std::size_t>(height_), 0);
@@ -159,7 +261,7 @@ void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
   std::fill(coloursOf(y) + wholeFirst, coloursOf(y) + wholeLast + 1, pixel);
   solid_[y] |= whole;
   unwritten_[y] |= whole;
-  if (shown_) writeOut(y, whole);
+  if (written_) writeOut(y, whole);
 }
 
 void PixelRows::copyRows(const PixelRows& source, int sourceX, int sourceY, const RECT& area) {
@@ -188,17 +290,26 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
     const Cells mixed = ~solid & allCells();
     Pixel* p = rowAt(y);
     const Pixel* s = source.rowAt(sourceY);
-    forEachRun(mixed, [&](int first, int end) {
+    Cells copied = mixed;
+    if (shown_) {
+      // Mixed cells that were mixed here too and hold the same pixels are no change to show:
+      // the frames of a scene share most of them.
+      copied = mixed & solid_[y];
+      forEachCell(mixed & ~solid_[y], [&](int cell) {
+        const int left = cellLeft(cell);
+        const std::size_t bytes = sizeof(Pixel) * (cellRight(cell) - left);
+        if (std::memcmp(p + left, s + left, bytes) == 0) return;
+        std::memcpy(p + left, s + left, bytes);
+        changed_[y] |= Cells{1} << cell;
+      });
+    }
+    forEachRun(copied, [&](int first, int end) {
       const int left = cellLeft(first);
       std::memcpy(p + left, s + left, sizeof(Pixel) * (cellRight(end - 1) - left));
     });
     solid_[y] = solid;
     unwritten_[y] = (unwritten_[y] | recoloured) & solid;
-    if (shown_ && unwritten_[y]) writeOut(y, unwritten_[y]);
-    const Cells touched = recoloured | mixed;
-    if (touched) {
-      noteChanged(y, cellLeft(std::countr_zero(touched)),
-                  cellRight(63 - std::countl_zero(touched)));
-    }
+    if (written_ && unwritten_[y]) writeOut(y, unwritten_[y]);
+    if (shown_) changed_[y] |= recoloured | copied;
   }
 }

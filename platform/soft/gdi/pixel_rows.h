@@ -11,6 +11,21 @@
 
 using Pixel = std::uint32_t;
 
+// What changed of shown rows, as areas to show again: each either one colour all over or the
+// pixels that memory holds there, whose memory is then written.
+struct ShownChanges {
+  struct Fill {
+    RECT area;
+    Pixel colour;
+  };
+  std::vector<Fill> fills;
+  std::vector<RECT> copies;
+  bool empty() const { return fills.empty() && copies.empty(); }
+};
+
+// The smallest area that holds every area of `changes`, empty when there are none.
+RECT boundsOf(const ShownChanges& changes);
+
 constexpr Pixel blackPixel = 0x000000;
 constexpr Pixel whitePixel = 0xFFFFFF;
 
@@ -21,8 +36,9 @@ constexpr Pixel whitePixel = 0xFFFFFF;
 // and copying whole rows onto rows that hold the same solid cells, as each frame's clear and its
 // copy to the window do, leaves those cells alone. Rows narrower than 32 pixels keep no cells.
 //
-// Memory that someone else reads, a window's, is kept written at all times, and what changed in
-// it is remembered until taken, so that only that much is shown again.
+// What changes on rows that are shown, a window's, is remembered by cell until taken, so that
+// only that much is shown again: cells that are one colour as areas to fill with it, which the
+// rows never write out for the screen's sake, the others as areas to copy from memory.
 //
 // Every span [left, right) and area given below is not empty and lies within the rows; the
 // callers clip.
@@ -38,7 +54,10 @@ class PixelRows {
   // Draws into memory that someone else owns, keeps alive and reads (a shared image of the X
   // server), whose content is unknown until drawn on.
   void attach(Pixel* pixels, int width, int height, int stride);
-  // From now on the memory is kept written and its changes are remembered: for the windows.
+  // From now on its changes are remembered, to be shown: for the windows.
+  void trackChanges();
+  // The same, and the memory is kept written at all times, solid cells too: for windows that
+  // show every area from memory, fills and copies alike.
   void keepMemoryWritten();
 
   int width() const { return width_; }
@@ -82,9 +101,9 @@ class PixelRows {
   template <class Op>
   void combineRows(const PixelRows& source, int sourceX, int sourceY, const RECT& area, Op op);
 
-  // The smallest area that holds every pixel changed since the last call, empty when none; only
-  // rows whose memory is kept written remember it.
-  RECT takeChanged();
+  // Every pixel changed since the last call lies in one of these areas, which are few; only rows
+  // whose changes are tracked remember them. Valid until the next call.
+  const ShownChanges& takeChanged();
 
  private:
   using Cells = std::uint64_t;
@@ -154,15 +173,14 @@ class PixelRows {
   void overwriteCells(int y, int left, int right);
   void fillCells(int y, int left, int right, Pixel pixel);
 
-  // Every change of the pixels is noted here and nowhere else, so that how changes are kept
-  // for the screen is decided in one place.
+  // Every change of the pixels is noted here or, for whole cells, in changed_ directly, so that
+  // how changes are kept for the screen is decided in one place.
   void noteChanged(int y, int left, int right) {
-    if (!shown_) return;
-    if (left < changed_.left) changed_.left = left;
-    if (right > changed_.right) changed_.right = right;
-    if (y < changed_.top) changed_.top = y;
-    if (y >= changed_.bottom) changed_.bottom = y + 1;
+    if (shown_) changed_[y] |= cellsOf(left, right);
   }
+  // Adds to changes_ the areas of the changed cells, rows taken `band` at a time: the copies, and
+  // with `fills` the fills, which are only ever collected row by row.
+  void collectAreas(int band, bool fills);
 
   struct Free {
     void operator()(Pixel* pixels) const { std::free(pixels); }
@@ -183,10 +201,21 @@ class PixelRows {
   mutable std::vector<Cells> unwritten_;
   std::vector<Pixel> cells_;
 
-  // Whether someone else reads the memory, and what changed of it since it was last taken.
-  static constexpr RECT nothingChanged = {0x7FFFFFFF, 0x7FFFFFFF, 0, 0};
+  // Whether the rows are shown, and per row the cells changed since they were last taken; what
+  // was taken, and the runs of cells open in the row being collected and the next.
   bool shown_ = false;
-  RECT changed_ = nothingChanged;
+  bool written_ = false;
+  std::vector<Cells> changed_;
+  ShownChanges changes_;
+  struct Run {
+    int first, end, top;
+    bool solid;
+    Pixel colour;
+    bool operator==(const Run& o) const {
+      return first == o.first && end == o.end && solid == o.solid && colour == o.colour;
+    }
+  };
+  std::vector<Run> open_, row_, next_;
   // A row moved along itself, read in full before it is written.
   std::vector<Pixel> alongItself_;
 };

@@ -18,9 +18,11 @@ class Surface {
   // Throws std::bad_alloc when there is no memory for them.
   void allocate(int width, int height, int bitsPerPixel);
   // Draws, in the screen format, into memory that someone else owns, keeps alive and reads (a
-  // shared image of the X server), so its memory is kept written.
+  // shared image of the X server), whose changes are tracked.
   void attach(Pixel* pixels, int width, int height, int stride);
-  // From now on the memory is kept written: for the windows, whose memory is shown.
+  // From now on its changes are tracked: for the windows, whose pixels are shown.
+  void trackChanges() { rows_.trackChanges(); }
+  // The same, and its memory is kept written: for windows that show every area from memory.
   void keepMemoryWritten() { rows_.keepMemoryWritten(); }
 
   int width() const { return rows_.width(); }

@@ -53,7 +53,7 @@ SoftWindow* SoftWindow::find(HWND window) {
   return std::ranges::find(r.windows, candidate) != r.windows.end() ? candidate : nullptr;
 }
 
-void SoftWindow::drawn(const RECT&) {}
+void SoftWindow::drawn(const ShownChanges&) {}
 
 SoftWindow& desktopWindow() {
   Desktop& d = desktop();
@@ -78,7 +78,7 @@ HWND GetDesktopWindow() { return desktopWindow().handle(); }
 HWND createMemoryWindow(int width, int height) {
   auto* window = new SoftWindow;
   window->surface.allocate(width, height, 32);
-  window->surface.keepMemoryWritten();
+  window->surface.trackChanges();
   return window->handle();
 }
 

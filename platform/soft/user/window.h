@@ -18,8 +18,9 @@ class SoftWindow {
   // The live window behind `window`, or null for a handle that names none.
   static SoftWindow* find(HWND window);
 
-  // Called after a transfer or shape has changed `area` (already clipped) of the client area.
-  virtual void drawn(const RECT& area);
+  // Called after a transfer or shape has changed the client area, with what changed, on the
+  // window and not empty. Memory holds the copies, and need not hold the fills.
+  virtual void drawn(const ShownChanges& changes);
 
   Surface surface;
 };

@@ -1,0 +1,88 @@
+// Loaded into zof by zof-screen-frames-test.sh, so that what reaches the screen can be compared
+// with zof-render's frames: the calendar time reads ZOF_PROBE_TIME, which seeds both of the
+// saver's random sources as zof-render's --seed does, and the process stops itself (SIGSTOP)
+// once ZOF_PROBE_FRAMES frames have been sent, right after the XSync or XFlush that ends the
+// last, so that the screen holds one whole frame until it is looked at.
+#include <X11/Xlib.h>
+#include <X11/extensions/XShm.h>
+#include <dlfcn.h>
+#include <signal.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <ctime>
+
+namespace {
+
+// The connection that drew since its last XSync or XFlush. The saver's window has a connection
+// of its own, and the host's thread syncs and flushes its own in between.
+std::atomic<Display*> drawnOn{nullptr};
+std::atomic<long> frames{0};
+
+template <class Function>
+Function real(const char* name) {
+  return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+// A frame ends with the first XSync or XFlush of the connection it was drawn over.
+void ended(Display* display) {
+  if (!drawnOn.compare_exchange_strong(display, nullptr)) return;
+  const char* limit = std::getenv("ZOF_PROBE_FRAMES");
+  if (limit && ++frames == std::atol(limit)) raise(SIGSTOP);
+}
+
+}  // namespace
+
+extern "C" {
+
+time_t time(time_t* result) {
+  const char* fixed = std::getenv("ZOF_PROBE_TIME");
+  const time_t now = fixed ? static_cast<time_t>(std::atoll(fixed)) : [] {
+    timespec t;
+    clock_gettime(CLOCK_REALTIME, &t);
+    return t.tv_sec;
+  }();
+  if (result) *result = now;
+  return now;
+}
+
+Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int sourceX,
+                  int sourceY, int x, int y, unsigned width, unsigned height, Bool sendEvent) {
+  using Function = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned,
+                            unsigned, Bool);
+  static const Function next = real<Function>("XShmPutImage");
+  drawnOn = display;
+  return next(display, drawable, gc, image, sourceX, sourceY, x, y, width, height, sendEvent);
+}
+
+int XPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int sourceX, int sourceY,
+              int x, int y, unsigned width, unsigned height) {
+  using Function = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
+  static const Function next = real<Function>("XPutImage");
+  drawnOn = display;
+  return next(display, drawable, gc, image, sourceX, sourceY, x, y, width, height);
+}
+
+int XFillRectangles(Display* display, Drawable drawable, GC gc, XRectangle* rectangles,
+                    int count) {
+  static const auto next =
+      real<int (*)(Display*, Drawable, GC, XRectangle*, int)>("XFillRectangles");
+  drawnOn = display;
+  return next(display, drawable, gc, rectangles, count);
+}
+
+int XSync(Display* display, Bool discard) {
+  static const auto next = real<int (*)(Display*, Bool)>("XSync");
+  const int result = next(display, discard);
+  ended(display);
+  return result;
+}
+
+int XFlush(Display* display) {
+  static const auto next = real<int (*)(Display*)>("XFlush");
+  const int result = next(display);
+  ended(display);
+  return result;
+}
+
+}  // extern "C"
