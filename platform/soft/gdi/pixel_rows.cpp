@@ -293,14 +293,22 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
     Cells copied = mixed;
     if (shown_) {
       // Mixed cells that were mixed here too and hold the same pixels are no change to show:
-      // the frames of a scene share most of them.
+      // the frames of a scene share most of them, and mostly whole runs of cells at a time, so
+      // a run is compared in one pass before its cells are.
       copied = mixed & solid_[y];
-      forEachCell(mixed & ~solid_[y], [&](int cell) {
-        const int left = cellLeft(cell);
-        const std::size_t bytes = sizeof(Pixel) * (cellRight(cell) - left);
-        if (std::memcmp(p + left, s + left, bytes) == 0) return;
-        std::memcpy(p + left, s + left, bytes);
-        changed_[y] |= Cells{1} << cell;
+      forEachRun(mixed & ~solid_[y], [&](int first, int end) {
+        const int runLeft = cellLeft(first);
+        if (std::memcmp(p + runLeft, s + runLeft,
+                        sizeof(Pixel) * (cellRight(end - 1) - runLeft)) == 0) {
+          return;
+        }
+        for (int cell = first; cell < end; ++cell) {
+          const int left = cellLeft(cell);
+          const std::size_t bytes = sizeof(Pixel) * (cellRight(cell) - left);
+          if (std::memcmp(p + left, s + left, bytes) == 0) continue;
+          std::memcpy(p + left, s + left, bytes);
+          changed_[y] |= Cells{1} << cell;
+        }
       });
     }
     forEachRun(copied, [&](int first, int end) {
