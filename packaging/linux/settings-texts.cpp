@@ -164,14 +164,10 @@ std::string manOptions() {
     }
     std::string meaning = setting.meaning;
     meaning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(meaning[0])));
-    const auto fromLow = static_cast<std::size_t>(setting.defaultValue - setting.low);
     text += meaning + " (\\fB" + setting.key + "\\fP)";
     if (setting.isNumber())
       text += ", from " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
-    text += "; by default " +
-            (setting.isNumber() ? std::to_string(setting.defaultValue)
-                                : roff(setting.radios()[fromLow].word)) +
-            ".\n";
+    text += "; by default " + roff(settingOptionDefault(setting)) + ".\n";
   }
   return text;
 }
