@@ -37,9 +37,6 @@ bool CSaverSettings::Save() {
 
 namespace {
 
-// The texts are code page 932, as the ANSI functions of a Japanese Windows take them; the
-// message box shows them through showMessageInCodePage, so they read right on any system.
-const UINT japaneseCodePage = 932;
 // "Error:%sは%d-%dの間で指定して下さい"
 const char* const rangeMessage =
     "Error:%s\x82\xcd%d-%d\x82\xcc\x8a\xd4\x82\xc5\x8e" "w\x92\xe8\x82\xb5\x82\xc4\x89\xba\x82\xb3\x82\xa2";
@@ -110,5 +107,5 @@ bool CSaverSettings::CheckRange(int value, int low, int high) { return low <= va
 void CSaverSettings::ShowRangeError(const char* label, int low, int high) {
   char text[128];  // the format's 38 bytes, a label of at most 8 and two numbers
   std::snprintf(text, sizeof text, rangeMessage, label, low, high);
-  showMessageInCodePage(nullptr, japaneseCodePage, text, rangeCaption, MB_OK);
+  showMessageInCodePage(nullptr, textCodePage, text, rangeCaption, MB_OK);
 }

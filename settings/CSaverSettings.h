@@ -24,6 +24,10 @@ class CSaverSettings {
   static bool CheckRange(int value, int low, int high);
   // The range message for the field labelled `label` (code page 932), modal, without owner.
   static void ShowRangeError(const char* label, int low, int high);
+  // The code page of the settings' Japanese texts, the table's labels and the dialog's messages
+  // alike: the ANSI functions of a Japanese Windows take them so, and showMessageInCodePage
+  // shows them right on any system.
+  static constexpr UINT textCodePage = 932;
 
   int LineNum;
   int LineDist;

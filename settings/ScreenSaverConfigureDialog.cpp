@@ -9,7 +9,6 @@ namespace {
 const char* const notSavedMessage =
     "\x90\xdd\x92\xe8\x82\xf0\x95\xdb\x91\xb6\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x82\xc5"
     "\x82\xb5\x82\xbd";
-const UINT japaneseCodePage = 932;
 
 }  // namespace
 
@@ -28,7 +27,8 @@ INT_PTR CALLBACK ScreenSaverConfigureDialog(HWND dialog, UINT message, WPARAM wP
         // The user must not believe that settings were kept when any of them was not, so the
         // dialog stays open to try again or cancel.
         if (!settings.Save()) {
-          showMessageInCodePage(dialog, japaneseCodePage, notSavedMessage, "Error", MB_OK);
+          showMessageInCodePage(dialog, CSaverSettings::textCodePage, notSavedMessage, "Error",
+                                MB_OK);
           break;
         }
         EndDialog(dialog, IDOK);

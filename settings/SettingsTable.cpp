@@ -142,6 +142,11 @@ std::string settingOptionValues(const Setting& setting) {
   return list;
 }
 
+std::string settingOptionDefault(const Setting& setting) {
+  if (setting.isNumber()) return std::to_string(setting.defaultValue);
+  return setting.radios()[static_cast<std::size_t>(setting.defaultValue - setting.low)].word;
+}
+
 std::string settingOptionsUsage() {
   std::string text;
   for (const Setting& setting : rows) {
@@ -153,11 +158,7 @@ std::string settingOptionsUsage() {
     line += setting.key + std::string(": ") + setting.meaning;
     if (setting.isNumber())
       line += ", " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
-    const auto fromLow = static_cast<std::size_t>(setting.defaultValue - setting.low);
-    line += " (default " +
-            (setting.isNumber() ? std::to_string(setting.defaultValue)
-                                : std::string(setting.radios()[fromLow].word)) +
-            ")\n";
+    line += " (default " + settingOptionDefault(setting) + ")\n";
     text += line;
   }
   return text;

@@ -65,6 +65,8 @@ std::optional<std::string> applySettingOption(std::string_view name, std::string
 std::string settingOptionArgument(const Setting& setting);
 // What an option takes, as its messages say it: "a number from 0 to 255", "1, 2 or 3".
 std::string settingOptionValues(const Setting& setting);
+// The default as the option gives it: "10" for a number, "random" for the background.
+std::string settingOptionDefault(const Setting& setting);
 // One line for each option, or two where its synopsis is long: the synopsis, then its key, its
 // meaning, its range and its default, each line indented by two spaces.
 std::string settingOptionsUsage();

@@ -20,8 +20,6 @@
 
 namespace {
 
-const UINT japaneseCodePage = 932;
-
 [[noreturn]] void fail(const std::string& message) {
   std::fprintf(stderr, "zof-settings-texts: %s\n", message.c_str());
   std::exit(1);
@@ -30,7 +28,7 @@ const UINT japaneseCodePage = 932;
 // The UTF-8 of a code page 932 text of the table. A text that the conversion cannot read would
 // reach xscreensaver as bytes it cannot show, so it stops the build instead.
 std::string utf8(const char* text) {
-  const std::string converted = utf8FromCodePage(japaneseCodePage, text);
+  const std::string converted = utf8FromCodePage(CSaverSettings::textCodePage, text);
   const bool unchanged = converted == text;
   const bool plain = std::ranges::all_of(std::string_view(text), [](char c) {
     return static_cast<unsigned char>(c) < 0x80;
@@ -164,14 +162,10 @@ std::string manOptions() {
     }
     std::string meaning = setting.meaning;
     meaning[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(meaning[0])));
-    const auto fromLow = static_cast<std::size_t>(setting.defaultValue - setting.low);
     text += meaning + " (\\fB" + setting.key + "\\fP)";
     if (setting.isNumber())
       text += ", from " + std::to_string(setting.low) + " to " + std::to_string(setting.high);
-    text += "; by default " +
-            (setting.isNumber() ? std::to_string(setting.defaultValue)
-                                : roff(setting.radios()[fromLow].word)) +
-            ".\n";
+    text += "; by default " + roff(settingOptionDefault(setting)) + ".\n";
   }
   return text;
 }
