@@ -52,6 +52,25 @@ rerun_under_xvfb() {
   exit "$status"
 }
 
+# Takes a screenshot of the root window, numbered in the order taken; its path goes to `shot`.
+#   screenshot <name>
+shot_count=0
+shot=
+screenshot() {
+  shot_count=$((shot_count + 1))
+  shot=$work/$shot_count-$1.png
+  import -window root "$shot" 2>/dev/null
+}
+
+# Mean brightness (0 to 1) of `geometry` in the image.
+#   mean_of <image> <geometry>
+mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info: 2>/dev/null; }
+# No frame of the saver is near white, so on a white root (-wr) these tell a drawn area from
+# the desktop or a parent window.
+#   is_drawn <image> <geometry>, is_white <image> <geometry>
+is_drawn() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.9) }'; }
+is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99) }'; }
+
 # Starts the window that stands in for a preview's or xscreensaver's (tests/e2e/x11's
 # parent-window: the program, then its arguments), in `parent_pid`, and waits for the id it
 # prints once the server has mapped the window, in `parent_id`. A loaded server may take long

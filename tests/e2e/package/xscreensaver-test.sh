@@ -83,16 +83,9 @@ has_zof() { [ -n "$(zof_pids)" ]; }
 alive() { [ -e "/proc/$1" ] && ! awk '{ exit !($3 == "Z") }' "/proc/$1/stat" 2>/dev/null; }
 has_no_zof() { [ -z "$(zof_pids)" ]; }
 
-shot=
-shot_count=0
-screenshot() {
-  shot_count=$((shot_count + 1))
-  shot=$work/$shot_count-$1.png
-  import -window root "$shot" 2>/dev/null
-}
-mean_of() { convert "$1" -format '%[fx:mean]' info: 2>/dev/null; }
+screen_mean() { convert "$1" -format '%[fx:mean]' info: 2>/dev/null; }
 # Neither xscreensaver's black nor the white root: the saver's picture, drawn.
-is_drawn() { awk -v m="$(mean_of "$1")" 'BEGIN { exit !(m != "" && m > 0.05 && m < 0.9) }'; }
+screen_drawn() { awk -v m="$(screen_mean "$1")" 'BEGIN { exit !(m != "" && m > 0.05 && m < 0.9) }'; }
 
 # The share of a region's pixels that have exactly one colour.
 share_of() {
@@ -179,8 +172,8 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
     xwininfo -id "$lent" 2>/dev/null | grep -q 'Width: 1024' ||
       fail "the window $lent that xscreensaver lent does not cover the screen"
   fi
-  wait_until "$patience_ms" eval 'screenshot "$keep" && is_drawn "$shot"' ||
-    fail "the screen under xscreensaver is not drawn (mean $(mean_of "$shot")): $shot"
+  wait_until "$patience_ms" eval 'screenshot "$keep" && screen_drawn "$shot"' ||
+    fail "the screen under xscreensaver is not drawn (mean $(screen_mean "$shot")): $shot"
   local first=$shot
   cp "$first" "$HOME/saver-$keep.png"
   # The frames go on: the circles grow, the chick walks.

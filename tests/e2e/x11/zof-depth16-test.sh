@@ -29,15 +29,6 @@ make_work_folder "zof-depth$ZOF_TEST_SERVER"
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
 unset XSCREENSAVER_WINDOW
 
-shot_count=0
-shot=
-screenshot() {
-  shot_count=$((shot_count + 1))
-  shot=$work/$shot_count-$1.png
-  import -window root "$shot" 2>/dev/null
-}
-mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info: 2>/dev/null; }
-is_drawn() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.9) }'; }
 becomes_drawn() {
   local geometry=$1 name=$2
   wait_until "$patience_ms" eval 'screenshot "$name" && is_drawn "$shot" "$geometry"'

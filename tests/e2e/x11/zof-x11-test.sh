@@ -29,19 +29,6 @@ case_tag="[$ZOF_TEST_SERVER] "
 make_work_folder zof-x11
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
 
-shot_count=0
-# Takes a screenshot of the root window; its path goes to `shot`.
-shot=
-screenshot() {
-  shot_count=$((shot_count + 1))
-  shot=$work/$shot_count-$1.png
-  import -window root "$shot" 2>/dev/null
-}
-
-# Mean brightness (0 to 1) of `geometry` in the image.
-mean_of() { convert "$1" -crop "$2" +repage -format '%[fx:mean]' info: 2>/dev/null; }
-is_drawn() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m < 0.9) }'; }
-is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99) }'; }
 # The screen or a part of it is drawn by the saver, or white (the desktop or the parent).
 becomes() {
   local look=$1 geometry=$2 name=$3
