@@ -17,6 +17,7 @@
 #include <mutex>
 
 #include "host/HostWindow.h"
+#include "host/wayland/DamageBuffer.h"
 #include "host/wayland/FrameCopies.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
@@ -96,11 +97,7 @@ class ShmWindow : public HostWindow {
     if (cairo_region_is_empty(damage.get())) return;
     buffers[chosen].busy = true;
     wl_surface_attach(target, buffers[chosen].buffer, 0, 0);
-    for (int i = 0, count = cairo_region_num_rectangles(damage.get()); i < count; ++i) {
-      cairo_rectangle_int_t r;
-      cairo_region_get_rectangle(damage.get(), i, &r);
-      wl_surface_damage_buffer(target, r.x, r.y, r.width, r.height);
-    }
+    damageBuffer(target, damage.get());
     wl_surface_commit(target);
     wl_display_flush(client.display);
   }

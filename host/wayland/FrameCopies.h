@@ -5,16 +5,11 @@
 #include <cairo.h>
 
 #include <cstddef>
-#include <memory>
 #include <optional>
 #include <vector>
 
+#include "host/wayland/Region.h"
 #include "platform/soft/gdi/pixel_rows.h"
-
-struct RegionDestroy {
-  void operator()(cairo_region_t* region) const { cairo_region_destroy(region); }
-};
-using Region = std::unique_ptr<cairo_region_t, RegionDestroy>;
 
 class FrameCopies {
  public:

@@ -2,6 +2,8 @@
 
 #include <wayland-client.h>
 
+#include "host/wayland/DamageBuffer.h"
+
 namespace {
 
 // The compositor may hold the buffer it shows and the one before until it has drawn the next.
@@ -64,11 +66,7 @@ void PictureSurface::show(const PixelRows& frame, const RECT& area) {
   ShmBuffer& target = *buffers[*free];
   target.attached();
   wl_surface_attach(s, target.buffer(), 0, 0);
-  for (int i = 0, count = cairo_region_num_rectangles(damage.get()); i < count; ++i) {
-    cairo_rectangle_int_t r;
-    cairo_region_get_rectangle(damage.get(), i, &r);
-    wl_surface_damage_buffer(s, r.x, r.y, r.width, r.height);
-  }
+  damageBuffer(s, damage.get());
   wl_surface_commit(s);
   wl_display_flush(globals.connection);
 }

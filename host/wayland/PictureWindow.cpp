@@ -2,6 +2,8 @@
 
 #include <glib.h>
 
+#include <utility>
+
 #include "host/wayland/ChangedRows.h"
 #include "host/wayland/PictureSurface.h"
 
@@ -23,7 +25,6 @@ PictureWindow::~PictureWindow() {
     std::lock_guard lock(framing);
     if (pendingCall) g_source_remove(pendingCall);
   }
-  cairo_region_destroy(unshown);
   cairo_surface_destroy(shown);
 }
 
@@ -49,25 +50,23 @@ void PictureWindow::drawn(const ShownChanges& changes) {
                     const cairo_rectangle_int_t rectangle = {band.left, band.top,
                                                              band.right - band.left,
                                                              band.bottom - band.top};
-                    cairo_region_union_rectangle(unshown, &rectangle);
+                    cairo_region_union_rectangle(unshown.get(), &rectangle);
                     cairo_surface_mark_dirty_rectangle(shown, rectangle.x, rectangle.y,
                                                        rectangle.width, rectangle.height);
                   });
   // One call at a time is enough: it shows everything that changed up to the moment it runs.
-  if (!pendingCall && !cairo_region_is_empty(unshown)) pendingCall = g_idle_add(showChanges, this);
+  if (!pendingCall && !cairo_region_is_empty(unshown.get())) pendingCall = g_idle_add(showChanges, this);
 }
 
 int PictureWindow::showChanges(void* self) {
   auto* window = static_cast<PictureWindow*>(self);
-  cairo_region_t* area;
+  Region area;
   {
     std::lock_guard lock(window->framing);
     window->pendingCall = 0;
-    area = window->unshown;
-    window->unshown = cairo_region_create();
+    area = std::exchange(window->unshown, Region(cairo_region_create()));
   }
-  window->changed(area);
-  cairo_region_destroy(area);
+  window->changed(area.get());
   return G_SOURCE_REMOVE;
 }
 

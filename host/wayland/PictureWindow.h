@@ -12,6 +12,7 @@
 
 #include "host/CloseRule.h"
 #include "host/HostWindow.h"
+#include "host/wayland/Region.h"
 
 class PictureSurface;
 
@@ -49,7 +50,7 @@ class PictureWindow : public HostWindow {
   PictureSurface* target = nullptr;
   cairo_surface_t* shown;
   bool shownIsOld = false;  // frames went to a target meanwhile
-  cairo_region_t* unshown;  // changed since `changed` was last called
+  Region unshown;  // changed since `changed` was last called
   unsigned pendingCall = 0;  // the GLib source that will call `changed`
   std::function<void(const cairo_region_t*)> changed;
   std::function<void()> closing;
