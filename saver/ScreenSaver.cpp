@@ -1,5 +1,7 @@
 #include "saver/ScreenSaver.h"
 
+#include <string>
+
 #include "settings/CSaverSettings.h"
 #include "settings/SettingsTable.h"
 

@@ -214,16 +214,9 @@ PixelRows::Cells PixelRows::wholeCellsOf(int left, int right) const {
 
 void PixelRows::writeOut(int y, Cells which) const {
   Pixel* p = rowAt(y);
-  const Pixel* colours = coloursOf(y);
   // Neighbouring cells of one colour, a sky's or a sea's, are written in one pass.
-  forEachRun(which & unwritten_[y], [&](int first, int end) {
-    for (int cell = first; cell < end;) {
-      const Pixel colour = colours[cell];
-      int next = cell + 1;
-      while (next < end && colours[next] == colour) ++next;
-      std::fill(p + cellLeft(cell), p + cellRight(next - 1), colour);
-      cell = next;
-    }
+  forEachColourRun(which & unwritten_[y], coloursOf(y), [&](int first, int end, Pixel colour) {
+    std::fill(p + cellLeft(first), p + cellRight(end - 1), colour);
   });
   unwritten_[y] &= ~which;
 }

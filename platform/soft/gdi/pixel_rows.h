@@ -122,6 +122,20 @@ class PixelRows {
   static void forEachCell(Cells cells, Each each) {
     for (; cells; cells &= cells - 1) each(std::countr_zero(cells));
   }
+  // Calls each(first, end, colour) for every run of consecutive cells of `cells` that
+  // `colours` gives one colour, lowest first.
+  template <class Each>
+  static void forEachColourRun(Cells cells, const Pixel* colours, Each each) {
+    forEachRun(cells, [&](int first, int end) {
+      for (int cell = first; cell < end;) {
+        const Pixel colour = colours[cell];
+        int next = cell + 1;
+        while (next < end && colours[next] == colour) ++next;
+        each(cell, next, colour);
+        cell = next;
+      }
+    });
+  }
   // Calls each(runLeft, runRight, colour) for every run of the solid cells of one colour that
   // [left, right) of row y covers whole, lowest first.
   template <class Each>
@@ -222,16 +236,10 @@ class PixelRows {
 
 template <class Each>
 void PixelRows::forEachSolidRun(int y, int left, int right, Each each) const {
-  const Pixel* colours = coloursOf(y);
-  forEachRun(wholeCellsOf(left, right) & solid_[y], [&](int first, int end) {
-    for (int cell = first; cell < end;) {
-      const Pixel colour = colours[cell];
-      int next = cell + 1;
-      while (next < end && colours[next] == colour) ++next;
-      each(cellLeft(cell), cellRight(next - 1), colour);
-      cell = next;
-    }
-  });
+  forEachColourRun(wholeCellsOf(left, right) & solid_[y], coloursOf(y),
+                   [&](int first, int end, Pixel colour) {
+                     each(cellLeft(first), cellRight(end - 1), colour);
+                   });
 }
 
 template <class PixelAt>

@@ -242,7 +242,7 @@ void slantedWideLine(PixelRows& rows, POINT from, POINT to, int penWidth, Pixel 
   const int reach = static_cast<int>(std::ceil(radius));
   const RECT area = clippedArea(
       rows, {std::min(from.x, to.x) - reach, std::min(from.y, to.y) - reach,
-                std::max(from.x, to.x) + reach + 1, std::max(from.y, to.y) + reach + 1});
+             std::max(from.x, to.x) + reach + 1, std::max(from.y, to.y) + reach + 1});
   for (int y = area.top; y < area.bottom; ++y) {
     double left, right;
     if (!capsuleRow(from, to, radius, y, left, right)) continue;
@@ -258,7 +258,7 @@ void wideLine(PixelRows& rows, POINT from, POINT to, int penWidth, Pixel pen) {
   const int half = penWidth / 2;
   const RECT area = clippedArea(
       rows, {std::min(from.x, to.x) - half, std::min(from.y, to.y) - half,
-                std::max(from.x, to.x) + penWidth - half, std::max(from.y, to.y) + penWidth - half});
+             std::max(from.x, to.x) + penWidth - half, std::max(from.y, to.y) + penWidth - half});
   for (int y = area.top; y < area.bottom; ++y) {
     int left = area.right;
     int right = area.left;
@@ -279,7 +279,7 @@ void wideRectangle(PixelRows& rows, RECT box, const ShapePaint& paint) {
   const int half = paint.penWidth / 2;
   const int inset = paint.penWidth - half;
   const RECT inner = clippedArea(rows, {box.left + inset, box.top + inset,
-                                           box.right - 1 - half, box.bottom - 1 - half});
+                                        box.right - 1 - half, box.bottom - 1 - half});
   for (int y = inner.top; y < inner.bottom; ++y) {
     paintSpan(rows, y, inner.left, inner.right, paint.brush);
   }
