@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -32,7 +34,42 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
 // than their pixels.
 constexpr int narrowestWithCells = 32;
 
+// A frame reaches across most rows of its screen-sized surfaces after a pause in which other
+// programs had the processor, and finding their small pages again took a third of its time. So
+// memory of that size is mapped on its own, on boundaries of 2 MB, and asks for pages of that
+// size where the system gives them on request.
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+
 }  // namespace
+
+Pixel* PixelRows::Memory::take(std::size_t size) {
+  if (size < hugePage) return static_cast<Pixel*>(std::calloc(size, 1));
+  const std::size_t kept = (size + hugePage - 1) / hugePage * hugePage;
+  const std::size_t mappedBytes = kept + hugePage;
+  void* mapped =
+      mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  // The whole pages of 2 MB inside the mapping are kept, and what lies before and after them
+  // given back; the pages kept stay zeroed and take no memory until written.
+  char* const first = static_cast<char*>(mapped);
+  const std::size_t head =
+      (hugePage - reinterpret_cast<std::uintptr_t>(first) % hugePage) % hugePage;
+  char* const start = first + head;
+  if (head) munmap(first, head);
+  munmap(start + kept, hugePage - head);
+  bytes = kept;
+  // Only advice: without it the pages are merely small.
+  madvise(start, kept, MADV_HUGEPAGE);
+  return reinterpret_cast<Pixel*>(start);
+}
+
+void PixelRows::Memory::operator()(Pixel* pixels) const {
+  if (bytes) {
+    munmap(pixels, bytes);
+  } else {
+    std::free(pixels);
+  }
+}
 
 void PixelRows::allocate(int width, int height) {
   width_ = std::max(width, 0);
@@ -40,8 +77,13 @@ void PixelRows::allocate(int width, int height) {
   stride_ = width_;
   static_assert(blackPixel == 0, "zeroed memory is black");
   const std::size_t count = static_cast<std::size_t>(width_) * height_;
-  storage_.reset(count ? static_cast<Pixel*>(std::calloc(count, sizeof(Pixel))) : nullptr);
-  if (count && !storage_) throw std::bad_alloc();
+  storage_.reset();
+  if (count) {
+    Memory memory{};
+    Pixel* const taken = memory.take(count * sizeof(Pixel));
+    if (!taken) throw std::bad_alloc();
+    storage_ = {taken, memory};
+  }
   pixels_ = storage_.get();
   shown_ = false;
   written_ = false;

@@ -196,12 +196,16 @@ class PixelRows {
   // with `fills` the fills, which are only ever collected row by row.
   void collectAreas(int band, bool fills);
 
-  struct Free {
-    void operator()(Pixel* pixels) const { std::free(pixels); }
-  };
   // Zeroed pages from the system, which take no memory until written: a cell that stays solid
-  // and black, as most of the blank buffer does, never costs any.
-  std::unique_ptr<Pixel[], Free> storage_;
+  // and black, as most of the blank buffer does, costs none unless its page is written elsewhere.
+  struct Memory {
+    // What was mapped on its own, none for memory of the heap; zero when value-initialized.
+    std::size_t bytes;
+    // `size` bytes, or null when there is no memory for them.
+    Pixel* take(std::size_t size);
+    void operator()(Pixel* pixels) const;
+  };
+  std::unique_ptr<Pixel[], Memory> storage_;
   Pixel* pixels_ = nullptr;
   int width_ = 0;
   int height_ = 0;
