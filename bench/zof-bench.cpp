@@ -10,6 +10,11 @@
 // iteration's time is the median frame of that cycle. The stage lives across the iterations, so
 // they continue the animation rather than repeat its start. The random source is seeded as
 // zof-render seeds it, so that `zof-render --seed S` draws the same frames.
+//
+// With --pause MS, each timed frame follows an untimed pause of that many milliseconds, as the
+// saver's frames follow their 50: other programs then have the processor, and a frame finds its
+// caches and page translations as cold as the saver's do. That is what a running saver costs the
+// machine, and back-to-back frames hide it: the same frame takes about twice as long.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -17,10 +22,13 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/random.h"
@@ -128,13 +136,16 @@ std::string caseName(const Background& background, const SettingsChoice& choice,
 // The median plain full frame of each size, in ms.
 using FullFrames = std::map<std::string, double>;
 
-// The frames of every iteration, timed one by one; each iteration reports its median.
+// The frames of every iteration, timed one by one, each after `pause`; each iteration reports
+// its median.
 template <class Frame>
-std::vector<double> timeCycles(benchmark::State& state, int frames, Frame frame) {
+std::vector<double> timeCycles(benchmark::State& state, int frames, std::chrono::milliseconds pause,
+                               Frame frame) {
   std::vector<double> all;
   std::vector<double> cycle(static_cast<std::size_t>(frames));
   for (auto _ : state) {
     for (int i = 0; i < frames; ++i) {
+      if (pause.count() > 0) std::this_thread::sleep_for(pause);
       const auto start = std::chrono::steady_clock::now();
       frame();
       const auto end = std::chrono::steady_clock::now();
@@ -149,10 +160,11 @@ std::vector<double> timeCycles(benchmark::State& state, int frames, Frame frame)
 // As many frames as the shore's cycle, the longest the scenes are timed over.
 constexpr int fullFrameCycle = 103;
 
-void measureFullFrame(benchmark::State& state, ScreenSize size, double& medianMs) {
+void measureFullFrame(benchmark::State& state, ScreenSize size, std::chrono::milliseconds pause,
+                      double& medianMs) {
   const std::size_t framePixels = static_cast<std::size_t>(size.width) * size.height;
   std::vector<Pixel> back(framePixels), window(framePixels);
-  const std::vector<double> times = timeCycles(state, fullFrameCycle, [&] {
+  const std::vector<double> times = timeCycles(state, fullFrameCycle, pause, [&] {
     std::memset(back.data(), 0x3C, framePixels * sizeof(Pixel));
     std::memcpy(window.data(), back.data(), framePixels * sizeof(Pixel));
     benchmark::DoNotOptimize(window.data());
@@ -171,12 +183,13 @@ int shownBackground(ScreenSize size, const CSaverSettings& settings, int backTyp
 }
 
 void measureComposition(benchmark::State& state, ScreenSize size, const SettingsChoice& choice,
-                        const Background& background, const double& fullFrameMs, Result& result) {
+                        const Background& background, std::chrono::milliseconds pause,
+                        const double& fullFrameMs, Result& result) {
   const int shown = shownBackground(size, choice.settings, background.backType);
   StageOnWindow built(size, choice.settings, background.backType);
   CSaverStage& stage = *built.stage;
   const std::vector<double> times =
-      timeCycles(state, cycleFrames(stage, shown), [&] { stage.RenderFrame(); });
+      timeCycles(state, cycleFrames(stage, shown), pause, [&] { stage.RenderFrame(); });
   result.background = background.name;
   result.settings = choice.name;
   result.size = size;
@@ -217,9 +230,32 @@ void printTable(const Results& results, const FullFrames& fullFrames) {
   }
 }
 
+// Takes --pause MS out of the arguments, which are otherwise Google Benchmark's.
+std::chrono::milliseconds takePause(int& argc, char** argv) {
+  std::chrono::milliseconds pause{0};
+  int kept = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string_view(argv[i]) != "--pause") {
+      argv[kept++] = argv[i];
+      continue;
+    }
+    char* end = nullptr;
+    const long ms = i + 1 < argc ? std::strtol(argv[i + 1], &end, 10) : -1;
+    if (ms < 0 || ms > 10000 || end == argv[i + 1] || *end != '\0') {
+      std::fprintf(stderr, "zof-bench: --pause takes milliseconds from 0 to 10000\n");
+      std::exit(255);
+    }
+    pause = std::chrono::milliseconds(ms);
+    ++i;
+  }
+  argc = kept;
+  return pause;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  const std::chrono::milliseconds pause = takePause(argc, argv);
   // The saver builds one stage in a fresh process, whose surfaces glibc maps anew. Freeing a
   // large block would raise glibc's threshold for that, and the next stage's surfaces would come
   // from the heap instead and draw up to three times slower; a fixed threshold keeps every case
@@ -235,7 +271,7 @@ int main(int argc, char** argv) {
     double& fullFrameMs = fullFrames[sizeName(size)];
     benchmark::RegisterBenchmark(("full-frame/" + sizeName(size)).c_str(),
                                  [=, &fullFrameMs](benchmark::State& state) {
-                                   measureFullFrame(state, size, fullFrameMs);
+                                   measureFullFrame(state, size, pause, fullFrameMs);
                                  })
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond)
@@ -247,7 +283,7 @@ int main(int argc, char** argv) {
         benchmark::RegisterBenchmark(("compose/" + name).c_str(),
                                      [=, &result, &fullFrameMs](benchmark::State& state) {
                                        measureComposition(state, size, choice, background,
-                                                          fullFrameMs, result);
+                                                          pause, fullFrameMs, result);
                                      })
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include <sys/mman.h>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -28,11 +30,62 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
   return differ;
 }
 
+// The cells, of `count`, whose colour is not `colour`.
+Cells cellsNotOf(const Pixel* ours, Pixel colour, int count) {
+  Cells differ = 0;
+  int cell = 0;
+#if defined(__SSE2__)
+  const __m128i theirs = _mm_set1_epi32(static_cast<int>(colour));
+  for (; cell + 4 <= count; cell += 4) {
+    const __m128i same =
+        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ours + cell)), theirs);
+    differ |= static_cast<Cells>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xF) << cell;
+  }
+#endif
+  for (; cell < count; ++cell) differ |= Cells{ours[cell] != colour} << cell;
+  return differ;
+}
+
 // Narrower rows, such as the 1 x 1 bitmap of a new context, keep no cells: they would cost more
 // than their pixels.
 constexpr int narrowestWithCells = 32;
 
+// A frame reaches across most rows of its screen-sized surfaces after a pause in which other
+// programs had the processor, and finding their small pages again took a third of its time. So
+// memory of that size is mapped on its own, on boundaries of 2 MB, and asks for pages of that
+// size where the system gives them on request.
+constexpr std::size_t hugePage = std::size_t{2} << 20;
+
 }  // namespace
+
+Pixel* PixelRows::Memory::take(std::size_t size) {
+  if (size < hugePage) return static_cast<Pixel*>(std::calloc(size, 1));
+  const std::size_t kept = (size + hugePage - 1) / hugePage * hugePage;
+  const std::size_t mappedBytes = kept + hugePage;
+  void* mapped =
+      mmap(nullptr, mappedBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) return nullptr;
+  // The whole pages of 2 MB inside the mapping are kept, and what lies before and after them
+  // given back; the pages kept stay zeroed and take no memory until written.
+  char* const first = static_cast<char*>(mapped);
+  const std::size_t head =
+      (hugePage - reinterpret_cast<std::uintptr_t>(first) % hugePage) % hugePage;
+  char* const start = first + head;
+  if (head) munmap(first, head);
+  munmap(start + kept, hugePage - head);
+  bytes = kept;
+  // Only advice: without it the pages are merely small.
+  madvise(start, kept, MADV_HUGEPAGE);
+  return reinterpret_cast<Pixel*>(start);
+}
+
+void PixelRows::Memory::operator()(Pixel* pixels) const {
+  if (bytes) {
+    munmap(pixels, bytes);
+  } else {
+    std::free(pixels);
+  }
+}
 
 void PixelRows::allocate(int width, int height) {
   width_ = std::max(width, 0);
@@ -40,15 +93,22 @@ void PixelRows::allocate(int width, int height) {
   stride_ = width_;
   static_assert(blackPixel == 0, "zeroed memory is black");
   const std::size_t count = static_cast<std::size_t>(width_) * height_;
-  storage_.reset(count ? static_cast<Pixel*>(std::calloc(count, sizeof(Pixel))) : nullptr);
-  if (count && !storage_) throw std::bad_alloc();
+  storage_.reset();
+  if (count) {
+    Memory memory{};
+    Pixel* const taken = memory.take(count * sizeof(Pixel));
+    if (!taken) throw std::bad_alloc();
+    storage_ = {taken, memory};
+  }
   pixels_ = storage_.get();
   shown_ = false;
   written_ = false;
   changed_.clear();
   keepCells();
-  // Every cell is black, and written.
-  for (Cells& cells : solid_) cells = allCells();
+  // Every row is black, and written.
+  if (!cells_.empty()) {
+    for (int y = 0; y < height_; ++y) makeOneColour(y, blackPixel, 0);
+  }
 }
 
 void PixelRows::attach(Pixel* pixels, int width, int height, int stride) {
@@ -152,16 +212,19 @@ void PixelRows::collectAreas(int band, bool fills) {
       copied |= cells_.empty() ? changed_[y] : changed_[y] & ~solid_[y];
     }
     const Cells solid = fills && !cells_.empty() ? changed_[top] & solid_[top] : 0;
-    const Pixel* colours = cells_.empty() ? nullptr : coloursOf(top);
+    // A row of one colour is one fill, whose cells' colours need not be written for it.
+    const bool oneColour = solid && oneColour_[top];
+    const Pixel* colours = solid && !oneColour ? coloursOf(top) : nullptr;
+    const auto colourOf = [&](int cell) { return oneColour ? rowColour_[top] : colours[cell]; };
     forEachRun(copied | solid, [&](int first, int end) {
       for (int cell = first; cell < end;) {
         const bool isSolid = (solid >> cell) & 1;
         int next = cell + 1;
         while (next < end && ((solid >> next) & 1) == isSolid &&
-               (!isSolid || colours[next] == colours[cell])) {
+               (!isSolid || colourOf(next) == colourOf(cell))) {
           ++next;
         }
-        row_.push_back({cell, next, top, isSolid, isSolid ? colours[cell] : blackPixel});
+        row_.push_back({cell, next, top, isSolid, isSolid ? colourOf(cell) : blackPixel});
         cell = next;
       }
     });
@@ -191,6 +254,8 @@ void PixelRows::keepCells() {
   solid_.clear();
   unwritten_.clear();
   cells_.clear();
+  oneColour_.clear();
+  rowColour_.clear();
   cellCount_ = 0;
   // Rows without cells still note their changes by cell.
   cellShift_ = 4;
@@ -200,6 +265,16 @@ void PixelRows::keepCells() {
   solid_.assign(static_cast<std::size_t>(height_), 0);
   unwritten_.assign(static_cast<std::size_t>(height_), 0);
   cells_.assign(static_cast<std::size_t>(height_) * cellCount_, blackPixel);
+  oneColour_.assign(static_cast<std::size_t>(height_), false);
+  rowColour_.assign(static_cast<std::size_t>(height_), blackPixel);
+}
+
+void PixelRows::makeOneColour(int y, Pixel colour, Cells unwritten) {
+  oneColour_[y] = true;
+  rowColour_[y] = colour;
+  solid_[y] = allCells();
+  unwritten_[y] = unwritten;
+  if (written_ && unwritten) writeOut(y, unwritten);
 }
 
 int PixelRows::cellRight(int cell) const { return std::min((cell + 1) << cellShift_, width_); }
@@ -214,14 +289,21 @@ PixelRows::Cells PixelRows::wholeCellsOf(int left, int right) const {
 
 void PixelRows::writeOut(int y, Cells which) const {
   Pixel* p = rowAt(y);
-  // Neighbouring cells of one colour, a sky's or a sea's, are written in one pass.
-  forEachColourRun(which & unwritten_[y], coloursOf(y), [&](int first, int end, Pixel colour) {
+  const auto write = [&](int first, int end, Pixel colour) {
     std::fill(p + cellLeft(first), p + cellRight(end - 1), colour);
-  });
+  };
+  // Neighbouring cells of one colour, a sky's or a sea's, are written in one pass.
+  if (oneColour_[y]) {
+    forEachRun(which & unwritten_[y], [&](int first, int end) { write(first, end, rowColour_[y]); });
+  } else {
+    forEachColourRun(which & unwritten_[y], coloursOf(y), write);
+  }
   unwritten_[y] &= ~which;
 }
 
 void PixelRows::breakCells(int y, Cells which) {
+  // The cells that stay solid need their own colours from now on.
+  coloursOf(y);
   if (unwritten_[y] & which) writeOut(y, which);
   solid_[y] &= ~which;
 }
@@ -237,6 +319,9 @@ void PixelRows::overwriteCells(int y, int left, int right) {
 
 void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
   noteChanged(y, left, right);
+  if (left == 0 && right == width_) return makeOneColour(y, pixel, allCells());
+  // A star of the sky's own colour on the sky changes nothing.
+  if (oneColour_[y] && rowColour_[y] == pixel) return;
   const Cells whole = wholeCellsOf(left, right);
   // The cells at the ends that the span covers in part, at most two, are written, unless they
   // already are this colour all over.
@@ -273,9 +358,25 @@ void PixelRows::copyRows(const PixelRows& source, int sourceX, int sourceY, cons
 
 void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count, int step) {
   for (; count > 0; --count, y += step, sourceY += step) {
-    Pixel* ours = coloursOf(y);
+    Pixel* ours = &cells_[static_cast<std::size_t>(y) * cellCount_];
+    if (source.oneColour_[sourceY]) {
+      const Pixel colour = source.rowColour_[sourceY];
+      // Which cells took a new colour matters only to rows that show it; the others may write
+      // a cell's colour out again.
+      Cells recoloured = allCells();
+      if (oneColour_[y]) {
+        if (rowColour_[y] == colour) recoloured = 0;
+      } else if (shown_) {
+        recoloured &= ~(solid_[y] & ~cellsNotOf(ours, colour, cellCount_));
+      }
+      makeOneColour(y, colour, unwritten_[y] | recoloured);
+      if (shown_) changed_[y] |= recoloured;
+      continue;
+    }
     const Pixel* theirs = source.coloursOf(sourceY);
-    const Cells differ = differingCells(ours, theirs, cellCount_);
+    const Cells differ = oneColour_[y] ? cellsNotOf(theirs, rowColour_[y], cellCount_)
+                                       : differingCells(ours, theirs, cellCount_);
+    oneColour_[y] = false;
     const Cells solid = source.solid_[sourceY];
     const Cells recoloured = solid & ~(solid_[y] & ~differ);
     std::memcpy(ours, theirs, sizeof(Pixel) * cellCount_);

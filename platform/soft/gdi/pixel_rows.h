@@ -1,6 +1,7 @@
 // The rows of a surface's pixels, and the only code that addresses them.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,10 @@ constexpr Pixel whitePixel = 0xFFFFFF;
 // What changes on rows that are shown, a window's, is remembered by cell until taken, so that
 // only that much is shown again: cells that are one colour as areas to fill with it, which the
 // rows never write out for the screen's sake, the others as areas to copy from memory.
+//
+// A row that one fill or copy made one colour throughout keeps that colour for the row, and its
+// cells' colours are written only when something needs them one by one: so the clear, a scene's
+// first fill and the copy of such rows to the window cost a row each, not its cells.
 //
 // Every span [left, right) and area given below is not empty and lies within the rows; the
 // callers clip.
@@ -178,9 +183,18 @@ class PixelRows {
   int cellLeft(int cell) const { return cell << cellShift_; }
   int cellRight(int cell) const;
   Cells allCells() const { return ~Cells{0} >> (64 - cellCount_); }
-  // The colours of row y's cells, which mean something only for its solid cells.
-  const Pixel* coloursOf(int y) const { return &cells_[static_cast<std::size_t>(y) * cellCount_]; }
-  Pixel* coloursOf(int y) { return &cells_[static_cast<std::size_t>(y) * cellCount_]; }
+  // The colours of row y's cells, which mean something only for its solid cells; a row of one
+  // colour has them written first, and is from then on kept cell by cell.
+  Pixel* coloursOf(int y) const {
+    Pixel* colours = &cells_[static_cast<std::size_t>(y) * cellCount_];
+    if (oneColour_[y]) {
+      std::fill(colours, colours + cellCount_, rowColour_[y]);
+      oneColour_[y] = false;
+    }
+    return colours;
+  }
+  // Makes row y one colour throughout, whose memory does not hold it in the cells `unwritten`.
+  void makeOneColour(int y, Pixel colour, Cells unwritten);
   void keepCells();
   void writeOut(int y, Cells which) const;
   void breakCells(int y, Cells which);
@@ -196,24 +210,32 @@ class PixelRows {
   // with `fills` the fills, which are only ever collected row by row.
   void collectAreas(int band, bool fills);
 
-  struct Free {
-    void operator()(Pixel* pixels) const { std::free(pixels); }
-  };
   // Zeroed pages from the system, which take no memory until written: a cell that stays solid
-  // and black, as most of the blank buffer does, never costs any.
-  std::unique_ptr<Pixel[], Free> storage_;
+  // and black, as most of the blank buffer does, costs none unless its page is written elsewhere.
+  struct Memory {
+    // What was mapped on its own, none for memory of the heap; zero when value-initialized.
+    std::size_t bytes;
+    // `size` bytes, or null when there is no memory for them.
+    Pixel* take(std::size_t size);
+    void operator()(Pixel* pixels) const;
+  };
+  std::unique_ptr<Pixel[], Memory> storage_;
   Pixel* pixels_ = nullptr;
   int width_ = 0;
   int height_ = 0;
   int stride_ = 0;
 
   // Per row, the cells of one colour and the solid cells whose memory does not hold it yet;
-  // per cell, the colour of a solid cell. Mutable because reading writes cells out.
+  // per cell, the colour of a solid cell; per row, whether it is one colour throughout with its
+  // cells' colours not written, and that colour. Mutable because reading writes cells out and
+  // the cells' colours: how the pixels are held, not what they are.
   int cellShift_ = 4;
   int cellCount_ = 0;
   std::vector<Cells> solid_;
   mutable std::vector<Cells> unwritten_;
-  std::vector<Pixel> cells_;
+  mutable std::vector<Pixel> cells_;
+  mutable std::vector<char> oneColour_;
+  std::vector<Pixel> rowColour_;
 
   // Whether the rows are shown, and per row the cells changed since they were last taken; what
   // was taken, and the runs of cells open in the row being collected and the next.
