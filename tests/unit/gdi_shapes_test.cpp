@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -158,5 +159,41 @@ TEST(GdiShapes, WideHorizontalLineIsABandOfPenWidthRows) {
     int rows = 0;
     for (int y = 0; y < canvas.height; ++y) rows += canvas.at(20, y) == penColour;
     EXPECT_EQ(rows, penWidth) << "pen " << penWidth;
+  }
+}
+
+// A surface remembers the rows of the large ellipses drawn into it last. Each ellipse of a
+// sequence that repeats some, differs from others only in its pen, its box by a pixel or in how
+// the surface cuts it, and draws more than the surface remembers, must show exactly what it
+// shows on a surface that has drawn nothing before.
+TEST(GdiShapes, LargeEllipsesDrawnAgainShowWhatTheyShowTheFirstTime) {
+  struct Shape {
+    int penWidth;
+    RECT box;
+  };
+  const Shape shapes[] = {
+      {3, {-40, -30, 200, 170}}, {1, {-40, -30, 200, 170}}, {3, {-40, -30, 200, 171}},
+      {3, {-41, -30, 200, 170}}, {3, {-40, -30, 200, 170}}, {5, {10, -200, 150, 400}},
+      {3, {-40, -300, 200, 170}}, {1, {-40, -30, 200, 170}}, {3, {-40, -30, 200, 170}},
+  };
+  const int w = 160, h = 150;
+  Canvas drawnAgain(w, h, background);
+  for (int round = 0; round < 2; ++round) {
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+      const Shape& s = shapes[i];
+      Canvas fresh(w, h, background);
+      for (Canvas* canvas : {&drawnAgain, &fresh}) {
+        canvas->fill(background);
+        withPenAndBrush(canvas->dc, s.penWidth, penColour, brushColour, [&] {
+          Ellipse(canvas->dc, s.box.left, s.box.top, s.box.right, s.box.bottom);
+        });
+      }
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          ASSERT_EQ(drawnAgain.at(x, y), fresh.at(x, y))
+              << "round " << round << ", shape " << i << " at " << x << "," << y;
+        }
+      }
+    }
   }
 }

@@ -140,7 +140,7 @@ BOOL drawShape(HDC handle, int left, int top, int right, int bottom, Shape shape
   const Target target = targetOf(*dc);
   if (!target) return FALSE;
   const ShapePaint paint = paintOf(*dc, *target.surface);
-  shape(target.surface->rows(), normalised(left, top, right, bottom), paint);
+  shape(*target.surface, normalised(left, top, right, bottom), paint);
   target.show();
   return TRUE;
 }
@@ -307,11 +307,17 @@ COLORREF GetPixel(HDC dc, int x, int y) {
 }
 
 BOOL Rectangle(HDC dc, int left, int top, int right, int bottom) {
-  return drawShape(dc, left, top, right, bottom, rasterRectangle);
+  return drawShape(dc, left, top, right, bottom,
+                   [](Surface& surface, RECT box, const ShapePaint& paint) {
+                     rasterRectangle(surface.rows(), box, paint);
+                   });
 }
 
 BOOL Ellipse(HDC dc, int left, int top, int right, int bottom) {
-  return drawShape(dc, left, top, right, bottom, rasterEllipse);
+  return drawShape(dc, left, top, right, bottom,
+                   [](Surface& surface, RECT box, const ShapePaint& paint) {
+                     rasterEllipse(surface.rows(), box, paint, &surface.ellipses());
+                   });
 }
 
 BOOL MoveToEx(HDC dc, int x, int y, LPPOINT previous) {

@@ -305,13 +305,15 @@ void rasterRectangle(PixelRows& rows, RECT box, const ShapePaint& paint) {
   }
 }
 
-void rasterEllipse(PixelRows& rows, RECT box, const ShapePaint& paint) {
-  // An empty box draws nothing, whatever the pen.
-  if (box.left >= box.right || box.top >= box.bottom) return;
-  const int half = paint.penWidth / 2;
+namespace {
+
+// Calls each(y, row) for every row of `area` that the ellipse in `box` with pen `penWidth`
+// reaches, top first.
+template <class Each>
+void forEachEllipseRow(RECT box, int penWidth, const RECT& area, Each each) {
+  const int half = penWidth / 2;
   const RECT outer = inflate(box, half);
-  const RECT area = clippedArea(rows, outer);
-  if (paint.penWidth <= 1) {
+  if (penWidth <= 1) {
     // A thin outline: in each row the edge pixels, widened to meet the edges of the rows above
     // and below so that the outline stays connected where the curve is flat. Each row's span is
     // computed once and handed on.
@@ -321,19 +323,19 @@ void rasterEllipse(PixelRows& rows, RECT box, const ShapePaint& paint) {
     for (int y = area.top; y < area.bottom; ++y) {
       const Span below = ellipseSpan(outer, y + 1, hints);
       if (!row.empty() && (above.empty() || below.empty())) {
-        paintSpan(rows, y, row.left, row.right, paint.pen);
+        each(y, EllipseRow{row.left, row.right, row.right, row.right, false});
       } else if (!row.empty()) {
         const int innerLeft = std::min(std::max({above.left, below.left, row.left + 1}), row.right);
         const int innerRight =
             std::max(std::min({above.right, below.right, row.right - 1}), innerLeft);
-        paintFramedSpan(rows, y, row.left, innerLeft, innerRight, row.right, paint);
+        each(y, EllipseRow{row.left, innerLeft, innerRight, row.right, true});
       }
       above = row;
       row = below;
     }
     return;
   }
-  const RECT inner = inflate(box, half - paint.penWidth);
+  const RECT inner = inflate(box, half - penWidth);
   RootHints outerHints;
   RootHints innerHints;
   for (int y = area.top; y < area.bottom; ++y) {
@@ -341,10 +343,48 @@ void rasterEllipse(PixelRows& rows, RECT box, const ShapePaint& paint) {
     if (s.empty()) continue;
     const Span in = ellipseSpan(inner, y, innerHints);
     if (in.empty()) {
-      paintSpan(rows, y, s.left, s.right, paint.pen);
-      continue;
+      each(y, EllipseRow{s.left, s.right, s.right, s.right, false});
+    } else {
+      each(y, EllipseRow{s.left, in.left, in.right, s.right, true});
     }
-    paintFramedSpan(rows, y, s.left, in.left, in.right, s.right, paint);
+  }
+}
+
+void paintEllipseRow(PixelRows& rows, int y, const EllipseRow& row, const ShapePaint& paint) {
+  if (row.left >= row.right) return;
+  if (row.framed) {
+    paintFramedSpan(rows, y, row.left, row.innerLeft, row.innerRight, row.right, paint);
+  } else {
+    paintSpan(rows, y, row.left, row.right, paint.pen);
+  }
+}
+
+}  // namespace
+
+void EllipseMemory::reserve(int rows) {
+  if (rows < fewestRows) return;
+  for (Shape& shape : shapes_) shape.rows.reserve(static_cast<std::size_t>(rows));
+}
+
+void rasterEllipse(PixelRows& rows, RECT box, const ShapePaint& paint, EllipseMemory* memory) {
+  // An empty box draws nothing, whatever the pen.
+  if (box.left >= box.right || box.top >= box.bottom) return;
+  const RECT area = clippedArea(rows, inflate(box, paint.penWidth / 2));
+  if (!memory || area.bottom - area.top < EllipseMemory::fewestRows) {
+    forEachEllipseRow(box, paint.penWidth, area, [&](int y, const EllipseRow& row) {
+      paintEllipseRow(rows, y, row, paint);
+    });
+    return;
+  }
+  // Rows the ellipse does not reach are kept as nothing, so that each row has its place.
+  const std::vector<EllipseRow>& remembered =
+      memory->rowsOf(box, paint.penWidth, area, [&](std::vector<EllipseRow>& into) {
+        into.resize(static_cast<std::size_t>(area.bottom - area.top));
+        forEachEllipseRow(box, paint.penWidth, area,
+                          [&](int y, const EllipseRow& row) { into[y - area.top] = row; });
+      });
+  for (int y = area.top; y < area.bottom; ++y) {
+    paintEllipseRow(rows, y, remembered[y - area.top], paint);
   }
 }
 

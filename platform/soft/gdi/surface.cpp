@@ -3,11 +3,13 @@
 void Surface::allocate(int width, int height, int bitsPerPixel) {
   bitsPerPixel_ = bitsPerPixel;
   rows_.allocate(width, height);
+  ellipses_.reserve(rows_.height());
 }
 
 void Surface::attach(Pixel* pixels, int width, int height, int stride) {
   bitsPerPixel_ = 32;
   rows_.attach(pixels, width, height, stride);
+  ellipses_.reserve(rows_.height());
 }
 
 Pixel Surface::pixelFor(COLORREF colour) const {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/soft/gdi/pixel_rows.h"
+#include "platform/soft/gdi/raster.h"
 #include "platform/soft/types.h"
 
 // COLORREF is 0x00BBGGRR; pixels are 0x00RRGGBB.
@@ -34,6 +35,8 @@ class Surface {
 
   PixelRows& rows() { return rows_; }
   const PixelRows& rows() const { return rows_; }
+  // The large ellipses drawn into it last.
+  EllipseMemory& ellipses() { return ellipses_; }
   // Every row, written out, for those who read the pixels directly.
   const Pixel* pixels() const { return rows_.pixels(); }
 
@@ -46,5 +49,6 @@ class Surface {
 
  private:
   PixelRows rows_;
+  EllipseMemory ellipses_;
   int bitsPerPixel_ = 32;
 };

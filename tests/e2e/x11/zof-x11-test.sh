@@ -32,7 +32,7 @@ export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
 # The screen or a part of it is drawn by the saver, or white (the desktop or the parent).
 becomes() {
   local look=$1 geometry=$2 name=$3
-  wait_until 5000 eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
+  wait_until "$patience_ms" eval 'screenshot "$name" && is_'"$look"' "$shot" "$geometry"'
 }
 
 # The shared memory segments that the process made, which are there as long as one side uses them.
@@ -50,7 +50,7 @@ start_zof() {
 # Starts a full-screen saver and waits until it covers the screen.
 start_full_screen() {
   start_zof /s
-  if ! wait_until 5000 has_saver_windows 1; then
+  if ! wait_until "$patience_ms" has_saver_windows 1; then
     fail "no Zof window appeared: $(xwininfo -root -children | grep -v '^ *$' | tail -n 5)"
     return 1
   fi
@@ -239,7 +239,7 @@ preview_lives_in_its_parent_until_the_parent_ends() {
   start_parent || return
   becomes white "$parent_area" parent || fail "the parent window did not show: $shot"
   start_zof /p "$parent_id"
-  if ! wait_until 5000 eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
+  if ! wait_until "$patience_ms" eval 'xwininfo -children -id "$parent_id" | grep -q "\"Zof\".*200x150+0+0"'; then
     fail "no 200x150 Zof child in the parent: $(xwininfo -children -id "$parent_id")"
   fi
   becomes drawn "$parent_area" preview || fail "the preview did not draw (mean $(mean_of "$shot" "$parent_area")): $shot"
@@ -276,8 +276,8 @@ start_own_server() {
   own_server=$!
   track "$own_server"
   own_display=
-  wait_until 5000 eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
-  [ -n "$own_display" ] || { fail "Xvfb $* named no display within 5 s"; return 1; }
+  wait_until "$patience_ms" eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
+  [ -n "$own_display" ] || { fail "Xvfb $* named no display within $patience_text"; return 1; }
 }
 
 # Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
@@ -350,8 +350,8 @@ start_vanishing_display() {
   cut_proxy=$!
   track "$cut_proxy"
   cut_display=
-  wait_until 5000 eval '[ -s "$work/vanishing.out" ]' && cut_display=$(head -n 1 "$work/vanishing.out")
-  [ -n "$cut_display" ] || { fail "vanishing-display named no display within 5 s"; return 1; }
+  wait_until "$patience_ms" eval '[ -s "$work/vanishing.out" ]' && cut_display=$(head -n 1 "$work/vanishing.out")
+  [ -n "$cut_display" ] || { fail "vanishing-display named no display within $patience_text"; return 1; }
 }
 
 # zof in a mode of start_mode's, on a display that forwards to the case's server.
