@@ -37,7 +37,8 @@ class EllipseMemory {
   // Room for ellipses of up to `rows` rows, so that remembering one allocates nothing.
   void reserve(int rows);
   // The rows of the ellipse in `box` drawn with pen `penWidth` over the rows of `area`, one per
-  // row from area.top: those remembered, or else those that work(rows) appends.
+  // row from area.top: those remembered, or else those that work(rows) puts into the emptied
+  // vector `rows`.
   template <class Work>
   const std::vector<EllipseRow>& rowsOf(const RECT& box, int penWidth, const RECT& area,
                                         Work work);
