@@ -6,7 +6,6 @@
 
 #include <limits>
 
-
 namespace {
 
 // The file that the memory lives in is needed only until the compositor has its own handle on

@@ -32,18 +32,9 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
 
 // The cells, of `count`, whose colour is not `colour`.
 Cells cellsNotOf(const Pixel* ours, Pixel colour, int count) {
-  Cells differ = 0;
-  int cell = 0;
-#if defined(__SSE2__)
-  const __m128i theirs = _mm_set1_epi32(static_cast<int>(colour));
-  for (; cell + 4 <= count; cell += 4) {
-    const __m128i same =
-        _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(ours + cell)), theirs);
-    differ |= static_cast<Cells>(~_mm_movemask_ps(_mm_castsi128_ps(same)) & 0xF) << cell;
-  }
-#endif
-  for (; cell < count; ++cell) differ |= Cells{ours[cell] != colour} << cell;
-  return differ;
+  Pixel theirs[64];
+  std::fill_n(theirs, count, colour);
+  return differingCells(ours, theirs, count);
 }
 
 // Narrower rows, such as the 1 x 1 bitmap of a new context, keep no cells: they would cost more

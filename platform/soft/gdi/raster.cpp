@@ -361,6 +361,27 @@ void paintEllipseRow(PixelRows& rows, int y, const EllipseRow& row, const ShapeP
 
 }  // namespace
 
+template <class Work>
+const std::vector<EllipseRow>& EllipseMemory::rowsOf(const RECT& box, int penWidth,
+                                                     const RECT& area, Work work) {
+  const auto same = [](const RECT& a, const RECT& b) {
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+  };
+  for (const Shape& shape : shapes_) {
+    if (shape.penWidth == penWidth && same(shape.box, box) && same(shape.area, area)) {
+      return shape.rows;
+    }
+  }
+  Shape& shape = shapes_[next_];
+  next_ = (next_ + 1) % shapes_.size();
+  shape.box = box;
+  shape.penWidth = penWidth;
+  shape.area = area;
+  shape.rows.clear();
+  work(shape.rows);
+  return shape.rows;
+}
+
 void EllipseMemory::reserve(int rows) {
   if (rows < fewestRows) return;
   for (Shape& shape : shapes_) shape.rows.reserve(static_cast<std::size_t>(rows));

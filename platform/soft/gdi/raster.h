@@ -38,7 +38,7 @@ class EllipseMemory {
   void reserve(int rows);
   // The rows of the ellipse in `box` drawn with pen `penWidth` over the rows of `area`, one per
   // row from area.top: those remembered, or else those that work(rows) puts into the emptied
-  // vector `rows`.
+  // vector `rows`. For rasterEllipse, beside which it is defined.
   template <class Work>
   const std::vector<EllipseRow>& rowsOf(const RECT& box, int penWidth, const RECT& area,
                                         Work work);
@@ -61,24 +61,3 @@ void rasterEllipse(PixelRows& rows, RECT box, const ShapePaint& paint,
                    EllipseMemory* memory = nullptr);
 // From `from` up to but not including `to`, as LineTo draws.
 void rasterLine(PixelRows& rows, POINT from, POINT to, int penWidth, Pixel pen);
-
-template <class Work>
-const std::vector<EllipseRow>& EllipseMemory::rowsOf(const RECT& box, int penWidth,
-                                                     const RECT& area, Work work) {
-  const auto same = [](const RECT& a, const RECT& b) {
-    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-  };
-  for (const Shape& shape : shapes_) {
-    if (shape.penWidth == penWidth && same(shape.box, box) && same(shape.area, area)) {
-      return shape.rows;
-    }
-  }
-  Shape& shape = shapes_[next_];
-  next_ = (next_ + 1) % shapes_.size();
-  shape.box = box;
-  shape.penWidth = penWidth;
-  shape.area = area;
-  shape.rows.clear();
-  work(shape.rows);
-  return shape.rows;
-}
