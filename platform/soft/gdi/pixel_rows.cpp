@@ -318,10 +318,22 @@ void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
   // already are this colour all over.
   forEachCell(cellsOf(left, right) & ~whole, [&](int cell) {
     const Cells bit = Cells{1} << cell;
-    if ((solid_[y] & bit) && coloursOf(y)[cell] == pixel) return;
+    Pixel* const p = rowAt(y);
+    const int spanLeft = std::max(left, cellLeft(cell));
+    const int spanRight = std::min(right, cellRight(cell));
+    if (solid_[y] & bit) {
+      const Pixel colour = coloursOf(y)[cell];
+      if (colour == pixel) return;
+      // A cell whose colour memory does not hold yet gets each pixel written once: its colour
+      // round the span, the fill's in it.
+      if (unwritten_[y] & bit) {
+        std::fill(p + cellLeft(cell), p + spanLeft, colour);
+        std::fill(p + spanRight, p + cellRight(cell), colour);
+        unwritten_[y] &= ~bit;
+      }
+    }
     breakCells(y, bit);
-    std::fill(rowAt(y) + std::max(left, cellLeft(cell)),
-              rowAt(y) + std::min(right, cellRight(cell)), pixel);
+    std::fill(p + spanLeft, p + spanRight, pixel);
   });
   // The rest become solid, to be written if ever they are read or drawn over in part.
   if (!whole) return;
