@@ -206,16 +206,23 @@ void PixelRows::collectAreas(int band, bool fills) {
     // A row of one colour is one fill, whose cells' colours need not be written for it.
     const bool oneColour = solid && oneColour_[top];
     const Pixel* colours = solid && !oneColour ? coloursOf(top) : nullptr;
-    const auto colourOf = [&](int cell) { return oneColour ? rowColour_[top] : colours[cell]; };
     forEachRun(copied | solid, [&](int first, int end) {
       for (int cell = first; cell < end;) {
-        const bool isSolid = (solid >> cell) & 1;
-        int next = cell + 1;
-        while (next < end && ((solid >> next) & 1) == isSolid &&
-               (!isSolid || colourOf(next) == colourOf(cell))) {
-          ++next;
+        // The cells from here on that are alike in being solid or not, and if solid, in colour.
+        const Cells ahead = solid >> cell;
+        const bool isSolid = ahead & 1;
+        const int alike = isSolid ? std::countr_one(ahead) : std::countr_zero(ahead);
+        int next = std::min(end, cell + alike);
+        Pixel colour = blackPixel;
+        if (isSolid && oneColour) {
+          colour = rowColour_[top];
+        } else if (isSolid) {
+          colour = colours[cell];
+          next = static_cast<int>(std::find_if(colours + cell + 1, colours + next,
+                                               [&](Pixel c) { return c != colour; }) -
+                                  colours);
         }
-        row_.push_back({cell, next, top, isSolid, isSolid ? colourOf(cell) : blackPixel});
+        row_.push_back({cell, next, top, isSolid, colour});
         cell = next;
       }
     });
