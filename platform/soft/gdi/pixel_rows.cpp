@@ -206,16 +206,23 @@ void PixelRows::collectAreas(int band, bool fills) {
     // A row of one colour is one fill, whose cells' colours need not be written for it.
     const bool oneColour = solid && oneColour_[top];
     const Pixel* colours = solid && !oneColour ? coloursOf(top) : nullptr;
-    const auto colourOf = [&](int cell) { return oneColour ? rowColour_[top] : colours[cell]; };
     forEachRun(copied | solid, [&](int first, int end) {
       for (int cell = first; cell < end;) {
-        const bool isSolid = (solid >> cell) & 1;
-        int next = cell + 1;
-        while (next < end && ((solid >> next) & 1) == isSolid &&
-               (!isSolid || colourOf(next) == colourOf(cell))) {
-          ++next;
+        // The cells from here on that are alike in being solid or not, and if solid, in colour.
+        const Cells ahead = solid >> cell;
+        const bool isSolid = ahead & 1;
+        const int alike = isSolid ? std::countr_one(ahead) : std::countr_zero(ahead);
+        int next = std::min(end, cell + alike);
+        Pixel colour = blackPixel;
+        if (isSolid && oneColour) {
+          colour = rowColour_[top];
+        } else if (isSolid) {
+          colour = colours[cell];
+          next = static_cast<int>(std::find_if(colours + cell + 1, colours + next,
+                                               [&](Pixel c) { return c != colour; }) -
+                                  colours);
         }
-        row_.push_back({cell, next, top, isSolid, isSolid ? colourOf(cell) : blackPixel});
+        row_.push_back({cell, next, top, isSolid, colour});
         cell = next;
       }
     });
@@ -318,10 +325,22 @@ void PixelRows::fillCells(int y, int left, int right, Pixel pixel) {
   // already are this colour all over.
   forEachCell(cellsOf(left, right) & ~whole, [&](int cell) {
     const Cells bit = Cells{1} << cell;
-    if ((solid_[y] & bit) && coloursOf(y)[cell] == pixel) return;
+    Pixel* const p = rowAt(y);
+    const int spanLeft = std::max(left, cellLeft(cell));
+    const int spanRight = std::min(right, cellRight(cell));
+    if (solid_[y] & bit) {
+      const Pixel colour = coloursOf(y)[cell];
+      if (colour == pixel) return;
+      // A cell whose colour memory does not hold yet gets each pixel written once: its colour
+      // round the span, the fill's in it.
+      if (unwritten_[y] & bit) {
+        std::fill(p + cellLeft(cell), p + spanLeft, colour);
+        std::fill(p + spanRight, p + cellRight(cell), colour);
+        unwritten_[y] &= ~bit;
+      }
+    }
     breakCells(y, bit);
-    std::fill(rowAt(y) + std::max(left, cellLeft(cell)),
-              rowAt(y) + std::min(right, cellRight(cell)), pixel);
+    std::fill(p + spanLeft, p + spanRight, pixel);
   });
   // The rest become solid, to be written if ever they are read or drawn over in part.
   if (!whole) return;
