@@ -45,12 +45,29 @@ full_screen_windows() {
   xwininfo -root -tree 2>/dev/null | grep -F '"Zof": ("zof.scr"' | grep -c ' 1024x768+0+0 '
 }
 has_full_screen_window() { [ "$(full_screen_windows)" -ge 1 ]; }
-wait_for_full_screen_window() { wait_until 15000 has_full_screen_window; }
 
 saver_pid=
 start_saver() {
   "$wine" "$saver" "$@" &
   saver_pid=$!
+}
+
+# Starts the full-screen saver and waits for its window. Under load Wine may still know the
+# window of the saver that the case before closed, for a moment after that process ended; a new
+# saver that finds it hands over to it and ends at once with status 0, as it should. Such a start
+# is made again, twice at most, and noted.
+start_full_screen_saver() {
+  local attempt status
+  for attempt in 1 2 3; do
+    start_saver /s
+    wait_until 15000 eval 'has_full_screen_window || ! running "$saver_pid"' || return 1
+    has_full_screen_window && return 0
+    wait "$saver_pid"
+    status=$?
+    [ "$status" -eq 0 ] || return 1
+    note "start $attempt ended at once with status 0, finding a saver that had just ended"
+  done
+  return 1
 }
 
 # Ends a saver that a failed case left running, so that the next case starts on a clear screen.
@@ -68,8 +85,7 @@ differing_pixels() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 full_screen_shows_frames() {
   xdotool mousemove 500 400
   import -window root "$work/desktop.png"
-  start_saver /s
-  if ! wait_for_full_screen_window; then
+  if ! start_full_screen_saver; then
     fail "no 1024x768 window titled Zof at +0+0 within 15 s"
   else
     sleep 1
@@ -94,8 +110,7 @@ full_screen_shows_frames() {
 full_screen_after() {
   local action=$1 closes=$2 input_at input_pid
   xdotool mousemove 500 400
-  start_saver /s
-  if ! wait_for_full_screen_window; then
+  if ! start_full_screen_saver; then
     fail "the saver's window did not appear within 15 s"
     stop_saver
     return
@@ -148,8 +163,7 @@ full_screen_with_the_worst_settings_closes_on_a_key() {
   printf '[KivScrnSvr]\r\nLineNum=10000\r\nLineDist=1\r\nCircleNum=10000\r\nStarNum=10000\r\nGStarNum=10000\r\n' \
     >"$worst_settings"
   xdotool mousemove 500 400
-  start_saver /s
-  if wait_for_full_screen_window; then
+  if start_full_screen_saver; then
     sleep 2
     input_at=$(now_ms)
     xdotool key a &
@@ -171,9 +185,11 @@ full_screen_with_the_worst_settings_closes_on_a_key() {
 # A second full-screen start hands over to the running saver and ends.
 second_full_screen_start() {
   xdotool mousemove 500 400
-  start_saver /s
-  local first_pid=$saver_pid windows
-  if wait_for_full_screen_window; then
+  local first_pid windows
+  start_full_screen_saver
+  local started=$?
+  first_pid=$saver_pid
+  if [ "$started" -eq 0 ]; then
     start_saver /s
     if wait_for_exit "$saver_pid" 10000; then
       note "the second start ended after $exit_ms ms with status $exit_status"
