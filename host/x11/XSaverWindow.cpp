@@ -19,12 +19,6 @@ namespace {
 
 constexpr int nativeByteOrder = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
 
-XRectangle xRectangle(const RECT& r) {
-  return {static_cast<short>(r.left), static_cast<short>(r.top),
-          static_cast<unsigned short>(r.right - r.left),
-          static_cast<unsigned short>(r.bottom - r.top)};
-}
-
 }  // namespace
 
 std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window window,
@@ -195,13 +189,16 @@ void XSaverWindow::drawn(const ShownChanges& changes) {
       std::size_t end = first;
       rectangles.clear();
       for (; end < fills.size() && fills[end].colour == fills[first].colour; ++end) {
-        rectangles.push_back(xRectangle(fills[end].area));
+        const RECT& r = fills[end].area;
+        rectangles.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+                              static_cast<unsigned short>(r.right - r.left),
+                              static_cast<unsigned short>(r.bottom - r.top)});
       }
       XSetForeground(display, gc, visualPixel(fills[first].colour));
       XFillRectangles(display, window, gc, rectangles.data(), static_cast<int>(rectangles.size()));
       first = end;
     }
-    putAll(changes.copies);
+    for (const RECT& area : changes.copies) put(area);
   }
   if (shared) {
     // The next frame overwrites the segment, so the server must have read this one first.
@@ -209,31 +206,6 @@ void XSaverWindow::drawn(const ShownChanges& changes) {
   } else {
     XFlush(display);
   }
-}
-
-void XSaverWindow::putAll(const std::vector<RECT>& areas) {
-  // A frame with many circles has hundreds of areas, and the server handles each request on
-  // its own. So the shared image is put once, over the box around them, clipped to them; an
-  // image that is not shared would send the whole box, so there each area goes alone.
-  if (!shared || areas.size() < 2) {
-    for (const RECT& area : areas) put(area);
-    return;
-  }
-  RECT box = areas.front();
-  rectangles.clear();
-  for (const RECT& area : areas) {
-    if (!apart.empty()) pack(area);
-    rectangles.push_back(xRectangle(area));
-    box = {std::min(box.left, area.left), std::min(box.top, area.top),
-           std::max(box.right, area.right), std::max(box.bottom, area.bottom)};
-  }
-  // The areas never overlap, as X asks of a clip.
-  XSetClipRectangles(display, gc, 0, 0, rectangles.data(), static_cast<int>(rectangles.size()),
-                     Unsorted);
-  XShmPutImage(display, window, gc, image, box.left, box.top, box.left, box.top,
-               static_cast<unsigned>(box.right - box.left),
-               static_cast<unsigned>(box.bottom - box.top), False);
-  XSetClipMask(display, gc, None);
 }
 
 void XSaverWindow::put(const RECT& area) {

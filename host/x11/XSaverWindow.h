@@ -54,8 +54,6 @@ class XSaverWindow : public HostWindow {
   bool createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
   void pack(const RECT& area);
   void put(const RECT& area);
-  // Puts every one of `areas`, which do not overlap.
-  void putAll(const std::vector<RECT>& areas);
   // The value of a pixel in the window's visual.
   unsigned long visualPixel(Pixel pixel) const;
 
@@ -70,8 +68,7 @@ class XSaverWindow : public HostWindow {
   XShmSegmentInfo segment{};
   // The surface's pixels where the image cannot hold them as they are (16-bit windows).
   std::vector<Pixel> apart;
-  // The fills of one frame in order of colour, and those of one colour, or the areas to put, as
-  // X wants them.
+  // The fills of one frame in order of colour, and those of one colour as X wants them.
   std::vector<ShownChanges::Fill> fills;
   std::vector<XRectangle> rectangles;
 };
