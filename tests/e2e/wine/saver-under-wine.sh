@@ -57,14 +57,12 @@ start_saver() {
 # saver that finds it hands over to it and ends at once with status 0, as it should. Such a start
 # is made again, twice at most, and noted.
 start_full_screen_saver() {
-  local attempt status
+  local attempt
   for attempt in 1 2 3; do
     start_saver /s
     wait_until 15000 eval 'has_full_screen_window || ! running "$saver_pid"' || return 1
     has_full_screen_window && return 0
-    wait "$saver_pid"
-    status=$?
-    [ "$status" -eq 0 ] || return 1
+    wait "$saver_pid" || return 1
     note "start $attempt ended at once with status 0, finding a saver that had just ended"
   done
   return 1
@@ -186,10 +184,8 @@ full_screen_with_the_worst_settings_closes_on_a_key() {
 second_full_screen_start() {
   xdotool mousemove 500 400
   local first_pid windows
-  start_full_screen_saver
-  local started=$?
-  first_pid=$saver_pid
-  if [ "$started" -eq 0 ]; then
+  if start_full_screen_saver; then
+    first_pid=$saver_pid
     start_saver /s
     if wait_for_exit "$saver_pid" 10000; then
       note "the second start ended after $exit_ms ms with status $exit_status"
@@ -202,10 +198,10 @@ second_full_screen_start() {
     note "saver windows on the screen: $windows"
     [ "$windows" -eq 1 ] || fail "$windows full-screen saver windows, not 1"
     running "$first_pid" || fail "the first saver ended"
+    saver_pid=$first_pid
   else
     fail "the first saver's window did not appear within 15 s"
   fi
-  saver_pid=$first_pid
   xdotool key a
   wait_for_exit "$saver_pid" 5000 || fail "a key did not end the first saver"
   stop_saver
