@@ -206,9 +206,19 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
   local before
   before=$(now_ms)
   xscreensaver-command -deactivate >/dev/null 2>&1 || fail "xscreensaver-command -deactivate failed"
-  # The ending is timed on the one process, looked at every 10 ms.
-  local until=$(($(now_ms) + patience_ms))
-  while alive "$pid" && [ "$(now_ms)" -lt "$until" ]; do sleep 0.01; done
+  # The ending is timed on the one process, looked at every 10 ms. xscreensaver-gfx, told by the
+  # daemon to end, may sleep through that signal until something else wakes it, which in a test
+  # can be half a minute; then it has not yet told zof to end, and a second signal wakes it.
+  local until=$(($(now_ms) + patience_ms)) woken=
+  while alive "$pid" && [ "$(now_ms)" -lt "$until" ]; do
+    if [ -z "$woken" ] && [ "$(now_ms)" -ge $((before + 2000)) ] &&
+      ! grep -q "killing pid $pid " "$work/xscreensaver.log"; then
+      pkill -TERM -f '^xscreensaver-gfx '
+      woken=yes
+      note "xscreensaver-gfx had not told zof to end 2 s after -deactivate and was signalled again"
+    fi
+    sleep 0.01
+  done
   if alive "$pid"; then
     fail "zof still runs $patience_text after -deactivate"
   else
