@@ -13,5 +13,6 @@
 #endif
 
 #include "platform/message.h"
+#include "platform/profile.h"
 #include "platform/random.h"
 #include "platform/thread.h"

@@ -20,7 +20,7 @@ bool CSaverSettings::Load() {
   for (const Setting* setting : settingsLoadOrder()) {
     // The profile answers unsigned; a negative value in the file comes back as its 32-bit pattern.
     this->*setting->field = static_cast<int>(
-        GetPrivateProfileIntA(sectionName, setting->key, this->*setting->field, fileName));
+        getUserProfileInt(sectionName, setting->key, this->*setting->field, fileName));
   }
   return true;
 }
@@ -30,7 +30,7 @@ bool CSaverSettings::Save() {
   bool allWritten = true;
   for (const Setting& setting : settingsTable()) {
     std::snprintf(text, sizeof text, "%d", this->*setting.field);
-    allWritten = WritePrivateProfileStringA(sectionName, setting.key, text, fileName) && allWritten;
+    allWritten = writeUserProfileString(sectionName, setting.key, text, fileName) && allWritten;
   }
   return allWritten;
 }

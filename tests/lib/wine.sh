@@ -41,3 +41,11 @@ fresh_wine_prefix() {
   }
   echo "a fresh Wine prefix with unmanaged windows, ready in $(($(now_ms) - start)) ms"
 }
+
+# The Linux path of a folder that a variable of the Windows environment names, such as APPDATA,
+# in the current prefix.
+windows_folder() {
+  local folder
+  folder=$("$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r') && [ "$folder" != "%$1%" ] &&
+    "$wine" winepath -u "$folder" 2>/dev/null
+}

@@ -1,4 +1,5 @@
 #include "platform/soft/kernel/profile.h"
+#include "platform/profile.h"
 #include "platform/soft/test_hooks.h"
 
 #include <dirent.h>
@@ -580,4 +581,13 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR 
   const std::string_view bytes = file.bytes;
   const Pieces pieces = {bytes.substr(0, edit.from), edit.text, bytes.substr(edit.to)};
   return replaceFile(path, pieces, file) ? TRUE : FALSE;
+}
+
+// A bare name already lies in the user's own configuration folder here.
+UINT getUserProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
+  return GetPrivateProfileIntA(section, key, defaultValue, fileName);
+}
+
+BOOL writeUserProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName) {
+  return WritePrivateProfileStringA(section, key, text, fileName);
 }

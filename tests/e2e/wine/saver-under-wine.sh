@@ -155,7 +155,8 @@ closing_cases=(
 )
 
 # The largest counts a hand-edited file can hold, with the lines packed tightest, make frames of
-# a second under Wine; closing gives up the frame under way instead of waiting for its end.
+# a second under Wine; closing gives up the frame under way instead of waiting for its end. The
+# file is the one that older savers kept for everyone in the Windows directory.
 full_screen_with_the_worst_settings_closes_on_a_key() {
   local worst_settings=$WINEPREFIX/drive_c/windows/KivScrSvr.ini input_at input_pid
   printf '[KivScrnSvr]\r\nLineNum=10000\r\nLineDist=1\r\nCircleNum=10000\r\nStarNum=10000\r\nGStarNum=10000\r\n' \
@@ -284,9 +285,10 @@ exit_cases=(
   "an unknown letter|/x|255"
 )
 
-# The configuration modes show dialog 2003 until it is closed; the settings file lives in the
-# prefix's Windows directory.
-settings_file=$WINEPREFIX/drive_c/windows/KivScrSvr.ini
+# The configuration modes show dialog 2003 until it is closed; the settings that OK saves are
+# the user's own.
+settings_file=$(windows_folder APPDATA)/Zof/KivScrSvr.ini
+[ "$settings_file" != /Zof/KivScrSvr.ini ] || fail_setup "Wine names no APPDATA folder"
 dialog_window() { xdotool search --name '^Screen saver$' 2>/dev/null | head -n 1; }
 dialog=
 has_dialog() { dialog=$(dialog_window) && [ -n "$dialog" ]; }
