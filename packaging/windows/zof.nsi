@@ -29,7 +29,13 @@
 ; a 32-bit installer at all.
 Target amd64-unicode
 SetCompressor /SOLID lzma
-RequestExecutionLevel admin
+; The program runs as the user who started it, so that its pages and what it changes for that
+; user (the screen saver chosen, the settings removed) are that user's own. Only what belongs to
+; everyone on the computer, Zof.scr in the system folder, the shortcut and the entry under Apps,
+; needs an administrator: for that part the program starts itself again with /SYSTEM-PART,
+; elevated, and waits for it. Windows asks for an administrator's consent, or for a standard user
+; an administrator's password, whose account then runs only that part.
+RequestExecutionLevel user
 ManifestDPIAware true
 
 Name "Zof"
@@ -45,12 +51,21 @@ ShowUninstDetails hide
 !define DESKTOP_KEY "Control Panel\Desktop"
 ; Where the setup program keeps the user's screen saver as it was before Zof became it.
 !define STATE_KEY "Software\Zof"
+; The settings file: each user's own copy, and the one that older versions kept in the Windows
+; folder for everyone, which Zof still reads.
+!define SETTINGS_FILE "KivScrSvr.ini"
+!define USER_SETTINGS_FOLDER "$APPDATA\Zof"
 !define SHORTCUT_JAPANESE "Zof の設定"
 !define SHORTCUT_ENGLISH "Zof settings"
 ; SystemParametersInfoW's SPI_SETSCREENSAVEACTIVE, and SPIF_SENDCHANGE without SPIF_UPDATEINIFILE:
 ; the registry is written by this script, which may have to leave a value absent.
 !define SPI_SETSCREENSAVEACTIVE 17
 !define SPIF_SENDCHANGE 2
+; The exit codes of the elevated part that the part run as the user explains: Windows' own for
+; a refused or missing elevation, and for a file in use.
+!define ERROR_SHARING_VIOLATION 32
+!define ERROR_ELEVATION_REQUIRED 740
+!define ERROR_CANCELLED 1223
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -84,28 +99,37 @@ ShowUninstDetails hide
 LangString ^InstallBtn ${LANG_JAPANESE} "ｲﾝｽﾄｰﾙ(&I)"
 LangString WelcomeText ${LANG_ENGLISH} "Setup will install Zof ${VERSION}, an animated screen saver, into the Windows system folder, where the Screen Saver Settings find it.$\r$\n$\r$\nClick Next to continue."
 LangString WelcomeText ${LANG_JAPANESE} "アニメーションのスクリーン セーバー Zof ${VERSION} を、[スクリーン セーバーの設定] から選べるように、Windows のシステム フォルダーにインストールします。$\r$\n$\r$\n続けるには [次へ] をクリックしてください。"
+; Each description fits the two lines of the box under the list, in both languages.
 LangString SaverSection ${LANG_ENGLISH} "Zof screen saver"
 LangString SaverSection ${LANG_JAPANESE} "Zof スクリーン セーバー"
 LangString SaverDescription ${LANG_ENGLISH} "Copies Zof.scr into the system folder and adds $\"${SHORTCUT_ENGLISH}$\" to the Start menu."
-LangString SaverDescription ${LANG_JAPANESE} "Zof.scr をシステム フォルダーにコピーし、スタート メニューに「${SHORTCUT_JAPANESE}」を追加します。"
+LangString SaverDescription ${LANG_JAPANESE} "Zof.scr をシステム フォルダーに、「${SHORTCUT_JAPANESE}」をスタート メニューに入れます。"
 LangString CurrentSection ${LANG_ENGLISH} "Use Zof as my screen saver"
 LangString CurrentSection ${LANG_JAPANESE} "Zof を今のスクリーン セーバーにする"
 LangString CurrentDescription ${LANG_ENGLISH} "Makes Zof your screen saver. Uninstalling Zof brings back the one you have now."
-LangString CurrentDescription ${LANG_JAPANESE} "Zof をあなたのスクリーン セーバーにします。Zof をアンインストールすると、今のスクリーン セーバーに戻ります。"
+LangString CurrentDescription ${LANG_JAPANESE} "Zof をスクリーン セーバーにします。アンインストールすると今のものに戻ります。"
 LangString ShortcutName ${LANG_ENGLISH} "${SHORTCUT_ENGLISH}"
 LangString ShortcutName ${LANG_JAPANESE} "${SHORTCUT_JAPANESE}"
 LangString ShortcutDescription ${LANG_ENGLISH} "Choose what Zof shows"
 LangString ShortcutDescription ${LANG_JAPANESE} "Zof の表示を設定します"
-LangString NeedsAdministrator ${LANG_ENGLISH} "Installing Zof needs administrator rights, since Zof.scr goes into the Windows system folder."
-LangString NeedsAdministrator ${LANG_JAPANESE} "Zof.scr は Windows のシステム フォルダーに入るため、Zof のインストールには管理者の権限が必要です。"
+LangString NeedsAdministrator ${LANG_ENGLISH} "Zof was not installed: Zof.scr goes into the Windows system folder, which needs an administrator's consent."
+LangString NeedsAdministrator ${LANG_JAPANESE} "Zof はインストールされませんでした。Zof.scr は Windows のシステム フォルダーに入るため、管理者の許可が必要です。"
+LangString SaverInUse ${LANG_ENGLISH} "Zof was not installed: the Zof.scr in the system folder is in use and cannot be replaced. Close the Screen Saver Settings and run the setup again."
+LangString SaverInUse ${LANG_JAPANESE} "Zof はインストールされませんでした。システム フォルダーの Zof.scr が使用中で、置き換えられません。[スクリーン セーバーの設定] を閉じてから、もう一度セットアップを実行してください。"
+LangString NotInstalled ${LANG_ENGLISH} "Zof was not installed (error $0)."
+LangString NotInstalled ${LANG_JAPANESE} "Zof はインストールされませんでした (エラー $0)。"
+LangString UninstallNeedsAdministrator ${LANG_ENGLISH} "Zof was not removed: Zof.scr lies in the Windows system folder, which needs an administrator's consent."
+LangString UninstallNeedsAdministrator ${LANG_JAPANESE} "Zof は削除されませんでした。Zof.scr は Windows のシステム フォルダーにあるため、管理者の許可が必要です。"
+LangString NotRemoved ${LANG_ENGLISH} "Zof was not removed (error $0)."
+LangString NotRemoved ${LANG_JAPANESE} "Zof は削除されませんでした (エラー $0)。"
 LangString RemoveSection ${LANG_ENGLISH} "Zof screen saver"
 LangString RemoveSection ${LANG_JAPANESE} "Zof スクリーン セーバー"
-LangString RemoveDescription ${LANG_ENGLISH} "Removes Zof.scr, its Start-menu shortcut and its entry in Apps, and brings back the screen saver you had before Zof."
-LangString RemoveDescription ${LANG_JAPANESE} "Zof.scr、スタート メニューのショートカットと [アプリ] の項目を削除し、Zof の前のスクリーン セーバーに戻します。"
+LangString RemoveDescription ${LANG_ENGLISH} "Removes Zof.scr, its shortcut and its entry in Apps; your previous screen saver comes back."
+LangString RemoveDescription ${LANG_JAPANESE} "Zof.scr とショートカット、[アプリ] の項目を削除し、元のセーバーに戻します。"
 LangString SettingsSection ${LANG_ENGLISH} "Remove my settings"
 LangString SettingsSection ${LANG_JAPANESE} "設定も削除する"
-LangString SettingsDescription ${LANG_ENGLISH} "Also deletes KivScrSvr.ini in the Windows folder, where Zof keeps its settings."
-LangString SettingsDescription ${LANG_JAPANESE} "Zof の設定を保存している、Windows フォルダーの KivScrSvr.ini も削除します。"
+LangString SettingsDescription ${LANG_ENGLISH} "Also deletes your settings of Zof, and those that older versions kept in the Windows folder."
+LangString SettingsDescription ${LANG_JAPANESE} "Zof の設定と、以前の版が Windows フォルダーに保存した設定も削除します。"
 
 VIProductVersion "${VERSION}.0"
 VIFileVersion "${VERSION}.0"
@@ -159,32 +183,138 @@ VIAddVersionKey /LANG=${LANG_ENGLISH} "LegalCopyright" "${COPYRIGHT}"
   ${EndIf}
 !macroend
 
-Function .onInit
-  ; Without UAC (or under a limited account on old Windows) the elevation request is not enforced,
-  ; and copying into the system folder would fail halfway.
-  UserInfo::GetAccountType
+; 1 in the elevated copy that does the part for everyone on the computer.
+Var SystemPart
+
+; Takes /SYSTEM-PART from the command line, with the language that the user's part chose, and
+; refuses to go on in that part without an administrator's rights.
+!macro DefineTakeSystemPart un
+  Function ${un}TakeSystemPart
+    StrCpy $SystemPart 0
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/SYSTEM-PART" $R1
+    ${If} ${Errors}
+      Return
+    ${EndIf}
+    StrCpy $SystemPart 1
+    ClearErrors
+    ${GetOptions} $R0 "/LANGUAGE=" $R1
+    ${IfNot} ${Errors}
+      StrCpy $LANGUAGE $R1
+    ${EndIf}
+    ; Without UAC (or under a limited account on old Windows) the elevation is not enforced, and
+    ; writing into the system folder would fail halfway.
+    UserInfo::GetAccountType
+    Pop $R1
+    ${If} $R1 != "Admin"
+      SetErrorLevel ${ERROR_ELEVATION_REQUIRED}
+      Quit
+    ${EndIf}
+  FunctionEnd
+!macroend
+!insertmacro DefineTakeSystemPart ""
+!insertmacro DefineTakeSystemPart "un."
+
+; Runs this program again, elevated, with the parameters on the stack, and waits for it; pushes
+; its exit code, or Windows' error when it did not start (ERROR_CANCELLED when the user said no).
+; SHELLEXECUTEINFOW is laid out by hand for x64, the System plug-in aligning nothing: cbSize,
+; fMask, hwnd, lpVerb, lpFile, lpParameters, lpDirectory, nShow and 4 bytes of padding,
+; hInstApp, lpIDList, lpClass, hkeyClass, dwHotKey and padding, hIcon, hProcess: 112 bytes.
+!define SEE_MASK_NOCLOSEPROCESS 0x40
+!macro DefineRunElevated un
+  Function ${un}RunElevated
+    Exch $0
+    Push $1
+    Push $2
+    Push $3
+    System::Call '*(i 112, i ${SEE_MASK_NOCLOSEPROCESS}, p $HWNDPARENT, w "runas", w "$EXEPATH", w r0, p 0, i ${SW_SHOWNORMAL}, i 0, p 0, p 0, p 0, p 0, i 0, i 0, p 0, p 0) p .r1'
+    System::Call 'shell32::ShellExecuteExW(p r1) i .r2 ?e'
+    Pop $3
+    ${If} $2 == 0
+      StrCpy $0 $3
+    ${Else}
+      System::Call '*$1(i, i, p, p, p, p, p, i, i, p, p, p, p, i, i, p, p .r2)'
+      System::Call 'kernel32::WaitForSingleObject(p r2, i -1)'
+      System::Call 'kernel32::GetExitCodeProcess(p r2, *i .r0)'
+      System::Call 'kernel32::CloseHandle(p r2)'
+    ${EndIf}
+    System::Free $1
+    Pop $3
+    Pop $2
+    Pop $1
+    Exch $0
+  FunctionEnd
+!macroend
+!insertmacro DefineRunElevated ""
+!insertmacro DefineRunElevated "un."
+
+; Clears the way for a file that may be in use, such as a Zof.scr that the Screen Saver Settings
+; are showing in their preview: Windows lets a running program's file be renamed, though not
+; deleted or overwritten. So a file that cannot be deleted is renamed to a temporary name in
+; `folder`, which must be on the same drive, and deleted at the next restart; nothing else waits
+; for that, so no restart is asked for. Whether the file is still there tells whether this
+; failed, since testing the error flag would clear it.
+;   MoveAside <file> <folder>
+!macro MoveAside file folder
+  Delete "${file}"
+  ${If} ${FileExists} "${file}"
+    GetTempFileName $R9 "${folder}"
+    Delete $R9
+    Rename "${file}" $R9
+    ${IfNot} ${FileExists} "${file}"
+      Delete /REBOOTOK $R9
+      SetRebootFlag false
+    ${EndIf}
+  ${EndIf}
+!macroend
+
+; Runs the elevated copy for everyone's part, and when that failed says why and fails too.
+Function InstallForEveryoneElevated
+  Push "/S /SYSTEM-PART /LANGUAGE=$LANGUAGE"
+  Call RunElevated
   Pop $0
-  ${If} $0 != "Admin"
-    MessageBox MB_ICONSTOP|MB_OK "$(NeedsAdministrator)" /SD IDOK
-    SetErrorLevel 740  ; ERROR_ELEVATION_REQUIRED
-    Quit
+  ${If} $0 != 0
+    ${If} $0 == ${ERROR_SHARING_VIOLATION}
+      MessageBox MB_ICONSTOP|MB_OK "$(SaverInUse)" /SD IDOK
+    ${ElseIf} $0 == ${ERROR_CANCELLED}
+    ${OrIf} $0 == ${ERROR_ELEVATION_REQUIRED}
+      MessageBox MB_ICONSTOP|MB_OK "$(NeedsAdministrator)" /SD IDOK
+    ${Else}
+      MessageBox MB_ICONSTOP|MB_OK "$(NotInstalled)" /SD IDOK
+    ${EndIf}
+    SetErrorLevel $0
+    Abort
   ${EndIf}
 FunctionEnd
 
+; Everyone's part, in the elevated copy: Zof.scr, the uninstaller, the shortcut and the entry
+; under Apps; it ends with ERROR_SHARING_VIOLATION when Zof.scr is in use and cannot be moved
+; aside either. The part run as the user starts it.
 Section "$(SaverSection)" SaverSection
   SectionIn RO
+  ${If} $SystemPart != 1
+    Call InstallForEveryoneElevated
+    Return
+  ${EndIf}
+  !insertmacro MoveAside "${SAVER_PATH}" "$SYSDIR"
+  ${If} ${FileExists} "${SAVER_PATH}"
+    SetErrorLevel ${ERROR_SHARING_VIOLATION}
+    Quit
+  ${EndIf}
   SetOutPath "$SYSDIR"
   File "/oname=Zof.scr" "${SAVER}"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   ; The shortcut is for everyone on the computer, as Zof.scr is. A setup in the other language
-  ; before this one left its shortcut under the other name.
+  ; before this one left its shortcut under the other name. Without arguments, the dialog has no
+  ; owner; /c would make it modal to whatever window happened to be in front.
   SetShellVarContext all
   Delete "$SMPROGRAMS\${SHORTCUT_JAPANESE}.lnk"
   Delete "$SMPROGRAMS\${SHORTCUT_ENGLISH}.lnk"
   SetOutPath "$SYSDIR"
-  CreateShortcut "$SMPROGRAMS\$(ShortcutName).lnk" "${SAVER_PATH}" "/c" "${SAVER_PATH}" 0 \
+  CreateShortcut "$SMPROGRAMS\$(ShortcutName).lnk" "${SAVER_PATH}" "" "${SAVER_PATH}" 0 \
     SW_SHOWNORMAL "" "$(ShortcutDescription)"
 
   ; One entry, whatever version was installed before, since the key has the product's name.
@@ -204,6 +334,7 @@ Section "$(SaverSection)" SaverSection
   WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 SectionEnd
 
+; Runs as the user who started the setup, so it is that user's screen saver that changes.
 Section "$(CurrentSection)" CurrentSection
   ; The screen saver from before Zof is kept only when Zof is not already the current one, so
   ; that installing again, or a newer version, still leaves the first one to come back to.
@@ -222,27 +353,64 @@ Section "$(CurrentSection)" CurrentSection
   System::Call 'user32::SystemParametersInfoW(i ${SPI_SETSCREENSAVEACTIVE}, i 1, p 0, i ${SPIF_SENDCHANGE})'
 SectionEnd
 
+; After the sections, whose names it uses.
+Function .onInit
+  Call TakeSystemPart
+  ${If} $SystemPart == 1
+    ; The user's own choices were made in the user's own part.
+    SectionSetFlags ${CurrentSection} 0
+  ${EndIf}
+FunctionEnd
+
 !insertmacro MUI_FUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${SaverSection} "$(SaverDescription)"
   !insertmacro MUI_DESCRIPTION_TEXT ${CurrentSection} "$(CurrentDescription)"
 !insertmacro MUI_FUNCTION_DESCRIPTION_END
 
-Function un.onInit
-  UserInfo::GetAccountType
-  Pop $0
-  ${If} $0 != "Admin"
-    MessageBox MB_ICONSTOP|MB_OK "$(NeedsAdministrator)" /SD IDOK
-    SetErrorLevel 740  ; ERROR_ELEVATION_REQUIRED
-    Quit
-  ${EndIf}
-FunctionEnd
+; The uninstaller is split as the setup is: the elevated part removes what is everyone's, with
+; the old settings in the Windows folder when /SETTINGS says so; the user's part puts back the
+; user's screen saver and removes the user's own settings.
+Var RemoveOldSettings
 
 Function un.HideSpaceRequired
   ShowWindow $mui.ComponentsPage.SpaceRequired ${SW_HIDE}
 FunctionEnd
 
+Function un.RemoveForEveryone
+  ; A running saver's file is moved aside and deleted at the next restart.
+  !insertmacro MoveAside "${SAVER_PATH}" "$SYSDIR"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${SHORTCUT_JAPANESE}.lnk"
+  Delete "$SMPROGRAMS\${SHORTCUT_ENGLISH}.lnk"
+  DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; Run in place (_?=), the uninstaller holds its own file open while it reads from it, which
+  ; keeps it from being moved aside too; then it and its folder go at the next restart.
+  Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
+  RMDir /REBOOTOK "$INSTDIR"
+  ${If} $RemoveOldSettings == 1
+    Delete "$WINDIR\${SETTINGS_FILE}"
+  ${EndIf}
+FunctionEnd
+
 Section "un.$(RemoveSection)" RemoveSection
   SectionIn RO
+  ${If} $SystemPart == 1
+    Call un.RemoveForEveryone
+    Return
+  ${EndIf}
+  Call un.RunSystemPart
+  Pop $0
+  ${If} $0 != 0
+    ${If} $0 == ${ERROR_CANCELLED}
+    ${OrIf} $0 == ${ERROR_ELEVATION_REQUIRED}
+      MessageBox MB_ICONSTOP|MB_OK "$(UninstallNeedsAdministrator)" /SD IDOK
+    ${Else}
+      MessageBox MB_ICONSTOP|MB_OK "$(NotRemoved)" /SD IDOK
+    ${EndIf}
+    SetErrorLevel $0
+    Abort
+  ${EndIf}
+
   ; While Zof is the user's screen saver, the one from before it comes back, "none" included;
   ; a screen saver chosen since then is left alone. Zof chosen by hand has nothing to come back
   ; to, and without Zof.scr it would name a missing file, so then there is no screen saver.
@@ -266,21 +434,45 @@ Section "un.$(RemoveSection)" RemoveSection
     ${EndIf}
   ${EndIf}
   DeleteRegKey HKCU "${STATE_KEY}"
-
-  ; A running saver keeps its file until Windows restarts.
-  Delete /REBOOTOK "${SAVER_PATH}"
-  SetShellVarContext all
-  Delete "$SMPROGRAMS\${SHORTCUT_JAPANESE}.lnk"
-  Delete "$SMPROGRAMS\${SHORTCUT_ENGLISH}.lnk"
-  DeleteRegKey HKLM "${UNINSTALL_KEY}"
-  Delete "$INSTDIR\Uninstall.exe"
-  RMDir "$INSTDIR"
 SectionEnd
 
-; Unticked by default, so that a silent uninstall keeps the settings.
+; Unticked by default, so that a silent uninstall keeps the settings. The user's own copy, and
+; the one that UAC kept for this user of an older saver's file in the Windows folder; the file
+; in the Windows folder itself goes in the elevated part.
 Section /o "un.$(SettingsSection)" SettingsSection
-  Delete "$WINDIR\KivScrSvr.ini"
+  Delete "${USER_SETTINGS_FOLDER}\${SETTINGS_FILE}"
+  RMDir "${USER_SETTINGS_FOLDER}"
+  ; The Windows folder's path below VirtualStore is the same, without its drive.
+  StrCpy $0 "$WINDIR" "" 3
+  Delete "$LOCALAPPDATA\VirtualStore\$0\${SETTINGS_FILE}"
 SectionEnd
+
+; The elevated part's exit code. After the sections, whose names it uses.
+Function un.RunSystemPart
+  ${If} ${SectionIsSelected} ${SettingsSection}
+    StrCpy $1 " /SETTINGS"
+  ${Else}
+    StrCpy $1 ""
+  ${EndIf}
+  ; _?= comes last, as NSIS wants it, and keeps the elevated part from copying itself again.
+  Push "/S /SYSTEM-PART /LANGUAGE=$LANGUAGE$1 _?=$INSTDIR"
+  Call un.RunElevated
+FunctionEnd
+
+; After the sections, whose names it uses.
+Function un.onInit
+  Call un.TakeSystemPart
+  StrCpy $RemoveOldSettings 0
+  ${If} $SystemPart == 1
+    SectionSetFlags ${SettingsSection} 0
+    ${GetParameters} $R0
+    ClearErrors
+    ${GetOptions} $R0 "/SETTINGS" $R1
+    ${IfNot} ${Errors}
+      StrCpy $RemoveOldSettings 1
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${RemoveSection} "$(RemoveDescription)"

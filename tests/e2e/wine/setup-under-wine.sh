@@ -5,8 +5,8 @@
 # of before. Each case starts with Zof not installed and is one function; every wait has a
 # deadline, and a failure says what was seen and keeps a screenshot.
 #   setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe> <older Zof-Setup.exe> <archive.zip>
-#                       <zof-version-info.exe> <zof-push-buttons.exe> <zof-render.exe> <zof>
-#                       <zof-render> <output folder>
+#                       <zof-version-info.exe> <zof-push-buttons.exe> <zof-hold-file.exe>
+#                       <zof-render.exe> <zof> <zof-render> <output folder>
 # The output folder receives the pages' screenshots (setup-*.png), the version resources
 # (version-resource-<file>.txt), the registry as `wine reg query` printed it around two installs
 # (registry-*.txt), and failures/<case>.png.
@@ -14,18 +14,18 @@ set -uo pipefail
 # shellcheck source=../../lib/wine.sh
 . "$(dirname "$0")/../../lib/wine.sh"
 
-[ $# -eq 11 ] || fail_setup "usage: setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe>" \
+[ $# -eq 12 ] || fail_setup "usage: setup-under-wine.sh <version> <Zof.scr> <Zof-Setup.exe>" \
   "<older Zof-Setup.exe> <archive.zip> <zof-version-info.exe> <zof-push-buttons.exe>" \
-  "<zof-render.exe> <zof> <zof-render> <output folder>"
+  "<zof-hold-file.exe> <zof-render.exe> <zof> <zof-render> <output folder>"
 if ! inside_xvfb; then
-  for file in "$2" "$6" "$7" "$8"; do
+  for file in "$2" "$6" "$7" "$8" "$9"; do
     [ -f "$file" ] || fail_setup "no $file: build the Windows target first (./dev build)"
   done
   for file in "$3" "$4" "$5"; do
     [ -f "$file" ] || fail_setup "no $file: make the packages first (./dev package)"
   done
-  [ -x "$9" ] && [ -x "${10}" ] ||
-    fail_setup "no $9 or ${10}: build the Linux target first (./dev build)"
+  [ -x "${10}" ] && [ -x "${11}" ] ||
+    fail_setup "no ${10} or ${11}: build the Linux target first (./dev build)"
   require_wine
 fi
 require_tools xvfb-run Xvfb xauth xdotool xwininfo import convert compare timeout cmp cmake
@@ -39,11 +39,12 @@ older_setup=$(absolute "$4")
 archive=$(absolute "$5")
 version_info=$(absolute "$6")
 push_buttons=$(absolute "$7")
-windows_render=$(absolute "$8")
-zof=$9
-render=${10}
-mkdir -p "${11}/failures"
-output=$(cd "${11}" && pwd)
+hold_file=$(absolute "$8")
+windows_render=$(absolute "$9")
+zof=${10}
+render=${11}
+mkdir -p "${12}/failures"
+output=$(cd "${12}" && pwd)
 failure_dir=$output/failures
 rm -f "$output"/*.png "$output"/*.txt "$failure_dir"/*.png
 
@@ -63,7 +64,14 @@ installed=$drive_c/windows/system32/Zof.scr
 installed_windows_path='C:\windows\system32\Zof.scr'
 uninstaller_folder="$drive_c/Program Files/Zof"
 start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
-settings_file=$drive_c/windows/KivScrSvr.ini
+# The settings: the user's own copy, the one that UAC kept of an older saver's in the user's
+# VirtualStore, and the one that older savers kept in the Windows directory for everyone.
+user_settings=$(windows_folder APPDATA)/Zof/KivScrSvr.ini
+virtual_store_settings=$(windows_folder LOCALAPPDATA)/VirtualStore/windows/KivScrSvr.ini
+machine_settings=$drive_c/windows/KivScrSvr.ini
+[ "$user_settings" != /Zof/KivScrSvr.ini ] && [ "$virtual_store_settings" != /VirtualStore/windows/KivScrSvr.ini ] ||
+  fail_setup "Wine names no APPDATA or LOCALAPPDATA folder"
+settings_files=("$user_settings" "$virtual_store_settings" "$machine_settings")
 desktop_key='HKCU\Control Panel\Desktop'
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Zof'
 japanese_shortcut='Zof の設定.lnk'
@@ -103,6 +111,13 @@ screen_saver_state() {
 }
 set_desktop_value() { "$wine" reg add "$desktop_key" /v "$1" /d "$2" /f >/dev/null 2>&1; }
 delete_desktop_value() { "$wine" reg delete "$desktop_key" /v "$1" /f >/dev/null 2>&1; }
+
+put_every_settings_file() {
+  local file
+  for file in "${settings_files[@]}"; do
+    mkdir -p "$(dirname "$file")" && echo "[x]" >"$file"
+  done
+}
 
 # The Zof entries under Apps, each with its DisplayName line.
 uninstall_entries() {
@@ -145,7 +160,7 @@ without_zof() {
     "$wine" "$uninstaller_folder/Uninstall.exe" /S >/dev/null 2>&1
     settle
   fi
-  rm -rf "$installed" "$uninstaller_folder" "$settings_file"
+  rm -rf "$installed" "$uninstaller_folder" "${settings_files[@]}" "$(dirname "$user_settings")"
   find "$start_menu" -maxdepth 1 -iname 'zof*.lnk' -delete
   "$wine" reg delete "$uninstall_key" /f >/dev/null 2>&1
   "$wine" reg delete 'HKCU\Software\Zof' /f >/dev/null 2>&1
@@ -294,6 +309,18 @@ dialog_shows_and_closes() {
   note "$how shows the dialog"
 }
 
+# The command lines of the Zof.scr processes in this prefix, as Wine gives them to Linux: the
+# Windows program's words, each ended by a NUL.
+zof_command_lines() {
+  local process program
+  for process in /proc/[0-9]*; do
+    program=$(tr '\0' '\n' <"$process/cmdline" 2>/dev/null | head -n 1)
+    [[ ${program,,} == *zof.scr ]] || continue
+    tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
+      tr '\0' ' ' <"$process/cmdline" | sed 's/ *$//'
+  done
+}
+
 # Waits for a program that a case started in the background and checks that it ended with 0.
 #   expect_ended <pid> <what it is> <what it waits for>
 expect_ended() {
@@ -379,7 +406,7 @@ silent_install_and_uninstall() {
   local before
   before=$(screen_saver_state)
   record_registry before-install
-  echo "[x]" >"$settings_file"
+  put_every_settings_file
   install_silently "$setup"
   record_registry after-install
   expect_installed "$version" "$english_shortcut"
@@ -402,7 +429,10 @@ silent_install_and_uninstall() {
   record_registry after-uninstall
   expect_removed
   expect_equal "the screen saver after the uninstall" "$(screen_saver_state)" "$before"
-  expect_equal "KivScrSvr.ini after a silent uninstall" "$(cat "$settings_file" 2>/dev/null)" "[x]"
+  local file
+  for file in "${settings_files[@]}"; do
+    expect_equal "$file after a silent uninstall" "$(cat "$file" 2>/dev/null)" "[x]"
+  done
 }
 
 # The installed saver as the Screen Saver Settings and the Start menu start it.
@@ -430,9 +460,13 @@ installed_saver_runs() {
   xdotool key a
   expect_ended "$pid" "Zof.scr /s" "a key"
 
-  # What the Start menu does with the shortcut: opening it must show the settings.
+  # What the Start menu does with the shortcut: opening it must show the settings, with no
+  # owner, which only a command line without /c gives.
   "$wine" start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$english_shortcut" \
     >/dev/null 2>&1
+  if wait_for_window '^Screen saver$' 20000; then
+    expect_equal "the command line that the shortcut starts" "$(zof_command_lines)" "$installed_windows_path"
+  fi
   dialog_shows_and_closes "the shortcut '$english_shortcut'"
   settle
 }
@@ -495,9 +529,114 @@ install_over_an_older_version() {
   expect_equal "the screen saver after the uninstall" "$(screen_saver_state)" "$before"
 }
 
+# The older version installed, its Zof.scr made to differ from this one's by a byte at its end,
+# which Windows ignores, so that a file left in place shows.
+install_the_older_version() {
+  install_silently "$older_setup"
+  printf x >>"$installed"
+  cp "$installed" "$work/older.scr"
+}
+
+# The installed saver running, as the Screen Saver Settings keep the chosen one running in their
+# preview while they are open.
+running_saver=
+start_the_installed_saver() {
+  "$wine" "$installed_windows_path" /c >/dev/null 2>&1 &
+  running_saver=$!
+  wait_for_window '^Screen saver$' 20000 || fail "the installed Zof.scr /c showed no dialog within 20 s"
+}
+close_the_installed_saver() {
+  running "$running_saver" || {
+    fail "the running Zof.scr ended during the upgrade"
+    return 0
+  }
+  press Escape
+  expect_ended "$running_saver" "the running Zof.scr" "Escape"
+}
+
+# The older file in use is moved aside, to go at the next restart, and the new one takes its
+# place at once.
+expect_replaced_in_use() {
+  expect_installed "$version" "$english_shortcut"
+  local pending
+  pending=$(registry_value 'HKLM\System\CurrentControlSet\Control\Session Manager' PendingFileRenameOperations)
+  [[ ${pending,,} == *'c:\windows\system32\'* ]] ||
+    fail "no file of the system folder is to be deleted at the next restart: '$pending'"
+}
+
+upgrade_over_a_running_saver_silently() {
+  install_the_older_version
+  start_the_installed_saver || return 0
+  install_silently "$setup"
+  expect_replaced_in_use
+  close_the_installed_saver
+  uninstall_silently
+  expect_removed
+}
+
+upgrade_over_a_running_saver_through_the_pages() {
+  install_the_older_version
+  start_the_installed_saver || return 0
+  "$wine" "$setup" >/dev/null 2>&1 &
+  local pid=$!
+  if ! wait_for_window '^Zof Setup$' 20000; then
+    fail "no window titled 'Zof Setup' within 20 s"
+    return 0
+  fi
+  press_enter_until_gone || fail "the setup program's window stays"
+  expect_ended "$pid" "the setup program" "its window went"
+  expect_replaced_in_use
+  find_window '^Screen saver$' || fail "the running saver's dialog is gone"
+  close_the_installed_saver
+  uninstall_silently
+  expect_removed
+}
+
+# A Zof.scr that another program holds open so that it can be neither replaced nor moved: the
+# setup program fails with Windows' ERROR_SHARING_VIOLATION and changes nothing.
+upgrade_that_cannot_replace_the_saver() {
+  install_the_older_version
+  local older held_by status=0
+  older=$(value_or_absent "$uninstall_key" DisplayVersion)
+  "$wine" "$hold_file" "$installed_windows_path" >"$work/held.txt" 2>/dev/null &
+  held_by=$!
+  if ! wait_until 20000 grep -q held "$work/held.txt"; then
+    fail "zof-hold-file did not hold Zof.scr within 20 s"
+    kill "$held_by"
+    return 0
+  fi
+  "$wine" "$setup" /S >/dev/null 2>&1 || status=$?
+  expect_equal "the status of the setup program" "$status" 32
+  cmp -s "$work/older.scr" "$installed" || fail "the held Zof.scr was changed"
+  expect_equal "DisplayVersion after the failed upgrade" "$(value_or_absent "$uninstall_key" DisplayVersion)" "$older"
+  kill "$held_by"
+  wait "$held_by" 2>/dev/null
+  settle
+}
+
+# The uninstaller run in place, as _?= asks, is done when it returns, but for its own file. NSIS takes _?= only
+# without quotes, which Wine would put around an argument with a space, so the command line is
+# a batch file's, as a user would type it.
+silent_uninstall_in_place_is_done_on_return() {
+  install_silently "$setup"
+  local status=0
+  printf '%s\r\n' '"C:\Program Files\Zof\Uninstall.exe" /S _?=C:\Program Files\Zof' \
+    'exit /b %errorlevel%' >"$drive_c/uninstall-in-place.bat"
+  "$wine" cmd /c 'C:\uninstall-in-place.bat' >/dev/null 2>&1 || status=$?
+  expect_equal "the status of Uninstall.exe /S _?=..." "$status" 0
+  # The uninstaller that runs in place holds its own file, which goes at the next restart.
+  local pending
+  pending=$(registry_value 'HKLM\System\CurrentControlSet\Control\Session Manager' PendingFileRenameOperations)
+  [[ ${pending,,} == *'c:\program files\zof\uninstall.exe'* ]] ||
+    fail "Uninstall.exe is not to be deleted at the next restart: '$pending'"
+  rm -rf "$uninstaller_folder"
+  expect_removed
+  settle
+}
+
 # Through the pages in Japanese, then the uninstaller's page with "remove my settings" ticked.
 pages_in_japanese() {
-  echo "[x]" >"$settings_file"
+  put_every_settings_file
   LANG=ja_JP.UTF-8 "$wine" "$setup" >/dev/null 2>&1 &
   local pid=$!
   if ! wait_for_window '^Zof セットアップ$' 20000; then
@@ -530,7 +669,10 @@ pages_in_japanese() {
   press_enter_until_gone || fail "the uninstaller's window stays"
   settle
   expect_removed
-  [ ! -e "$settings_file" ] || fail "KivScrSvr.ini is still there, though 'remove my settings' was ticked"
+  local file
+  for file in "${settings_files[@]}" "$(dirname "$user_settings")"; do
+    [ ! -e "$file" ] || fail "$file is still there, though 'remove my settings' was ticked"
+  done
   expect_equal "the screen saver after the uninstall" "$(screen_saver_state)" \
     "SCRNSAVE.EXE=(absent) ScreenSaveActive=(absent)"
 }
@@ -574,6 +716,10 @@ run_setup_case "uninstall restores the previous screen saver" uninstall_restores
 run_setup_case "uninstall keeps a screen saver chosen after Zof" uninstall_keeps_a_later_choice
 run_setup_case "install twice" install_twice
 run_setup_case "install over an older version" install_over_an_older_version
+run_setup_case "upgrade over a running saver, silent" upgrade_over_a_running_saver_silently
+run_setup_case "upgrade over a running saver, through the pages" upgrade_over_a_running_saver_through_the_pages
+run_setup_case "upgrade that cannot replace the saver" upgrade_that_cannot_replace_the_saver
+run_setup_case "silent uninstall in place is done when it returns" silent_uninstall_in_place_is_done_on_return
 run_setup_case "the pages in Japanese, and removing the settings" pages_in_japanese
 run_setup_case "the pages in English, Zof not made the screen saver" pages_in_english
 [ "$failures" -eq 0 ] || echo "screenshots of the failures in $failure_dir" >&2
