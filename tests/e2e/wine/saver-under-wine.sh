@@ -370,6 +370,38 @@ configuration_a_line_count_out_of_range() {
   [ ! -f "$settings_file" ] || fail "the dialog wrote $settings_file"
 }
 
+# The dialog's labels read under any system locale: under C.UTF-8 it shows what it shows under
+# ja_JP.UTF-8, but for its caption, whose font Wine chooses by the locale, and the caret. Labels
+# in another font, as '?' or as boxes, would differ in thousands of pixels.
+#   dialog_under <locale> <screenshot>
+dialog_under() {
+  LANG=$1 start_saver /c
+  if ! wait_for_dialog; then
+    fail "no window titled 'Screen saver' within 20 s under $1"
+    stop_saver
+    return 1
+  fi
+  import -window "$dialog" "$2"
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Escape
+  wait_for_exit "$saver_pid" 10000 || fail "the dialog under $1 did not close on Escape"
+  stop_saver
+}
+dialog_labels_read_under_any_locale() {
+  dialog_under ja_JP.UTF-8 "$work/dialog-ja.png" && dialog_under C.UTF-8 "$work/dialog-c.png" ||
+    return 0
+  cp "$work/dialog-c.png" "$output/dialog-c-utf8.png"
+  local part
+  for part in ja c; do
+    convert "$work/dialog-$part.png" -gravity south -crop 100%x85%+0+0 +repage "$work/body-$part.png"
+  done
+  local differing
+  differing=$(differing_pixels "$work/body-ja.png" "$work/body-c.png")
+  note "$differing pixels below the caption differ between ja_JP.UTF-8 and C.UTF-8"
+  [ "$differing" -lt 100 ] 2>/dev/null ||
+    fail "the dialog under C.UTF-8 differs from the one under ja_JP.UTF-8 in $differing pixels: its labels do not read"
+}
+
 run_case full_screen_shows_frames
 for entry in "${closing_cases[@]}"; do
   IFS='|' read -r name action closes <<<"$entry"
@@ -389,5 +421,6 @@ for entry in "${dialog_cases[@]}"; do
   run_named_case "$name" dialog_closed_by "$keys" "$after" $arguments
 done
 run_named_case "configuration, a line count out of range" configuration_a_line_count_out_of_range
+run_case dialog_labels_read_under_any_locale
 [ "$failures" -eq 0 ] || echo "screenshots of the failures in $failure_dir" >&2
 finish_cases
