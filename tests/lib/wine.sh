@@ -49,3 +49,15 @@ windows_folder() {
   folder=$("$wine" cmd /c echo "%$1%" 2>/dev/null | tr -d '\r') && [ "$folder" != "%$1%" ] &&
     "$wine" winepath -u "$folder" 2>/dev/null
 }
+
+# What the screen showed at a failure, kept in `failure_dir` (when the script sets it) under the
+# case's name, with the top-level windows of Wine's programs; common.sh's fail calls it.
+describe_failure() {
+  [ -n "${failure_dir:-}" ] || return 0
+  local shot
+  shot=$failure_dir/$(tr -c 'A-Za-z0-9-' '-' <<<"${current_case:-${script_name%.sh}}" | sed 's/-*$//').png
+  import -window root "$shot" 2>/dev/null
+  echo "top-level X windows of Wine's programs:"
+  xwininfo -root -tree 2>/dev/null | grep -F '.exe"' | grep -vF '"Default IME"' | sed 's/^ */  /'
+  echo "screenshot: $shot"
+}

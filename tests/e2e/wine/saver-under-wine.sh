@@ -30,16 +30,6 @@ make_work_folder zof-wine-e2e
 export LANG=ja_JP.UTF-8
 fresh_wine_prefix
 
-# What the screen showed at a failure, kept under the case's name.
-describe_failure() {
-  local shot
-  shot=$failure_dir/$(tr -c 'A-Za-z0-9-' '-' <<<"$current_case" | sed 's/-*$//').png
-  import -window root "$shot" 2>/dev/null
-  echo "top-level X windows of Wine's programs:"
-  xwininfo -root -tree 2>/dev/null | grep -F '.exe"' | grep -vF '"Default IME"' | sed 's/^ */  /'
-  echo "screenshot: $shot"
-}
-
 # The saver's own window: its title is string resource 1, and a full-screen one covers the screen.
 full_screen_windows() {
   xwininfo -root -tree 2>/dev/null | grep -F '"Zof": ("zof.scr"' | grep -c ' 1024x768+0+0 '

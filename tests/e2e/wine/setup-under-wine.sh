@@ -78,14 +78,6 @@ japanese_shortcut='Zof の設定.lnk'
 english_shortcut='Zof settings.lnk'
 other_saver='C:\windows\system32\other.scr'
 
-# What the screen showed at a failure, kept under the case's name.
-describe_failure() {
-  local shot
-  shot=$failure_dir/$(tr -c 'A-Za-z0-9-' '-' <<<"${current_case:-setup}" | sed 's/-*$//').png
-  import -window root "$shot" 2>/dev/null
-  echo "screenshot: $shot"
-}
-
 # Waits until every program in the prefix has ended, the uninstaller's copy of itself in %TEMP%
 # included: then Wine's server ends too.
 settle() {

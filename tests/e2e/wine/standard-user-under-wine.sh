@@ -61,15 +61,6 @@ export LANG=C.UTF-8
 fresh_wine_prefix
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 
-describe_failure() {
-  local shot
-  shot=$failure_dir/$(tr -c 'A-Za-z0-9-' '-' <<<"${current_case:-standard-user}" | sed 's/-*$//').png
-  import -window root "$shot" 2>/dev/null
-  echo "top-level X windows of Wine's programs:"
-  xwininfo -root -tree 2>/dev/null | grep -F '.exe"' | grep -vF '"Default IME"' | sed 's/^ */  /'
-  echo "screenshot: $shot"
-}
-
 status=0
 "$wine" "$setup" /S >/dev/null 2>&1 || status=$?
 "$wineserver" -w
