@@ -15,7 +15,7 @@ jobs=$2
 if ! inside_xvfb; then
   require_wine
 fi
-require_tools osslsigncode openssl cmake cmp xvfb-run Xvfb xauth
+require_tools osslsigncode openssl cmake cmp timeout xvfb-run Xvfb xauth
 rerun_under_xvfb --seconds 540 640x480 -- "$@"
 
 make_work_folder zof-signing
@@ -63,21 +63,18 @@ archived_saver() {
   (cd "$work/archive" && cmake -E tar xf "$archive") && echo "$work/archive/Zof.scr"
 }
 
-expect_unsigned_release() {
+# Run first, and again after the signed builds, which must leave nothing signed behind.
+unsigned_without_a_certificate() {
+  if ! signing_off; then
+    fail "the unsigned build failed: $(tail -n 20 "$work/build.log")"
+    return 0
+  fi
   local file extracted
   for file in "$saver" "$setup"; do
     if has_signature "$file"; then fail "$(basename "$file") is signed, though no certificate was given"; fi
   done
   extracted=$(archived_saver) || fail "cannot extract $archive"
   cmp -s "$saver" "$extracted" || fail "the archive's Zof.scr is not bin/Zof.scr"
-}
-
-unsigned_without_a_certificate() {
-  if ! signing_off; then
-    fail "the unsigned build failed: $(tail -n 20 "$work/build.log")"
-    return 0
-  fi
-  expect_unsigned_release
 }
 
 signed_with_a_certificate() {
@@ -123,14 +120,6 @@ a_key_of_another_certificate_fails_every_build() {
   done
 }
 
-unsigned_again_once_the_certificate_goes() {
-  if ! signing_off; then
-    fail "the unsigned build failed: $(tail -n 20 "$work/build.log")"
-    return 0
-  fi
-  expect_unsigned_release
-}
-
 a_certificate_without_its_key_is_refused() {
   if (cd "$source_folder" && cmake --preset windows -B "$build" -DZOF_SIGN_CERT="$work/signer.pem" \
     -DZOF_SIGN_KEY=) >"$work/configure.log" 2>&1; then
@@ -145,6 +134,6 @@ run_named_case "with a certificate and key, Zof.scr, the setup program and the u
   signed_with_a_certificate
 run_named_case "a key of another certificate fails the build, and the next one too" \
   a_key_of_another_certificate_fails_every_build
-run_named_case "signing switched off makes unsigned files again" unsigned_again_once_the_certificate_goes
+run_named_case "signing switched off makes unsigned files again" unsigned_without_a_certificate
 run_named_case "a certificate without its key is refused" a_certificate_without_its_key_is_refused
 finish_cases
