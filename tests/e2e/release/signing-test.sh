@@ -100,6 +100,10 @@ signed_with_a_certificate() {
   local installed=$WINEPREFIX/drive_c/windows/system32/Zof.scr
   local uninstaller="$WINEPREFIX/drive_c/Program Files/Zof/Uninstall.exe"
   cmp -s "$saver" "$installed" || fail "the installed Zof.scr is not the signed bin/Zof.scr"
+  # The tests' renderer is built beside Zof.scr but is no part of the release.
+  local renderers
+  renderers=$(find "$WINEPREFIX/drive_c" -iname 'zof-render*' | tr '\n' ' ')
+  [ -z "$renderers" ] || fail "the setup program installed $renderers"
   if [ ! -f "$uninstaller" ]; then
     fail "the signed setup program wrote no Uninstall.exe"
   elif ! signed_by_test_certificate "$uninstaller"; then
