@@ -40,6 +40,11 @@ ManifestDPIAware true
 
 Name "Zof"
 OutFile "${OUTFILE}"
+; -DSIGN_COMMAND=<shell command> signs the uninstaller, given as the command's last argument,
+; before the setup program packs it; a signed release signs the setup program itself afterwards.
+!ifdef SIGN_COMMAND
+  !uninstfinalize `${SIGN_COMMAND} "%1"` = 0
+!endif
 ; The folder holds only the uninstaller; Zof.scr itself goes into the system folder.
 InstallDir "$PROGRAMFILES64\Zof"
 BrandingText "Zof ${VERSION}"

@@ -38,6 +38,11 @@ package_of() {
     col) echo bsdextrautils ;;
     ldd) echo libc-bin ;;
     xscreensaver | xscreensaver-command) echo xscreensaver ;;
+    x86_64-w64-mingw32-objdump | x86_64-w64-mingw32-objcopy) echo binutils-mingw-w64-x86-64 ;;
+    strings) echo binutils ;;
+    gzip) echo gzip ;;
+    osslsigncode) echo osslsigncode ;;
+    openssl) echo openssl ;;
     *) return 1 ;;
   esac
 }
