@@ -7,8 +7,13 @@
 
 #include "host/wayland/PictureSurface.h"
 #include "host/wayland/PictureWindow.h"
+#include "host/wayland/WaylandGlobals.h"
 
 namespace {
+
+// Asked of the registry rather than of gtk-layer-shell, which warns on standard error where the
+// protocol is missing, as it is on GNOME and weston, whose fallback is no fault of the user's.
+bool offersLayerShell() { return offersGlobal(gdk_display_get_default(), "zwlr_layer_shell_v1"); }
 
 POINT pointOf(double x, double y) {
   return {static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
@@ -23,7 +28,7 @@ int monitorIndex(GdkMonitor* monitor) {
 
 }  // namespace
 
-bool OutputWindow::desktopNeedsLayerShell() { return !gtk_layer_is_supported(); }
+bool OutputWindow::desktopNeedsLayerShell() { return !offersLayerShell(); }
 
 OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
     : monitor_(monitor), input(std::move(input)), window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
@@ -43,7 +48,7 @@ OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
     g_signal_connect(window, "motion-notify-event", G_CALLBACK(onMotion), this);
     g_signal_connect(window, "enter-notify-event", G_CALLBACK(onEnter), this);
   }
-  if (gtk_layer_is_supported()) {
+  if (offersLayerShell()) {
     gtk_layer_init_for_window(w);
     gtk_layer_set_namespace(w, "zof");
     gtk_layer_set_layer(w, layer == Layer::cover ? GTK_LAYER_SHELL_LAYER_OVERLAY
