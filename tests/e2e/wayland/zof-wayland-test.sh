@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 2 ] || fail_setup "usage: zof-wayland-test.sh ZOF SEAT_INPUT"
 zof=$1
 seat_input=$2
-require_tools sway swaymsg grim convert identify cmp runuser setpriv timeout
+require_tools sway swaymsg swayidle grim convert identify cmp runuser setpriv timeout pgrep
 
 # The screenshots stay in shots/ of the folder the test runs in, for people to look at.
 shots=${ZOF_TEST_SHOTS:-$PWD/shots}
@@ -280,6 +280,81 @@ closing_inputs() {
   done
 }
 
+# As on X11, a second zof /s leaves the saver that shows on top and ends at once with 0, and
+# zof --idle shows none of its own while it shows.
+a_second_saver_keeps_the_first() {
+  start_saver || return
+  local first=$zof_pid before
+  before=$(now_ms)
+  timeout 8 "$zof" /s 2>>"$work/zof.stderr"
+  code=$?
+  if [ "$code" != 0 ]; then
+    fail "a second zof /s beside the saver exited with $code, not 0"
+  else
+    note "a second zof /s ended with 0 after $(($(now_ms) - before)) ms"
+  fi
+  running "$first" || fail "the saver ended when a second zof /s started"
+  start_zof --idle 1
+  local idle=$zof_pid
+  sleep 2
+  zof_pid=$first
+  close_with "the first saver, by a key" input key 30
+  # The key is the seat's use, and zof --idle shows the saver on the next idle second, alone.
+  becomes earth HEADLESS-1 idle-after-the-first || fail "zof --idle did not show the saver after the first: $shot"
+  zof_pid=$idle
+  close_with "zof --idle beside the first saver, by SIGTERM" kill -TERM "$idle"
+}
+
+# The zof processes on this test's sway, told by the runtime folder in their environment, since
+# swayidle lets go of what it starts.
+savers_running() {
+  local pid count=0
+  for pid in $(pgrep -x -u "$(id -u)" zof); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+      count=$((count + 1))
+  done
+  echo "$count"
+}
+
+# The README's swayidle line: the saver after 2 s idle. A small move over it is the seat's use to
+# sway, and 2 s later swayidle runs zof /s again, which must leave the first alone; then one key
+# ends the saver, and it does not come back before the seat has been idle 2 s once more.
+swayidle_recipe_ends_with_one_key() {
+  mkdir -p "$work/bin"
+  ln -sf "$zof" "$work/bin/zof"
+  pointer_to 200 200
+  PATH=$work/bin:$PATH swayidle timeout 2 'zof /s' >>"$work/swayidle.log" 2>&1 &
+  local idle_pid=$!
+  track "$idle_pid"
+  becomes earth HEADLESS-1 swayidle-saver || { fail "swayidle did not start the saver: $shot"; kill "$idle_pid"; return; }
+  pointer_to 200 200
+  pointer_to 201 202
+  sleep 3
+  local savers
+  savers=$(savers_running)
+  [ "$savers" = 1 ] || fail "$savers savers run after a small move and 3 s, not 1"
+  input key 30
+  if ! wait_until 3000 eval '[ "$(savers_running)" = 0 ]'; then
+    fail "one key did not end every saver: $(savers_running) still run"
+  else
+    local back=false
+    local until=$(($(now_ms) + 1500))
+    while [ "$(now_ms)" -lt "$until" ]; do
+      [ "$(savers_running)" = 0 ] || { back=true; break; }
+      sleep 0.1
+    done
+    if $back; then
+      fail "swayidle started the saver again less than 2 s after the key"
+    else
+      becomes earth HEADLESS-1 swayidle-next-idle || fail "swayidle did not start the saver at the next idle time: $shot"
+      input key 30
+      wait_until 3000 eval '[ "$(savers_running)" = 0 ]' || fail "a key did not end the saver of the next idle time"
+    fi
+  fi
+  kill "$idle_pid"
+  wait "$idle_pid" 2>/dev/null
+}
+
 signals_end_it() {
   local signal
   for signal in TERM INT; do
@@ -528,6 +603,8 @@ run_case frames_damage_only_what_changed
 run_case frames_reuse_their_buffers
 run_case closing_inputs
 run_case signals_end_it
+run_case a_second_saver_keeps_the_first
+run_case swayidle_recipe_ends_with_one_key
 run_case commands_under_wayland
 run_case dialog_opens_on_wayland
 run_case setting_options_hold
