@@ -51,8 +51,8 @@ std::optional<std::size_t> PictureSurface::freeBuffer() {
   return buffers.size() - 1;
 }
 
-void PictureSurface::show(const PixelRows& frame, const RECT& area) {
-  copies.changed(area);
+void PictureSurface::show(const PixelRows& frame, const ShownChanges& changes) {
+  copies.changed(changes);
   const std::optional<std::size_t> free = freeBuffer();
   if (!free) return;
   const Region damage = copies.bring(*free, frame);

@@ -30,9 +30,9 @@ class PictureSurface {
   void setScale(int scale) { scale_ = scale; }
 
   // From one thread at a time: shows `frame`, which since the last call has changed only within
-  // `area`. When the compositor holds every buffer, the frame is left out and its changes are
-  // shown with the next one.
-  void show(const PixelRows& frame, const RECT& area);
+  // the areas of `changes`. When the compositor holds every buffer, the frame is left out and its
+  // changes are shown with the next one.
+  void show(const PixelRows& frame, const ShownChanges& changes);
 
  private:
   // The index of a buffer that the compositor does not hold, made if need be; none when it
