@@ -31,7 +31,7 @@ package_of() {
     weston) echo weston ;;
     mutter) echo mutter ;;
     kwin_wayland) echo kwin-wayland ;;
-    dbus-run-session) echo dbus ;;
+    dbus-run-session) echo dbus-daemon ;;
     pgrep) echo procps ;;
     timeout | realpath | od | getconf) echo coreutils ;;
     cmp) echo diffutils ;;

@@ -2,7 +2,10 @@
 # zof on a Wayland compositor, as a user meets it: the saver over the output and what closes it,
 # the black cover of a second output and outputs that go while it runs, zof --idle, the commands
 # that stay X11's, the dialog, and the end of the compositor under each mode. Runs on a headless
-# sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim.
+# sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim;
+# then, for a table of other compositors (weston, mutter, kwin), the saver's frames, what closes
+# it, a second zof /s, zof --idle and the compositor's end, each compositor nested in an Xvfb,
+# whose screenshots show its output and whose keys and pointer xdotool drives.
 # Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent,
 # from copies of the programs and scripts in a folder that it may enter, since the build's own
 # folders may be closed to others (as root's home is).
@@ -14,7 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 2 ] || fail_setup "usage: zof-wayland-test.sh ZOF SEAT_INPUT"
 zof=$1
 seat_input=$2
-require_tools sway swaymsg swayidle grim convert identify cmp runuser setpriv timeout pgrep
+require_tools sway swaymsg swayidle grim convert identify cmp runuser setpriv timeout pgrep \
+  weston mutter kwin_wayland dbus-run-session Xvfb xdotool import
 
 # The screenshots stay in shots/ of the folder the test runs in, for people to look at.
 shots=${ZOF_TEST_SHOTS:-$PWD/shots}
@@ -596,6 +600,204 @@ nothing_else_on_stderr() {
   return 0
 }
 
+# --- Other compositors, nested in an Xvfb --------------------------------------------------
+
+# Headless, none of them can be watched or driven here: weston's screenshots of a headless output
+# come out transparent, and neither mutter's nor kwin's headless outputs take a seat's input from
+# outside. Each runs instead as a window on an Xvfb of its own, with its output the size of
+# sway's above.
+xvfb_pid=
+nested_pid=
+nested_name=
+nested_socket=zof-nested
+start_xvfb() {
+  : >"$work/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb.display" >>"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  track "$xvfb_pid"
+  wait_until 10000 eval '[ -s "$work/xvfb.display" ]' || { fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"; return 1; }
+  nested_x=:$(head -n 1 "$work/xvfb.display")
+}
+stop_xvfb() {
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+}
+
+# Starts the compositor `nested_name` on the Xvfb, on the socket $nested_socket, and waits until
+# it takes clients; `nested_pid` is the compositor's own process.
+start_nested() {
+  rm -f "$XDG_RUNTIME_DIR/$nested_socket" "$XDG_RUNTIME_DIR/$nested_socket.lock"
+  local log=$work/$nested_name.log
+  case $nested_name in
+    weston)
+      DISPLAY=$nested_x weston --backend=x11-backend.so --socket="$nested_socket" \
+        --width=1024 --height=768 --idle-time=0 >>"$log" 2>&1 &
+      ;;
+    mutter)
+      DISPLAY=$nested_x MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 dbus-run-session -- \
+        mutter --nested --wayland --no-x11 --wayland-display="$nested_socket" >>"$log" 2>&1 &
+      ;;
+    kwin)
+      # kwin_wayland carries a file capability that a process of an unprivileged user here may
+      # not take; a copy, without it, runs.
+      [ -x "$work/kwin_wayland" ] || cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+      DISPLAY=$nested_x dbus-run-session -- "$work/kwin_wayland" --x11-display "$nested_x" \
+        --width 1024 --height 768 --no-lockscreen --no-global-shortcuts \
+        --socket "$nested_socket" >>"$log" 2>&1 &
+      ;;
+  esac
+  local runner=$!
+  track "$runner"
+  if ! wait_until 20000 eval '[ -S "$XDG_RUNTIME_DIR/$nested_socket" ]'; then
+    fail "$nested_name did not start: $(tail -n 3 "$log")"
+    return 1
+  fi
+  nested_pid=$runner
+  # Under dbus-run-session, the compositor is its child.
+  local process=$nested_name own
+  [ "$nested_name" = kwin ] && process=kwin_wayland
+  own=$(pgrep -P "$runner" -x "$process" | head -n 1)
+  [ -n "$own" ] && nested_pid=$own
+  # The output shows a first frame of its own before any client's.
+  sleep 1
+}
+stop_nested() {
+  kill "$nested_pid" 2>/dev/null
+  wait_until 5000 eval '! running "$nested_pid"'
+  kill -9 "$nested_pid" 2>/dev/null
+  sleep 0.2
+}
+
+start_nested_zof() {
+  WAYLAND_DISPLAY=$nested_socket DISPLAY='' "$zof" "$@" 2>>"$work/nested-zof.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+}
+nested_shot() {
+  if [ "$1" != "$last_shot_name" ]; then
+    shot_count=$((shot_count + 1))
+    last_shot_name=$1
+  fi
+  shot=$shots/$(printf '%02d' "$shot_count")-$nested_name-$1.png
+  DISPLAY=$nested_x import -window root -crop "$output_size+0+0" +repage "$shot" 2>>"$work/import.log"
+}
+nested_becomes() {
+  local look=$1 name=$2
+  wait_until 8000 eval 'nested_shot "$name" && shows_'"$look"' "$shot"'
+}
+nested_input() { DISPLAY=$nested_x xdotool "$@"; }
+
+# Whatever zof said on stderr there that no step asked for.
+nested_stderr_is_empty() {
+  [ -s "$work/nested-zof.stderr" ] && fail "zof on $nested_name wrote on stderr: $(head -n 5 "$work/nested-zof.stderr")"
+  : >"$work/nested-zof.stderr"
+}
+
+nested_frames_change() {
+  nested_input mousemove 500 400
+  start_nested_zof /s
+  nested_becomes earth saver || { fail "$nested_name did not show the earth: $shot"; kill "$zof_pid"; return 1; }
+  local first=$shot
+  sleep 1
+  nested_shot a-second-later
+  shows_earth "$shot" || fail "on $nested_name the earth is gone a second later: $shot"
+  convert "$first" rgb:- | cmp -s - <(convert "$shot" rgb:-) &&
+    fail "on $nested_name two frames 1 s apart are the same: $first $shot"
+  return 0
+}
+
+nested_second_saver_keeps_the_first() {
+  local before
+  before=$(now_ms)
+  WAYLAND_DISPLAY=$nested_socket DISPLAY='' timeout 8 "$zof" /s 2>>"$work/nested-zof.stderr"
+  code=$?
+  [ "$code" = 0 ] || fail "on $nested_name a second zof /s exited with $code, not 0"
+  running "$zof_pid" || fail "on $nested_name the saver ended when a second zof /s started"
+  nested_shot beside-a-second
+  shows_earth "$shot" || fail "on $nested_name the saver was not on top after a second zof /s: $shot"
+  [ "$code" = 0 ] && note "$nested_name: a second zof /s ended with 0 after $(($(now_ms) - before)) ms"
+}
+
+nested_closing_inputs() {
+  # Each case: what it is, and the xdotool command that closes the saver.
+  local cases=(
+    "a key|key a"
+    "the left button|click 1"
+    "a move of 20 pixels|mousemove_relative 20 0"
+  )
+  local c what action
+  for c in "${cases[@]}"; do
+    IFS='|' read -r what action <<<"$c"
+    running "$zof_pid" || { nested_input mousemove 500 400; start_nested_zof /s; }
+    nested_becomes earth "before-${what// /-}" || { fail "$nested_name did not show the earth: $shot"; kill "$zof_pid"; return; }
+    # Where the pointer is seen first, whenever the compositor tells the saver.
+    nested_input mousemove 501 400
+    sleep 0.3
+    # shellcheck disable=SC2086  # the action is a list of words
+    close_with "$nested_name, $what" nested_input $action
+  done
+}
+
+# Where the compositor tells idle time (kwin), the saver shows after 1 s without input and a key
+# hides it; elsewhere zof --idle says in one line that it cannot and exits 1.
+nested_idle() {
+  local idle=$1
+  start_nested_zof --idle 1
+  if [ "$idle" = none ]; then
+    await_exit "$zof_pid"
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/nested-zof.stderr")" = 1 ] &&
+      grep -q 'tells no idle time' "$work/nested-zof.stderr" ||
+      fail "zof --idle 1 on $nested_name, which tells no idle time, ended with $code and said: $(cat "$work/nested-zof.stderr")"
+    : >"$work/nested-zof.stderr"
+    return
+  fi
+  nested_becomes earth idle-shown || { fail "zof --idle 1 on $nested_name did not show the saver: $shot"; kill "$zof_pid"; return; }
+  nested_input key a
+  nested_becomes not_earth idle-hidden || fail "a key did not hide the idle saver on $nested_name: $shot"
+  running "$zof_pid" || fail "zof --idle ended on a key on $nested_name"
+  close_with "zof --idle on $nested_name, by SIGTERM" kill -TERM "$zof_pid"
+}
+shows_not_earth() { ! shows_earth "$1"; }
+
+nested_lost_compositor() {
+  start_nested_zof /s
+  nested_becomes earth before-losing || { fail "$nested_name did not show the earth: $shot"; kill "$zof_pid"; return; }
+  kill -9 "$nested_pid"
+  await_exit "$zof_pid"
+  if [ "$code" != 1 ] || [ "$(wc -l <"$work/nested-zof.stderr")" != 1 ] ||
+    ! grep -q '^zof: lost the Wayland compositor' "$work/nested-zof.stderr"; then
+    fail "zof /s on $nested_name, killed, ended with '$code' and said: $(cat "$work/nested-zof.stderr")"
+    kill -9 "$zof_pid" 2>/dev/null
+  fi
+  : >"$work/nested-zof.stderr"
+}
+
+# Each compositor and the idle protocol it offers ("none" where it offers none).
+other_compositors() {
+  local table=(
+    "weston|none"
+    "mutter|none"
+    "kwin|ext-idle-notify-v1"
+  )
+  start_xvfb || return
+  local row idle
+  for row in "${table[@]}"; do
+    IFS='|' read -r nested_name idle <<<"$row"
+    : >"$work/nested-zof.stderr"
+    start_nested || continue
+    if nested_frames_change; then
+      nested_second_saver_keeps_the_first
+      close_with "$nested_name, SIGTERM" kill -TERM "$zof_pid"
+    fi
+    nested_closing_inputs
+    nested_idle "$idle"
+    nested_stderr_is_empty
+    nested_lost_compositor
+    stop_nested
+  done
+  stop_xvfb
+}
+
 [ -n "${ZOF_TEST_SHOTS:-}" ] || note "screenshots in $shots"
 start_sway || finish_cases
 run_case frames_show_the_earth_and_change
@@ -617,4 +819,5 @@ run_case outputs_that_go_leave_it_running
 run_case nothing_else_on_stderr
 stop_sway
 run_case lost_compositor_ends_each_mode
+run_case other_compositors
 finish_cases
