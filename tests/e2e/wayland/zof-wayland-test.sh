@@ -503,10 +503,12 @@ outputs_that_go_leave_it_running() {
   swaymsg create_output >/dev/null || fail "the nested sway made no second output"
   start_saver_on WL-1 || return
   becomes black WL-2 unplug-cover || fail "WL-2 is not black: $shot"
+  # The outer sway tiles the nested one's outputs side by side, so each output grows when the
+  # other goes: then the picture, made for half the width, has black beside it.
   local steps=(
-    "unplug WL-2|WL-1 earth"
+    "unplug WL-2|WL-1 earth_beside_black"
     "plug WL-3|WL-3 black"
-    "unplug WL-1|WL-3 earth"
+    "unplug WL-1|WL-3 earth_beside_black"
   )
   local step change look output
   for step in "${steps[@]}"; do
@@ -525,6 +527,10 @@ outputs_that_go_leave_it_running() {
   kill "$nested_pid"
   wait "$nested_pid" 2>/dev/null
   export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$outer_sock
+}
+
+shows_earth_beside_black() {
+  shows_earth "$1" && [ "$(commonest_colour "$1" 100x600+900+100)" = '#000000' ]
 }
 
 # On an output of scale 2 the picture is drawn in the output's own pixels, so it has details one
