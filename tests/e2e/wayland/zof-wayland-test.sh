@@ -645,9 +645,10 @@ start_nested() {
       ;;
     kwin)
       # kwin_wayland carries a file capability that a process of an unprivileged user here may
-      # not take; a copy, without it, runs.
+      # not take; a copy, without it, runs. It draws with QPainter (KWIN_COMPOSE=Q): with OpenGL
+      # it would draw through llvmpipe, on every core of a machine that other tests share.
       [ -x "$work/kwin_wayland" ] || cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-      DISPLAY=$nested_x dbus-run-session -- "$work/kwin_wayland" --x11-display "$nested_x" \
+      DISPLAY=$nested_x KWIN_COMPOSE=Q dbus-run-session -- "$work/kwin_wayland" --x11-display "$nested_x" \
         --width 1024 --height 768 --no-lockscreen --no-global-shortcuts \
         --socket "$nested_socket" >>"$log" 2>&1 &
       ;;
