@@ -153,10 +153,11 @@ shows_earth() {
 }
 shows_black() { [ "$(convert "$1" -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]; }
 shows_desktop() { [ "$(commonest_colour "$1" "$output_size+0+0")" = "$desktop" ]; }
-# An output comes to look so wait_until 5000 s.
+# An output comes to look so: at once where all is well, within the tests' patience on a loaded
+# machine, where a nested compositor's outputs may take seconds to follow a change.
 becomes() {
   local look=$1 output=$2 name=$3
-  wait_until 5000 eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
+  wait_until "$patience_ms" eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
 }
 
 start_zof() {
@@ -690,7 +691,7 @@ nested_shot() {
 }
 nested_becomes() {
   local look=$1 name=$2
-  wait_until 8000 eval 'nested_shot "$name" && shows_'"$look"' "$shot"'
+  wait_until "$patience_ms" eval 'nested_shot "$name" && shows_'"$look"' "$shot"'
 }
 nested_input() { DISPLAY=$nested_x xdotool "$@"; }
 
