@@ -1,8 +1,8 @@
 // A measurement, not a host: the saver's frames shown on a Wayland compositor through wl_shm
 // directly, to set beside the GTK host's cost. One full-screen xdg toplevel, two buffers in one
 // shared-memory pool that are used in turn; the render thread copies into the buffer it is about
-// to show what it lacks of the frame, and damages just the rows that differ from the frame shown,
-// through the host's FrameCopies.
+// to show what it lacks of the frame, and damages the areas that the GDI told changed since the
+// frame shown, through the host's FrameCopies.
 // Runs until SIGTERM or SIGINT.
 #include <fcntl.h>
 #include <poll.h>
@@ -86,9 +86,8 @@ class ShmWindow : public HostWindow {
   }
 
   void drawn(const ShownChanges& changes) override {
-    const RECT area = boundsOf(changes);
     std::lock_guard lock(presenting);
-    copies.changed(area);
+    copies.changed(changes);
     std::size_t chosen = 0;
     while (chosen < 2 && buffers[chosen].busy) ++chosen;
     // Both held by the compositor: this frame's change waits for the next frame.

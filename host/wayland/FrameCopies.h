@@ -25,24 +25,25 @@ class FrameCopies {
   void add(Picture picture);
   std::size_t count() const { return buffers.size(); }
 
-  // The frame has changed within `area` since the last call of `bring`.
-  void changed(const RECT& area);
+  // The frame has changed within the areas of `changes`, as the GDI told them, since the last
+  // call of `bring`.
+  void changed(const ShownChanges& changes);
   // Makes buffer `target` hold `frame`, which changed only where `changed` said, and returns
-  // the rectangles where it differs from the buffer brought last, which the compositor shows:
-  // what a commit of the target must damage. Before the first, that is the whole picture; when
-  // empty, the two hold the same frame and the target need not be shown.
+  // the rectangles that changed since the buffer brought last, which the compositor shows: what
+  // a commit of the target must damage. Before the first, that is the whole picture; when empty,
+  // nothing changed and the target need not be shown.
   Region bring(std::size_t target, const PixelRows& frame);
 
  private:
   struct Buffer {
     Picture picture;
-    // Holds every pixel where the buffer differs from the buffer brought last.
+    // Holds every pixel that changed since the buffer was brought last.
     Region behind;
   };
 
   const int width;
   const int height;
   std::vector<Buffer> buffers;
-  std::optional<std::size_t> shown;  // the buffer brought last
-  Region unshown;                    // what changed since
+  bool shownAny = false;  // a buffer has been brought
+  Region unshown;         // what changed since the buffer brought last
 };

@@ -7,8 +7,13 @@
 
 #include "host/wayland/PictureSurface.h"
 #include "host/wayland/PictureWindow.h"
+#include "host/wayland/WaylandGlobals.h"
 
 namespace {
+
+// Asked of the registry rather than of gtk-layer-shell, which warns on standard error where the
+// protocol is missing, as it is on GNOME and weston, whose fallback is no fault of the user's.
+bool offersLayerShell() { return offersGlobal(gdk_display_get_default(), "zwlr_layer_shell_v1"); }
 
 POINT pointOf(double x, double y) {
   return {static_cast<LONG>(std::lround(x)), static_cast<LONG>(std::lround(y))};
@@ -23,10 +28,15 @@ int monitorIndex(GdkMonitor* monitor) {
 
 }  // namespace
 
-bool OutputWindow::desktopNeedsLayerShell() { return !gtk_layer_is_supported(); }
+bool OutputWindow::desktopNeedsLayerShell() { return !offersLayerShell(); }
 
 OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
-    : monitor_(monitor), input(std::move(input)), window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
+    : monitor_(monitor),
+      takesInput(layer == Layer::cover),
+      monitorChanged(g_signal_connect(monitor, "notify::geometry", G_CALLBACK(onMonitorChanged),
+                                      this)),
+      input(std::move(input)),
+      window(gtk_window_new(GTK_WINDOW_TOPLEVEL)) {
   GtkWindow* w = GTK_WINDOW(window);
   gtk_window_set_title(w, "Zof");
   gtk_widget_set_app_paintable(window, TRUE);
@@ -43,7 +53,7 @@ OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
     g_signal_connect(window, "motion-notify-event", G_CALLBACK(onMotion), this);
     g_signal_connect(window, "enter-notify-event", G_CALLBACK(onEnter), this);
   }
-  if (gtk_layer_is_supported()) {
+  if (offersLayerShell()) {
     gtk_layer_init_for_window(w);
     gtk_layer_set_namespace(w, "zof");
     gtk_layer_set_layer(w, layer == Layer::cover ? GTK_LAYER_SHELL_LAYER_OVERLAY
@@ -67,6 +77,7 @@ OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
 }
 
 OutputWindow::~OutputWindow() {
+  g_signal_handler_disconnect(monitor_, monitorChanged);
   show(nullptr, nullptr);
   gtk_widget_destroy(window);
 }
@@ -87,14 +98,34 @@ void OutputWindow::show(PictureWindow* shown, const SurfaceGlobals* globals) {
   picture = shown;
   GdkWindow* surface = gtk_widget_get_window(window);
   if (picture && globals && surface) {
-    direct = std::make_unique<PictureSurface>(*globals, gdk_wayland_window_get_wl_surface(surface),
-                                              picture->surface.width(),
-                                              picture->surface.height(),
-                                              gtk_widget_get_scale_factor(window));
+    direct = std::make_unique<PictureSurface>(
+        *globals, gdk_wayland_window_get_wl_surface(surface), picture->surface.width(),
+        picture->surface.height(), gtk_widget_get_scale_factor(window),
+        gtk_widget_get_display(window), takesInput ? &input : nullptr);
     picture->showOn(direct.get());
   }
+  fitUnderPicture();
   // GTK's next commit of its surface also places the picture's over it.
   gtk_widget_queue_draw(window);
+}
+
+void OutputWindow::fitUnderPicture() {
+  GtkWindow* w = GTK_WINDOW(window);
+  if (!gtk_layer_is_layer_window(w)) return;
+  // The compositor draws GTK's surface beneath the picture's wherever the picture changes,
+  // although none of it shows there; where the picture covers the whole output, GTK's surface
+  // shrinks to a pixel in the corner, which still has the keys.
+  GdkRectangle geometry;
+  gdk_monitor_get_geometry(monitor_, &geometry);
+  const int scale = gtk_widget_get_scale_factor(window);
+  const bool covered = direct && picture && picture->surface.width() >= geometry.width * scale &&
+                       picture->surface.height() >= geometry.height * scale;
+  for (auto edge : {GTK_LAYER_SHELL_EDGE_RIGHT, GTK_LAYER_SHELL_EDGE_BOTTOM})
+    gtk_layer_set_anchor(w, edge, !covered);
+  if (covered) {
+    gtk_widget_set_size_request(window, 1, 1);
+    gtk_window_resize(w, 1, 1);
+  }
 }
 
 void OutputWindow::pictureChanged(const cairo_region_t* area) {
@@ -156,6 +187,12 @@ void OutputWindow::onAllocated(GtkWidget* widget, GdkRectangle* allocation, gpoi
 void OutputWindow::onScaleChanged(GObject*, GParamSpec*, gpointer self) {
   auto* output = static_cast<OutputWindow*>(self);
   if (output->direct) output->direct->setScale(gtk_widget_get_scale_factor(output->window));
+  output->fitUnderPicture();
+}
+
+void OutputWindow::onMonitorChanged(GObject*, GParamSpec*, gpointer self) {
+  // An output that grows past the picture needs GTK's black beside it again.
+  static_cast<OutputWindow*>(self)->fitUnderPicture();
 }
 
 void OutputWindow::onRealize(GtkWidget* widget, gpointer) {

@@ -52,6 +52,7 @@ class OutputWindow {
   static gboolean onDraw(GtkWidget* widget, cairo_t* cairo, gpointer self);
   static void onRealize(GtkWidget* widget, gpointer self);
   static void onScaleChanged(GObject* widget, GParamSpec* property, gpointer self);
+  static void onMonitorChanged(GObject* monitor, GParamSpec* property, gpointer self);
   static void onAllocated(GtkWidget* widget, GdkRectangle* allocation, gpointer self);
   static gboolean onKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
@@ -59,8 +60,11 @@ class OutputWindow {
   static gboolean onEnter(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   void place();
+  void fitUnderPicture();
 
   GdkMonitor* monitor_;
+  const bool takesInput;  // over everything; on the desktop, input is the windows'
+  gulong monitorChanged;
   Input input;
   GtkWidget* window;
   PictureWindow* picture = nullptr;

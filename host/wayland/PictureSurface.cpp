@@ -12,7 +12,8 @@ constexpr std::size_t mostBuffers = 3;
 }  // namespace
 
 PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent, int width,
-                               int height, int scale)
+                               int height, int scale, GdkDisplay* display,
+                               const OutputWindow::Input* input)
     : globals(globals),
       width(width),
       height(height),
@@ -22,10 +23,14 @@ PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent
       scale_(scale) {
   // Its own commits show its frames, whether GTK commits the parent or not.
   wl_subsurface_set_desync(subsurface.get());
-  // Keys, buttons and the pointer's moves go through to GTK's surface, which hides the pointer.
-  wl_region* none = wl_compositor_create_region(globals.compositor);
-  wl_surface_set_input_region(surface.get(), none);
-  wl_region_destroy(none);
+  if (input) {
+    pointer = std::make_unique<SurfacePointer>(display, surface.get(), *input);
+  } else {
+    // The pointer goes through to GTK's surface, or to the windows over the desktop.
+    wl_region* none = wl_compositor_create_region(globals.compositor);
+    wl_surface_set_input_region(surface.get(), none);
+    wl_region_destroy(none);
+  }
   // Every pixel is opaque; the region is cut to the surface, whatever its scale.
   wl_region* whole = wl_compositor_create_region(globals.compositor);
   wl_region_add(whole, 0, 0, width, height);
@@ -51,8 +56,8 @@ std::optional<std::size_t> PictureSurface::freeBuffer() {
   return buffers.size() - 1;
 }
 
-void PictureSurface::show(const PixelRows& frame, const RECT& area) {
-  copies.changed(area);
+void PictureSurface::show(const PixelRows& frame, const ShownChanges& changes) {
+  copies.changed(changes);
   const std::optional<std::size_t> free = freeBuffer();
   if (!free) return;
   const Region damage = copies.bring(*free, frame);

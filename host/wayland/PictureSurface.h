@@ -1,7 +1,8 @@
 // The picture on one output, shown by the saver itself: a surface of its own over the GTK
-// window's, as a desynchronized subsurface that takes no input, showing frames from up to three
-// shared-memory buffers that it uses again once the compositor releases them. GTK would make a
-// new buffer the size of the output for every frame, and the compositor would map each.
+// window's, as a desynchronized subsurface, showing frames from up to three shared-memory buffers
+// that it uses again once the compositor releases them. GTK would make a new buffer the size of
+// the output for every frame, and the compositor would map each. Over everything it takes the
+// pointer itself, so that GTK's surface beneath need not be the size of the picture.
 #pragma once
 
 #include <atomic>
@@ -10,6 +11,7 @@
 
 #include "host/wayland/FrameCopies.h"
 #include "host/wayland/ShmBuffer.h"
+#include "host/wayland/SurfacePointer.h"
 #include "host/wayland/SurfaceGlobals.h"
 #include "platform/soft/gdi/pixel_rows.h"
 
@@ -19,9 +21,11 @@ struct wl_subsurface;
 class PictureSurface {
  public:
   // Over `parent`, from its top-left corner, a picture of `width` x `height` pixels, `scale`
-  // pixels to a unit of the parent. It shows once the parent's next commit has placed it.
+  // pixels to a unit of the parent. It shows once the parent's next commit has placed it. With
+  // `input`, the pointer of the display's seat over it goes there; without, through it to the
+  // parent.
   PictureSurface(const SurfaceGlobals& globals, wl_surface* parent, int width, int height,
-                 int scale);
+                 int scale, GdkDisplay* display, const OutputWindow::Input* input);
   ~PictureSurface();
   PictureSurface(const PictureSurface&) = delete;
   PictureSurface& operator=(const PictureSurface&) = delete;
@@ -30,9 +34,9 @@ class PictureSurface {
   void setScale(int scale) { scale_ = scale; }
 
   // From one thread at a time: shows `frame`, which since the last call has changed only within
-  // `area`. When the compositor holds every buffer, the frame is left out and its changes are
-  // shown with the next one.
-  void show(const PixelRows& frame, const RECT& area);
+  // the areas of `changes`. When the compositor holds every buffer, the frame is left out and its
+  // changes are shown with the next one.
+  void show(const PixelRows& frame, const ShownChanges& changes);
 
  private:
   // The index of a buffer that the compositor does not hold, made if need be; none when it
@@ -50,6 +54,7 @@ class PictureSurface {
   FrameCopies copies;                               // of the buffers, by the same numbers
   std::unique_ptr<wl_surface, Destroy> surface;
   std::unique_ptr<wl_subsurface, Destroy> subsurface;
+  std::unique_ptr<SurfacePointer> pointer;  // over `surface`, when it takes input
   std::atomic<int> scale_;
   int committedScale = 1;
 };

@@ -36,10 +36,11 @@ void PictureWindow::showOn(PictureSurface* shownOn) {
 
 void PictureWindow::drawn(const ShownChanges& changes) {
   // The pixels are copied from memory, which holds every area, the fills' too, since the window
-  // keeps its memory written; the box around them is what changed.
-  const RECT frameArea = boundsOf(changes);
+  // keeps its memory written. The picture surface takes the areas as they are; into GTK's
+  // picture go the rows of the box around them that differ.
   std::lock_guard lock(framing);
-  if (target) return target->show(surface.rows(), frameArea);
+  if (target) return target->show(surface.rows(), changes);
+  const RECT frameArea = boundsOf(changes);
   RECT area = frameArea;
   if (shownIsOld) area = {0, 0, surface.width(), surface.height()};
   shownIsOld = false;

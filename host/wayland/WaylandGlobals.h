@@ -18,3 +18,7 @@ struct WantedGlobal {
 // One proxy per wanted global, in the order asked: the first global of that interface at the
 // newest version that both sides know, or null where the compositor offers none.
 std::vector<void*> bindGlobals(GdkDisplay* display, std::initializer_list<WantedGlobal> wanted);
+
+// True where the compositor offers a global of the interface that `interface` names, whether or
+// not this program knows it.
+bool offersGlobal(GdkDisplay* display, const char* interface);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "host/wayland/IdleWatch.h"
+#include "host/wayland/SaverLock.h"
 #include "host/wayland/SaverShowing.h"
 
 #include <glib-unix.h>
@@ -27,6 +28,13 @@ bool tellsLostCompositor(const char* text) {
   return false;
 }
 
+// GTK's key bindings ask for the keyboard of the default seat while GTK starts, and complain
+// where the compositor has no seat at all (a headless one): nothing is wrong with the saver, which
+// then simply gets no input.
+bool tellsMissingSeat(const char* text) {
+  return std::strstr(text, "gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed");
+}
+
 GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
   const char* domain = nullptr;
   const char* text = nullptr;
@@ -35,9 +43,12 @@ GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize c
     if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
     if (key == "MESSAGE") text = static_cast<const char*>(fields[i].value);
   }
-  if (domain && text && std::strcmp(domain, "Gdk") == 0 && tellsLostCompositor(text)) {
-    std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", text);
-    return G_LOG_WRITER_HANDLED;
+  if (domain && text && std::strcmp(domain, "Gdk") == 0) {
+    if (tellsLostCompositor(text)) {
+      std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", text);
+      return G_LOG_WRITER_HANDLED;
+    }
+    if (tellsMissingSeat(text)) return G_LOG_WRITER_HANDLED;
   }
   return g_log_writer_default(level, fields, count, nullptr);
 }
@@ -89,7 +100,11 @@ struct MainLoop {
 };
 
 // Shows the saver on `layer` until the main loop ends: by input over the saver, or a signal.
+// Over everything, it shows only where no other saver does; else the one running stays on top,
+// as on X11, and this one ends at once.
 int runUntilStopped(OutputWindow::Layer layer) {
+  std::unique_ptr<SaverLock> onlySaver;
+  if (layer == OutputWindow::Layer::cover && !(onlySaver = SaverLock::takeForSession())) return 0;
   if (!openCompositor()) return failedStart;
   MainLoop main;
   StopSignals signals(main.loop);
@@ -123,16 +138,22 @@ class IdleSaver {
     if (pendingHide) g_source_remove(pendingHide);
   }
 
+  // Where another saver already shows (a zof /s of the compositor's own idle hook), that one
+  // stays and this one waits for the next idle time.
   void show() {
-    if (showing) return;
+    if (showing || !(onlySaver = SaverLock::takeForSession())) return;
     std::string error;
     showing = SaverShowing::start(display, OutputWindow::Layer::cover, [this] { hideSoon(); }, error);
-    if (!showing) std::fprintf(stderr, "zof: %s\n", error.c_str());
+    if (!showing) {
+      std::fprintf(stderr, "zof: %s\n", error.c_str());
+      onlySaver.reset();
+    }
   }
   void hide() {
     if (pendingHide) g_source_remove(pendingHide);
     pendingHide = 0;
     showing.reset();
+    onlySaver.reset();
   }
 
  private:
@@ -145,10 +166,12 @@ class IdleSaver {
     auto* saver = static_cast<IdleSaver*>(self);
     saver->pendingHide = 0;
     saver->showing.reset();
+    saver->onlySaver.reset();
     return G_SOURCE_REMOVE;
   }
 
   GdkDisplay* display;
+  std::unique_ptr<SaverLock> onlySaver;  // held while `showing`
   std::unique_ptr<SaverShowing> showing;
   guint pendingHide = 0;
 };

@@ -27,6 +27,12 @@ package_of() {
     ipcs | setpriv | runuser) echo util-linux ;;
     sway | swaymsg) echo sway ;;
     grim) echo grim ;;
+    swayidle) echo swayidle ;;
+    weston) echo weston ;;
+    mutter) echo mutter ;;
+    kwin_wayland) echo kwin-wayland ;;
+    dbus-run-session) echo dbus-daemon ;;
+    pgrep) echo procps ;;
     timeout | realpath | od | getconf) echo coreutils ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;

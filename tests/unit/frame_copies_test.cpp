@@ -1,6 +1,6 @@
 // The frames that the Wayland host shows from several buffers in turn: each buffer shown holds
 // the whole frame, and the compositor is told every pixel that differs from the frame it showed
-// before, in rectangles of rows that all differ, whichever buffer held what.
+// before, within the areas that the GDI told changed since then, whichever buffer held what.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -35,22 +35,36 @@ Pixels frameOf(const std::vector<Spot>& spots) {
   return frame;
 }
 
-// The smallest rectangle around what differs, as the GDI tells it; empty when nothing does.
-RECT areaBetween(const Pixels& before, const Pixels& after) {
-  RECT area = {width, height, 0, 0};
+// What differs, as the GDI tells it: areas that hold every changed pixel, here each run of them
+// in a row, those that became white as fills and those that became black as copies.
+ShownChanges changesBetween(const Pixels& before, const Pixels& after) {
+  ShownChanges changes;
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (before[static_cast<std::size_t>(y) * width + x] !=
-          after[static_cast<std::size_t>(y) * width + x]) {
-        area = {std::min<LONG>(area.left, x), std::min<LONG>(area.top, y),
-                std::max<LONG>(area.right, x + 1), std::max<LONG>(area.bottom, y + 1)};
+    for (int x = 0; x < width;) {
+      const auto at = [&](int i) { return static_cast<std::size_t>(y) * width + i; };
+      if (before[at(x)] == after[at(x)]) {
+        ++x;
+        continue;
       }
-  return area;
+      const int left = x;
+      const Pixel colour = after[at(x)];
+      while (x < width && before[at(x)] != after[at(x)] && after[at(x)] == colour) ++x;
+      const RECT area = {left, y, x, y + 1};
+      if (colour == whitePixel) changes.fills.push_back({area, colour});
+      else changes.copies.push_back(area);
+    }
+  return changes;
+}
+
+bool inAny(const std::vector<RECT>& areas, int x, int y) {
+  for (const RECT& area : areas)
+    if (x >= area.left && x < area.right && y >= area.top && y < area.bottom) return true;
+  return false;
 }
 
 }  // namespace
 
-TEST(FrameCopies, EachBufferShownHoldsTheFrameAndTheDamageIsExactlyTheRowsThatDiffer) {
+TEST(FrameCopies, EachBufferShownHoldsTheFrameAndTheDamageHoldsWhatChangedSinceTheFrameShown) {
   struct Case {
     const char* name;
     int buffers;  // at the start
@@ -68,6 +82,8 @@ TEST(FrameCopies, EachBufferShownHoldsTheFrameAndTheDamageIsExactlyTheRowsThatDi
       {"a third buffer, black, joins behind the others", 2,
        {{a, 0}, {b, 1}, {ab, 2, true}, {a, 0}, {b, 2}}},
       {"a frame like the one shown tells nothing", 2, {{a, 0}, {a, 1}, {b, 0}}},
+      {"a spot that comes and goes while every buffer is held", 2,
+       {{a, 0}, {b, 1}, {ab, {}}, {b, 0}, {a, 1}}},
   };
   for (const Case& c : cases) {
     FrameCopies copies(width, height);
@@ -84,6 +100,7 @@ TEST(FrameCopies, EachBufferShownHoldsTheFrameAndTheDamageIsExactlyTheRowsThatDi
     source.keepMemoryWritten();
     Pixels drawn = frameOf({});
     std::optional<Pixels> shown;
+    std::vector<RECT> toldSinceShown;
     int stepNumber = 0;
     for (const Step& step : c.steps) {
       ++stepNumber;
@@ -93,29 +110,31 @@ TEST(FrameCopies, EachBufferShownHoldsTheFrameAndTheDamageIsExactlyTheRowsThatDi
         for (const Spot& spot : step.spots)
           if (spot.y == y) source.fill(y, spot.x, spot.x + spot.length, whitePixel);
       }
-      copies.changed(areaBetween(drawn, frame));
+      const ShownChanges changes = changesBetween(drawn, frame);
+      copies.changed(changes);
+      toldSinceShown.insert(toldSinceShown.end(), changes.copies.begin(), changes.copies.end());
+      for (const ShownChanges::Fill& fill : changes.fills) toldSinceShown.push_back(fill.area);
       drawn = frame;
       if (step.adds) addBuffer();
       if (!step.into) continue;
       const Region damage = copies.bring(*step.into, source);
       ASSERT_EQ(buffers[*step.into], frame) << c.name << ", step " << stepNumber;
-      for (int y = 0; y < height; ++y) {
-        bool rowDiffers = false;
-        bool rowDamaged = false;
+      for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
           const bool differs = !shown || (*shown)[static_cast<std::size_t>(y) * width + x] !=
                                              frame[static_cast<std::size_t>(y) * width + x];
           const bool damaged = cairo_region_contains_point(damage.get(), x, y);
-          rowDiffers |= differs;
-          rowDamaged |= damaged;
           if (differs) {
             ASSERT_TRUE(damaged) << c.name << ", step " << stepNumber << ": " << x << ", " << y
                                  << " changed and is not told";
           }
+          if (shown && damaged) {
+            ASSERT_TRUE(inAny(toldSinceShown, x, y))
+                << c.name << ", step " << stepNumber << ": " << x << ", " << y
+                << " is told but lies in no area that changed";
+          }
         }
-        EXPECT_EQ(rowDamaged, rowDiffers)
-            << c.name << ", step " << stepNumber << ": row " << y << " is told but did not change";
-      }
+      toldSinceShown.clear();
       shown = frame;
     }
   }

@@ -2,7 +2,10 @@
 # zof on a Wayland compositor, as a user meets it: the saver over the output and what closes it,
 # the black cover of a second output and outputs that go while it runs, zof --idle, the commands
 # that stay X11's, the dialog, and the end of the compositor under each mode. Runs on a headless
-# sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim.
+# sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim;
+# then, for a table of other compositors (weston, mutter, kwin), the saver's frames, what closes
+# it, a second zof /s, zof --idle and the compositor's end, each compositor nested in an Xvfb,
+# whose screenshots show its output and whose keys and pointer xdotool drives.
 # Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent,
 # from copies of the programs and scripts in a folder that it may enter, since the build's own
 # folders may be closed to others (as root's home is).
@@ -14,7 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 2 ] || fail_setup "usage: zof-wayland-test.sh ZOF SEAT_INPUT"
 zof=$1
 seat_input=$2
-require_tools sway swaymsg grim convert identify cmp runuser setpriv timeout
+require_tools sway swaymsg swayidle grim convert identify cmp runuser setpriv timeout pgrep \
+  weston mutter kwin_wayland dbus-run-session Xvfb xdotool import
 
 # The screenshots stay in shots/ of the folder the test runs in, for people to look at.
 shots=${ZOF_TEST_SHOTS:-$PWD/shots}
@@ -149,10 +153,11 @@ shows_earth() {
 }
 shows_black() { [ "$(convert "$1" -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]; }
 shows_desktop() { [ "$(commonest_colour "$1" "$output_size+0+0")" = "$desktop" ]; }
-# An output comes to look so wait_until 5000 s.
+# An output comes to look so: at once where all is well, within the tests' patience on a loaded
+# machine, where a nested compositor's outputs may take seconds to follow a change.
 becomes() {
   local look=$1 output=$2 name=$3
-  wait_until 5000 eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
+  wait_until "$patience_ms" eval 'screenshot "$output" "$name" && shows_'"$look"' "$shot"'
 }
 
 start_zof() {
@@ -278,6 +283,81 @@ closing_inputs() {
       open=false
     fi
   done
+}
+
+# As on X11, a second zof /s leaves the saver that shows on top and ends at once with 0, and
+# zof --idle shows none of its own while it shows.
+a_second_saver_keeps_the_first() {
+  start_saver || return
+  local first=$zof_pid before
+  before=$(now_ms)
+  timeout 8 "$zof" /s 2>>"$work/zof.stderr"
+  code=$?
+  if [ "$code" != 0 ]; then
+    fail "a second zof /s beside the saver exited with $code, not 0"
+  else
+    note "a second zof /s ended with 0 after $(($(now_ms) - before)) ms"
+  fi
+  running "$first" || fail "the saver ended when a second zof /s started"
+  start_zof --idle 1
+  local idle=$zof_pid
+  sleep 2
+  zof_pid=$first
+  close_with "the first saver, by a key" input key 30
+  # The key is the seat's use, and zof --idle shows the saver on the next idle second, alone.
+  becomes earth HEADLESS-1 idle-after-the-first || fail "zof --idle did not show the saver after the first: $shot"
+  zof_pid=$idle
+  close_with "zof --idle beside the first saver, by SIGTERM" kill -TERM "$idle"
+}
+
+# The zof processes on this test's sway, told by the runtime folder in their environment, since
+# swayidle lets go of what it starts.
+savers_running() {
+  local pid count=0
+  for pid in $(pgrep -x -u "$(id -u)" zof); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" &&
+      count=$((count + 1))
+  done
+  echo "$count"
+}
+
+# The README's swayidle line: the saver after 2 s idle. A small move over it is the seat's use to
+# sway, and 2 s later swayidle runs zof /s again, which must leave the first alone; then one key
+# ends the saver, and it does not come back before the seat has been idle 2 s once more.
+swayidle_recipe_ends_with_one_key() {
+  mkdir -p "$work/bin"
+  ln -sf "$zof" "$work/bin/zof"
+  pointer_to 200 200
+  PATH=$work/bin:$PATH swayidle timeout 2 'zof /s' >>"$work/swayidle.log" 2>&1 &
+  local idle_pid=$!
+  track "$idle_pid"
+  becomes earth HEADLESS-1 swayidle-saver || { fail "swayidle did not start the saver: $shot"; kill "$idle_pid"; return; }
+  pointer_to 200 200
+  pointer_to 201 202
+  sleep 3
+  local savers
+  savers=$(savers_running)
+  [ "$savers" = 1 ] || fail "$savers savers run after a small move and 3 s, not 1"
+  input key 30
+  if ! wait_until 3000 eval '[ "$(savers_running)" = 0 ]'; then
+    fail "one key did not end every saver: $(savers_running) still run"
+  else
+    local back=false
+    local until=$(($(now_ms) + 1500))
+    while [ "$(now_ms)" -lt "$until" ]; do
+      [ "$(savers_running)" = 0 ] || { back=true; break; }
+      sleep 0.1
+    done
+    if $back; then
+      fail "swayidle started the saver again less than 2 s after the key"
+    else
+      becomes earth HEADLESS-1 swayidle-next-idle || fail "swayidle did not start the saver at the next idle time: $shot"
+      input key 30
+      wait_until 3000 eval '[ "$(savers_running)" = 0 ]' || fail "a key did not end the saver of the next idle time"
+    fi
+  fi
+  kill "$idle_pid"
+  wait "$idle_pid" 2>/dev/null
 }
 
 signals_end_it() {
@@ -424,10 +504,12 @@ outputs_that_go_leave_it_running() {
   swaymsg create_output >/dev/null || fail "the nested sway made no second output"
   start_saver_on WL-1 || return
   becomes black WL-2 unplug-cover || fail "WL-2 is not black: $shot"
+  # The outer sway tiles the nested one's outputs side by side, so each output grows when the
+  # other goes: then the picture, made for half the width, has black beside it.
   local steps=(
-    "unplug WL-2|WL-1 earth"
+    "unplug WL-2|WL-1 earth_beside_black"
     "plug WL-3|WL-3 black"
-    "unplug WL-1|WL-3 earth"
+    "unplug WL-1|WL-3 earth_beside_black"
   )
   local step change look output
   for step in "${steps[@]}"; do
@@ -446,6 +528,10 @@ outputs_that_go_leave_it_running() {
   kill "$nested_pid"
   wait "$nested_pid" 2>/dev/null
   export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$outer_sock
+}
+
+shows_earth_beside_black() {
+  shows_earth "$1" && [ "$(commonest_colour "$1" 100x600+900+100)" = '#000000' ]
 }
 
 # On an output of scale 2 the picture is drawn in the output's own pixels, so it has details one
@@ -521,6 +607,205 @@ nothing_else_on_stderr() {
   return 0
 }
 
+# --- Other compositors, nested in an Xvfb --------------------------------------------------
+
+# Headless, none of them can be watched or driven here: weston's screenshots of a headless output
+# come out transparent, and neither mutter's nor kwin's headless outputs take a seat's input from
+# outside. Each runs instead as a window on an Xvfb of its own, with its output the size of
+# sway's above.
+xvfb_pid=
+nested_pid=
+nested_name=
+nested_socket=zof-nested
+start_xvfb() {
+  : >"$work/xvfb.display"
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/xvfb.display" >>"$work/xvfb.log" 2>&1 &
+  xvfb_pid=$!
+  track "$xvfb_pid"
+  wait_until 10000 eval '[ -s "$work/xvfb.display" ]' || { fail "Xvfb did not start: $(tail -n 3 "$work/xvfb.log")"; return 1; }
+  nested_x=:$(head -n 1 "$work/xvfb.display")
+}
+stop_xvfb() {
+  kill "$xvfb_pid" 2>/dev/null
+  wait "$xvfb_pid" 2>/dev/null
+}
+
+# Starts the compositor `nested_name` on the Xvfb, on the socket $nested_socket, and waits until
+# it takes clients; `nested_pid` is the compositor's own process.
+start_nested() {
+  rm -f "$XDG_RUNTIME_DIR/$nested_socket" "$XDG_RUNTIME_DIR/$nested_socket.lock"
+  local log=$work/$nested_name.log
+  case $nested_name in
+    weston)
+      DISPLAY=$nested_x weston --backend=x11-backend.so --socket="$nested_socket" \
+        --width=1024 --height=768 --idle-time=0 >>"$log" 2>&1 &
+      ;;
+    mutter)
+      DISPLAY=$nested_x MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 dbus-run-session -- \
+        mutter --nested --wayland --no-x11 --wayland-display="$nested_socket" >>"$log" 2>&1 &
+      ;;
+    kwin)
+      # kwin_wayland carries a file capability that a process of an unprivileged user here may
+      # not take; a copy, without it, runs. It draws with QPainter (KWIN_COMPOSE=Q): with OpenGL
+      # it would draw through llvmpipe, on every core of a machine that other tests share.
+      [ -x "$work/kwin_wayland" ] || cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+      DISPLAY=$nested_x KWIN_COMPOSE=Q dbus-run-session -- "$work/kwin_wayland" --x11-display "$nested_x" \
+        --width 1024 --height 768 --no-lockscreen --no-global-shortcuts \
+        --socket "$nested_socket" >>"$log" 2>&1 &
+      ;;
+  esac
+  local runner=$!
+  track "$runner"
+  if ! wait_until 20000 eval '[ -S "$XDG_RUNTIME_DIR/$nested_socket" ]'; then
+    fail "$nested_name did not start: $(tail -n 3 "$log")"
+    return 1
+  fi
+  nested_pid=$runner
+  # Under dbus-run-session, the compositor is its child.
+  local process=$nested_name own
+  [ "$nested_name" = kwin ] && process=kwin_wayland
+  own=$(pgrep -P "$runner" -x "$process" | head -n 1)
+  [ -n "$own" ] && nested_pid=$own
+  # The output shows a first frame of its own before any client's.
+  sleep 1
+}
+stop_nested() {
+  kill "$nested_pid" 2>/dev/null
+  wait_until 5000 eval '! running "$nested_pid"'
+  kill -9 "$nested_pid" 2>/dev/null
+  sleep 0.2
+}
+
+start_nested_zof() {
+  WAYLAND_DISPLAY=$nested_socket DISPLAY='' "$zof" "$@" 2>>"$work/nested-zof.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+}
+nested_shot() {
+  if [ "$1" != "$last_shot_name" ]; then
+    shot_count=$((shot_count + 1))
+    last_shot_name=$1
+  fi
+  shot=$shots/$(printf '%02d' "$shot_count")-$nested_name-$1.png
+  DISPLAY=$nested_x import -window root -crop "$output_size+0+0" +repage "$shot" 2>>"$work/import.log"
+}
+nested_becomes() {
+  local look=$1 name=$2
+  wait_until "$patience_ms" eval 'nested_shot "$name" && shows_'"$look"' "$shot"'
+}
+nested_input() { DISPLAY=$nested_x xdotool "$@"; }
+
+# Whatever zof said on stderr there that no step asked for.
+nested_stderr_is_empty() {
+  [ -s "$work/nested-zof.stderr" ] && fail "zof on $nested_name wrote on stderr: $(head -n 5 "$work/nested-zof.stderr")"
+  : >"$work/nested-zof.stderr"
+}
+
+nested_frames_change() {
+  nested_input mousemove 500 400
+  start_nested_zof /s
+  nested_becomes earth saver || { fail "$nested_name did not show the earth: $shot"; kill "$zof_pid"; return 1; }
+  local first=$shot
+  sleep 1
+  nested_shot a-second-later
+  shows_earth "$shot" || fail "on $nested_name the earth is gone a second later: $shot"
+  convert "$first" rgb:- | cmp -s - <(convert "$shot" rgb:-) &&
+    fail "on $nested_name two frames 1 s apart are the same: $first $shot"
+  return 0
+}
+
+nested_second_saver_keeps_the_first() {
+  local before
+  before=$(now_ms)
+  WAYLAND_DISPLAY=$nested_socket DISPLAY='' timeout 8 "$zof" /s 2>>"$work/nested-zof.stderr"
+  code=$?
+  [ "$code" = 0 ] || fail "on $nested_name a second zof /s exited with $code, not 0"
+  running "$zof_pid" || fail "on $nested_name the saver ended when a second zof /s started"
+  nested_shot beside-a-second
+  shows_earth "$shot" || fail "on $nested_name the saver was not on top after a second zof /s: $shot"
+  [ "$code" = 0 ] && note "$nested_name: a second zof /s ended with 0 after $(($(now_ms) - before)) ms"
+}
+
+nested_closing_inputs() {
+  # Each case: what it is, and the xdotool command that closes the saver.
+  local cases=(
+    "a key|key a"
+    "the left button|click 1"
+    "a move of 20 pixels|mousemove_relative 20 0"
+  )
+  local c what action
+  for c in "${cases[@]}"; do
+    IFS='|' read -r what action <<<"$c"
+    running "$zof_pid" || { nested_input mousemove 500 400; start_nested_zof /s; }
+    nested_becomes earth "before-${what// /-}" || { fail "$nested_name did not show the earth: $shot"; kill "$zof_pid"; return; }
+    # Where the pointer is seen first, whenever the compositor tells the saver.
+    nested_input mousemove 501 400
+    sleep 0.3
+    # shellcheck disable=SC2086  # the action is a list of words
+    close_with "$nested_name, $what" nested_input $action
+  done
+}
+
+# Where the compositor tells idle time (kwin), the saver shows after 1 s without input and a key
+# hides it; elsewhere zof --idle says in one line that it cannot and exits 1.
+nested_idle() {
+  local idle=$1
+  start_nested_zof --idle 1
+  if [ "$idle" = none ]; then
+    await_exit "$zof_pid"
+    [ "$code" = 1 ] && [ "$(wc -l <"$work/nested-zof.stderr")" = 1 ] &&
+      grep -q 'tells no idle time' "$work/nested-zof.stderr" ||
+      fail "zof --idle 1 on $nested_name, which tells no idle time, ended with $code and said: $(cat "$work/nested-zof.stderr")"
+    : >"$work/nested-zof.stderr"
+    return
+  fi
+  nested_becomes earth idle-shown || { fail "zof --idle 1 on $nested_name did not show the saver: $shot"; kill "$zof_pid"; return; }
+  nested_input key a
+  nested_becomes not_earth idle-hidden || fail "a key did not hide the idle saver on $nested_name: $shot"
+  running "$zof_pid" || fail "zof --idle ended on a key on $nested_name"
+  close_with "zof --idle on $nested_name, by SIGTERM" kill -TERM "$zof_pid"
+}
+shows_not_earth() { ! shows_earth "$1"; }
+
+nested_lost_compositor() {
+  start_nested_zof /s
+  nested_becomes earth before-losing || { fail "$nested_name did not show the earth: $shot"; kill "$zof_pid"; return; }
+  kill -9 "$nested_pid"
+  await_exit "$zof_pid"
+  if [ "$code" != 1 ] || [ "$(wc -l <"$work/nested-zof.stderr")" != 1 ] ||
+    ! grep -q '^zof: lost the Wayland compositor' "$work/nested-zof.stderr"; then
+    fail "zof /s on $nested_name, killed, ended with '$code' and said: $(cat "$work/nested-zof.stderr")"
+    kill -9 "$zof_pid" 2>/dev/null
+  fi
+  : >"$work/nested-zof.stderr"
+}
+
+# Each compositor and the idle protocol it offers ("none" where it offers none).
+other_compositors() {
+  local table=(
+    "weston|none"
+    "mutter|none"
+    "kwin|ext-idle-notify-v1"
+  )
+  start_xvfb || return
+  local row idle
+  for row in "${table[@]}"; do
+    IFS='|' read -r nested_name idle <<<"$row"
+    : >"$work/nested-zof.stderr"
+    start_nested || continue
+    if nested_frames_change; then
+      nested_second_saver_keeps_the_first
+      close_with "$nested_name, SIGTERM" kill -TERM "$zof_pid"
+    fi
+    nested_closing_inputs
+    nested_idle "$idle"
+    nested_stderr_is_empty
+    nested_lost_compositor
+    stop_nested
+  done
+  stop_xvfb
+}
+
 [ -n "${ZOF_TEST_SHOTS:-}" ] || note "screenshots in $shots"
 start_sway || finish_cases
 run_case frames_show_the_earth_and_change
@@ -528,6 +813,8 @@ run_case frames_damage_only_what_changed
 run_case frames_reuse_their_buffers
 run_case closing_inputs
 run_case signals_end_it
+run_case a_second_saver_keeps_the_first
+run_case swayidle_recipe_ends_with_one_key
 run_case commands_under_wayland
 run_case dialog_opens_on_wayland
 run_case setting_options_hold
@@ -540,4 +827,5 @@ run_case outputs_that_go_leave_it_running
 run_case nothing_else_on_stderr
 stop_sway
 run_case lost_compositor_ends_each_mode
+run_case other_compositors
 finish_cases
