@@ -16,6 +16,7 @@
 #include "platform/scrnsave.h"
 #include "platform/soft/user/dialog_template.h"
 #include "platform/win.h"
+#include "saver/ScreenSaver.h"
 #include "settings/SettingsTable.h"
 
 namespace {
@@ -81,10 +82,10 @@ const char* const description =
     "and a winged visitor, or the earth with a fence. Over it, circles pulse, a chick walks\n"
     "across and a curtain of lines is drawn.\n"
     "\n"
-    "These are the nine settings of Zof's own configuration dialog, in Japanese, which\n"
-    "\"zof /c\" opens and which saves them in ~/.config/zof/KivScrSvr.ini. A value set here\n"
-    "that differs from its default overrides the dialog's for xscreensaver; the others keep\n"
-    "what the dialog saved.\n";
+    "These are the nine settings of Zof's own configuration dialog, in Japanese. Run from\n"
+    "here, Zof shows what these controls say and never reads the file of that dialog\n"
+    "(\"zof /c\", ~/.config/zof/KivScrSvr.ini), which sets what Zof shows when it runs any\n"
+    "other way: zof /s, zof --idle, swayidle or MATE's screen saver.\n";
 
 void printXScreenSaverConfig() {
   const std::map<int, std::string> texts = dialogTexts();
@@ -99,8 +100,8 @@ void printXScreenSaverConfig() {
       continue;
     }
     // A list shows only the chosen entry, so each entry names its setting. The default's entry
-    // gives no option, as xscreensaver's own entries have it: the line then stays short, and a
-    // setting left at its default keeps what the dialog saved.
+    // gives no option, as xscreensaver's own entries have it: the line then stays short, and
+    // the entry's fixed --no-settings-file makes the saver start from that default.
     choices += "      <select id=\"" + idOf(setting) + "\">\n";
     const auto radios = setting.radios();
     for (std::size_t i = 0; i < radios.size(); ++i) {
@@ -123,6 +124,7 @@ void printXScreenSaverConfig() {
       "<screensaver name=\"zof\" _label=\"Zof\">\n"
       "\n"
       "  <command arg=\"--root\"/>\n"
+      "  <command arg=\"%s\"/>\n"
       "\n"
       "  <hgroup>\n"
       "    <vgroup>\n"
@@ -137,7 +139,8 @@ void printXScreenSaverConfig() {
       "%s"
       "  </_description>\n"
       "</screensaver>\n",
-      numbers.c_str(), choices.c_str(), escaped(description, false).c_str());
+      noSettingsFileOption, numbers.c_str(), choices.c_str(),
+      escaped(description, false).c_str());
 }
 
 // Dashes as roff writes them in options, so that they stay hyphen-minus signs.

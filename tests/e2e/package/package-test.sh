@@ -199,8 +199,13 @@ xscreensaver_entry_describes_the_hack() {
     fail "zof.xml does not name the hack zof"
   [ "$(xmllint --xpath 'string(/screensaver/@_label)' "$config")" = Zof ] ||
     fail "zof.xml does not label the hack Zof"
-  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$config")" = --root ] ||
-    fail "zof.xml does not run the hack with --root"
+  # Drawn where xscreensaver says, from the entry's own settings alone: a control left at its
+  # default writes no option, and the file of zof's dialog must not fill that gap.
+  local fixed
+  fixed=$(xmllint --xpath '/screensaver/command/@arg' "$config" 2>/dev/null | sed 's/^ *arg="//; s/"$//' | tr '\n' ' ')
+  [ "$fixed" = "--root --no-settings-file " ] ||
+    fail "zof.xml runs the hack with '$fixed', not '--root --no-settings-file'"
+  zof_takes --no-settings-file || fail "zof refuses the entry's fixed --no-settings-file"
   local description
   description=$(xmllint --xpath 'string(/screensaver/_description)' "$config")
   grep -q 'chick' <<<"$description" || fail "zof.xml has no description: '$description'"

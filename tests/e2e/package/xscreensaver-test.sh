@@ -3,7 +3,8 @@
 # ~/.xscreensaver names the installed hack, xscreensaver-command -activate starts it in
 # xscreensaver's own window, where its frames show, and -deactivate ends it at once, leaving no
 # process and no shared memory behind. The hack's line may carry setting options, which show
-# over the user's KivScrSvr.ini. xscreensaver runs no hack for root, so as root the test runs
+# over the user's KivScrSvr.ini, or, as xscreensaver's entry writes it, --no-settings-file, after
+# which only the line and the defaults count. xscreensaver runs no hack for root, so as root the test runs
 # everything as the system user zoftest, which it makes when it is missing.
 #   xscreensaver-test.sh FOLDER [SCREENSHOTS]
 # FOLDER holds the package (make-package.sh); a screenshot of the saver under the daemon for
@@ -122,11 +123,17 @@ stop_daemon() {
   wait "$daemon_pid" 2>/dev/null
 }
 
-# The settings as the dialog writes them, in the user's own folder: the shore, which is bright,
-# and otherwise the defaults, ten lines among them.
-mkdir -p "$HOME/.config/zof"
-printf '[KivScrnSvr]\r\nBackType=1\r\n' >"$HOME/.config/zof/KivScrSvr.ini"
-cp "$HOME/.config/zof/KivScrSvr.ini" "$work/settings-before"
+# The settings as the dialog writes them, in the user's own folder, from keys and values such
+# as "BackType=1 LineNum=0".
+write_settings() {
+  mkdir -p "$HOME/.config/zof"
+  local pair
+  {
+    printf '[KivScrnSvr]\r\n'
+    for pair in $1; do printf '%s\r\n' "$pair"; done
+  } >"$HOME/.config/zof/KivScrSvr.ini"
+  cp "$HOME/.config/zof/KivScrSvr.ini" "$work/settings-before"
+}
 
 # ~/.xscreensaver with one program, the one xscreensaver runs whenever it blanks the screen.
 write_preferences() {
@@ -148,10 +155,12 @@ PREFERENCES
 # stand for /usr/libexec/xscreensaver and /usr/bin.
 export PATH=$root/usr/libexec/xscreensaver:$root/usr/bin:$PATH
 
-# One line of ~/.xscreensaver for the hack: the background it shows (the file's shore, or the
-# earth), whether the curtain is drawn, and the name of the screenshot kept for the reader.
+# One line of ~/.xscreensaver for the hack, the settings of the user's file, the background it
+# shows (the file's shore, or the earth), whether the curtain is drawn, and the name of the
+# screenshot kept for the reader.
 saver_runs_in_xscreensavers_window_until_deactivated() {
-  local line=$1 background=$2 curtain=$3 keep=$4
+  local line=$1 settings=$2 background=$3 curtain=$4 keep=$5
+  write_settings "$settings"
   write_preferences "$line"
   start_daemon || return
   xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
@@ -234,17 +243,23 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
     fail "'$line' changed KivScrSvr.ini: $(od -c "$HOME/.config/zof/KivScrSvr.ini" | head -n 3)"
 }
 
-# Each line of the hack, as a user writes it or xscreensaver-settings does, with what shows,
-# the curtain, and the name of its screenshot. Split at " | ".
+# Each line of the hack, as a user writes it or xscreensaver-settings does, with the settings of
+# the file, what shows, the curtain, and the name of its screenshot. Split at " | ". The file's
+# shore is bright, and its other settings are the defaults, ten lines among them, unless it says
+# otherwise. The line of xscreensaver's entry, with a list set to the earth and the lines left at
+# their default, shows the entry's ten lines whatever the file holds.
 hack_lines=(
-  "$root/usr/libexec/xscreensaver/zof | shore | curtain | without-arguments"
-  "zof --root | shore | curtain | as-its-entry-runs-it"
-  "zof --root --background earth --lines 0 | earth | none | earth-without-curtain"
+  "$root/usr/libexec/xscreensaver/zof | BackType=1 | shore | curtain | without-arguments"
+  "zof --root | BackType=1 | shore | curtain | the-file-beside-a-line-of-its-own"
+  "zof --root --background earth --lines 0 | BackType=1 | earth | none | earth-without-curtain"
+  "zof --root --no-settings-file --background earth | BackType=1 LineNum=0 | earth | curtain | as-its-entry-runs-it"
 )
 for c in "${hack_lines[@]}"; do
-  IFS='|' read -r line background curtain keep <<<"$c"
+  IFS='|' read -r line settings background curtain keep <<<"$c"
   line=${line% }
-  run_named_case "hack line '${line#"$root"/}'" saver_runs_in_xscreensavers_window_until_deactivated \
-    "$line" "${background// /}" "${curtain// /}" "${keep// /}"
+  settings=$(echo $settings)
+  run_named_case "hack line '${line#"$root"/}' over '$settings'" \
+    saver_runs_in_xscreensavers_window_until_deactivated \
+    "$line" "$settings" "${background// /}" "${curtain// /}" "${keep// /}"
 done
 finish_cases
