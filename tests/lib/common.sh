@@ -38,6 +38,11 @@ package_of() {
     col) echo bsdextrautils ;;
     ldd) echo libc-bin ;;
     xscreensaver | xscreensaver-command) echo xscreensaver ;;
+    mate-screensaver | mate-screensaver-command | mate-screensaver-preferences) echo mate-screensaver ;;
+    gsettings) echo libglib2.0-bin ;;
+    dbus-run-session) echo dbus-daemon ;;
+    unshare) echo util-linux ;;
+    mount) echo mount ;;
     *) return 1 ;;
   esac
 }
