@@ -1,6 +1,7 @@
 // zof-settings-texts: what the package tells of the nine settings, written from the settings
 // table when Zof is built, so that no row is stated twice: xscreensaver's entry for Zof, whose
-// controls xscreensaver-settings turns into zof's setting options, and zof(6) with those options.
+// controls xscreensaver-settings turns into zof's setting options, and the man pages of zof and
+// zof-render with those options.
 //   zof-settings-texts --xscreensaver-config      prints zof.xml
 //   zof-settings-texts --man-page TEMPLATE        prints TEMPLATE with the options put in
 #include <algorithm>

@@ -27,7 +27,7 @@ package_of() {
     ipcs | setpriv | runuser) echo util-linux ;;
     sway | swaymsg) echo sway ;;
     grim) echo grim ;;
-    timeout | realpath | od | getconf | stat) echo coreutils ;;
+    timeout | realpath | od | getconf | stat | comm) echo coreutils ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;
     dpkg-deb) echo dpkg ;;

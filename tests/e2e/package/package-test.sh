@@ -10,7 +10,7 @@ folder=$1
 
 # shellcheck source=../../lib/xvfb.sh
 . "$(dirname "$0")/../../lib/xvfb.sh"
-require_tools dpkg-deb lintian desktop-file-validate xmllint man col identify convert import \
+require_tools dpkg-deb lintian comm desktop-file-validate xmllint man col identify convert import \
   xvfb-run xdotool od ldd
 rerun_under_xvfb --seconds 150 1024x768 -noreset -- "$@"
 
@@ -152,6 +152,29 @@ man_pages_describe_modes_options_files_and_exit_codes() {
   for word in "--size" "--frames" "--seed" "--ini" "--set" "--out" "--every" "--gif" "--bench" \
     "--pictures" "ZOF_CONFIG_DIR" "KivScrSvr.ini" "EXIT STATUS"; do
     grep -qF -- "$word" <<<"$text" || fail "zof-render(1) does not mention '$word'"
+  done
+}
+
+# Every option that a program's --help names, its man page names too, and the other way round;
+# and for zof the Windows modes beside them.
+#   man_page_and_help_name_the_same_options <program> <page> [word...]
+man_page_and_help_name_the_same_options() {
+  local program=$1 page=$2
+  shift 2
+  local help text
+  help=$("$root/usr/bin/$program" --help)
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/$page" 2>/dev/null | col -b)
+  options() { grep -oE -- '--[a-z][a-z0-9-]*' | sort -u; }
+  local only
+  only=$(comm -23 <(options <<<"$help") <(options <<<"$text") | tr '\n' ' ')
+  [ -z "$only" ] || fail "$program --help names $only, which $page does not"
+  only=$(comm -13 <(options <<<"$help") <(options <<<"$text") | tr '\n' ' ')
+  [ -z "$only" ] || fail "$page names $only, which $program --help does not"
+  [ "$(options <<<"$help" | wc -l)" -gt 5 ] || fail "$program --help names hardly an option: $help"
+  local word
+  for word in "$@"; do
+    grep -qF -- "$word" <<<"$help" || fail "$program --help does not name $word"
+    grep -qF -- "$word" <<<"$text" || fail "$page does not name $word"
   done
 }
 
@@ -406,6 +429,17 @@ run_case package_is_named_and_related_as_debian_expects
 run_case package_holds_exactly_the_files_a_user_needs
 run_case lintian_reports_nothing
 run_case man_pages_describe_modes_options_files_and_exit_codes
+# The program, its page, and the words besides options that both must name.
+pages_and_help=(
+  "zof | man6/zof.6.gz | /s /p /c --version"
+  "zof-render | man1/zof-render.1.gz | --version"
+)
+for c in "${pages_and_help[@]}"; do
+  IFS='|' read -r program page words <<<"$c"
+  # shellcheck disable=SC2086  # the words
+  run_named_case "$(echo $page) and $(echo $program) --help name the same options" \
+    man_page_and_help_name_the_same_options $program $page $words
+done
 run_case copyright_is_machine_readable
 run_case desktop_entry_opens_the_dialog
 run_case screen_saver_theme_runs_the_hack
