@@ -120,6 +120,20 @@ draws_in_a_lent_window() {
 # The shared memory segments that the process made.
 segments_of() { ipcs -m -p | awk -v pid="$1" '$3 == pid' | wc -l; }
 
+# After ASKED told the daemon to end the saver at BEFORE (now_ms): the process has ended, its
+# shared memory with it, SEGMENTS segments when it ran, and no other zof is left.
+#   ended_leaving_nothing <pid> <segments> <asked> <before>
+ended_leaving_nothing() {
+  if alive "$1"; then
+    fail "zof still runs $patience_text after $3"
+  else
+    note "zof ended $(($(now_ms) - $4)) ms after $3"
+  fi
+  has_no_zof || fail "a zof process is left after $3: $(zof_pids | tr '\n' ' ')"
+  [ "$2" -ge 1 ] || note "zof shared no memory with the server"
+  [ "$(segments_of "$1")" = 0 ] || fail "zof's shared memory outlived it"
+}
+
 screen_mean() { convert "$1" -format '%[fx:mean]' info: 2>/dev/null; }
 # Neither a daemon's black nor the white root: the saver's picture, drawn.
 screen_drawn() { awk -v m="$(screen_mean "$1")" 'BEGIN { exit !(m != "" && m > 0.05 && m < 0.9) }'; }

@@ -161,14 +161,8 @@ saver_shows_the_files_settings_until_deactivated() {
   local before
   before=$(now_ms)
   mate-screensaver-command --deactivate >/dev/null 2>&1 || fail "mate-screensaver-command --deactivate failed"
-  if ! wait_until "$patience_ms" eval '! alive "$pid"'; then
-    fail "zof still runs $patience_text after --deactivate"
-  else
-    note "zof ended $(($(now_ms) - before)) ms after --deactivate"
-  fi
-  has_no_zof || fail "a zof process is left after --deactivate: $(zof_pids | tr '\n' ' ')"
-  [ "$segments" -ge 1 ] || note "zof shared no memory with the server"
-  [ "$(segments_of "$pid")" = 0 ] || fail "zof's shared memory outlived it"
+  wait_until "$patience_ms" eval '! alive "$pid"'
+  ended_leaving_nothing "$pid" "$segments" --deactivate "$before"
   stop_daemon
   has_no_zof || fail "a zof process is left after the daemon ended"
   settings_unchanged || fail "the screen saver's zof changed KivScrSvr.ini"

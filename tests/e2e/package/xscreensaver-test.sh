@@ -96,14 +96,7 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
     fi
     sleep 0.01
   done
-  if alive "$pid"; then
-    fail "zof still runs $patience_text after -deactivate"
-  else
-    note "zof ended $(($(now_ms) - before)) ms after -deactivate"
-  fi
-  has_no_zof || fail "a zof process is left after -deactivate: $(zof_pids | tr '\n' ' ')"
-  [ "$segments" -ge 1 ] || note "zof shared no memory with the server"
-  [ "$(segments_of "$pid")" = 0 ] || fail "zof's shared memory outlived it"
+  ended_leaving_nothing "$pid" "$segments" -deactivate "$before"
   stop_daemon
   has_no_zof || fail "a zof process is left after the daemon ended"
   settings_unchanged ||
