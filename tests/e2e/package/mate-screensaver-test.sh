@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The installed zof as a theme of MATE's screen saver, as a user with a fresh home meets it in a
-# session bus of its own: mate-screensaver-preferences lists Zof among the themes and shows it in
-# its preview; chosen, mate-screensaver-command --activate starts it in the screen saver's own
+# session bus of its own: mate-screensaver-preferences lists Zof among the themes, and chosen
+# there shows it in its preview; mate-screensaver-command --activate then starts it in its own
 # window, where the settings of the user's KivScrSvr.ini show, and --deactivate ends it, leaving
 # no process and no shared memory behind.
 #   mate-screensaver-test.sh FOLDER [SCREENSHOTS]
@@ -45,8 +45,8 @@ esac
 start_inside "$2"
 export XDG_DATA_DIRS=$root/usr/share:/usr/share XDG_CURRENT_DESKTOP=MATE
 
-# The screen saver's settings as mate-screensaver-preferences writes them: Zof, the one theme,
-# and no lock, which would ask for a password that the user has not.
+# The screen saver's settings as mate-screensaver-preferences writes them when Zof is chosen and
+# the lock is left off, which would ask for a password that the user has not.
 choose_zof() {
   gsettings set org.mate.screensaver mode single &&
     gsettings set org.mate.screensaver themes "['screensavers-zof']" &&
@@ -54,30 +54,47 @@ choose_zof() {
     gsettings set org.mate.screensaver idle-activation-enabled false
 }
 
-# The names of the themes that the preferences list, one a line, read from the accessibility
-# tree of the running mate-screensaver-preferences.
-listed_themes() {
-  /usr/bin/python3 - <<'PYTHON' 2>/dev/null
+# The themes that the running mate-screensaver-preferences lists, read from its accessibility
+# tree: their names, one a line, or with "choose NAME" the one of that name selected in the
+# list, as a click selects it, which prints it.
+themes_of_the_preferences() {
+  /usr/bin/python3 - "$@" <<'PYTHON' 2>/dev/null
+import sys
 import gi
 gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi
 
-def names(node, depth=0):
+def list_of(node, depth=0):
     if node is None or depth > 40:
-        return
-    if node.get_role() == Atspi.Role.TABLE_CELL and node.get_name():
-        yield node.get_name()
+        return None
+    if node.get_role() in (Atspi.Role.TREE_TABLE, Atspi.Role.TABLE):
+        return node
     for i in range(node.get_child_count()):
-        yield from names(node.get_child_at_index(i), depth + 1)
+        found = list_of(node.get_child_at_index(i), depth + 1)
+        if found:
+            return found
+    return None
 
 desktop = Atspi.get_desktop(0)
 for i in range(desktop.get_child_count()):
     application = desktop.get_child_at_index(i)
-    if application is not None and application.get_name() == "mate-screensaver-preferences":
-        for name in names(application):
+    if application is None or application.get_name() != "mate-screensaver-preferences":
+        continue
+    themes = list_of(application)
+    if themes is None:
+        continue
+    for j in range(themes.get_child_count()):
+        # The list's first child is the header of its one column.
+        if themes.get_child_at_index(j).get_role() != Atspi.Role.TABLE_CELL:
+            continue
+        name = themes.get_child_at_index(j).get_name()
+        if len(sys.argv) == 1:
+            print(name)
+        elif sys.argv[1:] == ["choose", name] and themes.get_selection_iface().select_child(j):
             print(name)
 PYTHON
 }
+listed_themes() { themes_of_the_preferences | grep -v '^$'; }
 lists_zof() { listed_themes | grep -qx Zof; }
 not_one_colour() {
   awk -v d="$(convert "$1" -crop "$2" +repage -format '%[fx:standard_deviation]' info: 2>/dev/null)" \
@@ -87,8 +104,10 @@ preferences_window() {
   xdotool search --onlyvisible --name '^Screensaver Preferences$' 2>/dev/null | head -n 1
 }
 
-zof_is_listed_and_previewed_by_the_preferences() {
-  choose_zof || { fail "gsettings cannot choose Zof"; return; }
+# A fresh user's preferences, which blank the screen and choose no theme.
+zof_is_listed_chosen_and_previewed_in_the_preferences() {
+  [ "$(gsettings get org.mate.screensaver mode)" = "'blank-only'" ] ||
+    fail "a fresh user's screen saver does not only blank the screen"
   mate-screensaver-preferences >>"$work/preferences.log" 2>&1 &
   local preferences=$!
   track "$preferences"
@@ -97,6 +116,10 @@ zof_is_listed_and_previewed_by_the_preferences() {
   else
     note "themes: $(listed_themes | tr '\n' ',' | sed 's/,$//')"
   fi
+  [ "$(themes_of_the_preferences choose Zof)" = Zof ] || fail "Zof cannot be chosen in the list"
+  local chosen="'single' ['screensavers-zof']"
+  wait_until "$patience_ms" eval '[ "$(gsettings get org.mate.screensaver mode) $(gsettings get org.mate.screensaver themes)" = "$chosen" ]' ||
+    fail "choosing Zof set the mode $(gsettings get org.mate.screensaver mode) and the themes $(gsettings get org.mate.screensaver themes), not $chosen"
   # The chosen theme shows in the preview, a window of the preferences lent to zof.
   if wait_until "$patience_ms" has_zof; then
     local pid
@@ -168,7 +191,7 @@ saver_shows_the_files_settings_until_deactivated() {
   settings_unchanged || fail "the screen saver's zof changed KivScrSvr.ini"
 }
 
-run_case zof_is_listed_and_previewed_by_the_preferences
+run_case zof_is_listed_chosen_and_previewed_in_the_preferences
 # The settings of the file, what they show, and the name of the screenshot. Split at " | ".
 file_settings=(
   "BackType=1 | shore | curtain | mate-shore"
