@@ -37,7 +37,7 @@ package_of() {
     man) echo man-db ;;
     col) echo bsdextrautils ;;
     ldd) echo libc-bin ;;
-    xscreensaver | xscreensaver-command) echo xscreensaver ;;
+    xscreensaver | xscreensaver-command | xscreensaver-settings) echo xscreensaver ;;
     mate-screensaver | mate-screensaver-command | mate-screensaver-preferences) echo mate-screensaver ;;
     gsettings) echo libglib2.0-bin ;;
     dbus-run-session) echo dbus-daemon ;;

@@ -13,8 +13,9 @@ zof_as_a_user_loaded=1
 # --- Outside --------------------------------------------------------------------------------
 
 # Unpacks the package of FOLDER into `outer`, made here and removed at exit, as `outer/root`,
-# with this script, the calling one and the test library beside it in `outer/tests`, and an
-# empty home in `outer/home`; `run_as` is what runs a command as the user, `user` the user's name.
+# with this script, the calling one, accessible.py and the test library beside them in
+# `outer/tests`, and an empty home in `outer/home`; `run_as` is what runs a command as the user,
+# `user` the user's name.
 #   prepare_user_run <folder>
 prepare_user_run() {
   local folder=$1
@@ -29,7 +30,7 @@ prepare_user_run() {
   mkdir -p "$outer/tests/e2e/package" "$outer/tests/lib" "$outer/home"
   local here
   here=$(dirname "${BASH_SOURCE[0]}")
-  cp "$0" "$here/as-a-user.sh" "$outer/tests/e2e/package/"
+  cp "$0" "$here/as-a-user.sh" "$here/accessible.py" "$outer/tests/e2e/package/"
   cp "$here/../../lib/common.sh" "$here/../../lib/xvfb.sh" "$outer/tests/lib/"
   chmod -R a+rX "$outer/root" "$outer/tests"
   run_as=()
@@ -43,6 +44,12 @@ prepare_user_run() {
     chown zoftest: "$outer/home"
     run_as=(setpriv --reuid=zoftest --regid=zoftest --init-groups)
   fi
+}
+
+# accessible.py runs on Debian's own python3, which python3-gi serves, whatever else PATH leads to.
+require_accessibility() {
+  /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
+    fail_setup "python3 cannot read the accessibility tree (Debian: apt-get install python3-gi gir1.2-atspi-2.0; ./dev test installs them)"
 }
 
 # Runs this script again with --inside and `outer` as the user, on a new Xvfb of 1024x768 with a
@@ -75,11 +82,12 @@ run_as_the_user() {
 
 # --- Inside ---------------------------------------------------------------------------------
 
-# Sets `root` (the unpacked package), `installed` (its zof) and `work` (a folder of the home,
-# which the outer run keeps when a case failed) from the folder that the outer run gave.
+# Sets `outer`, `root` (the unpacked package), `installed` (its zof) and `work` (a folder of the
+# home, which the outer run keeps when a case failed) from the folder that the outer run gave.
 #   start_inside <outer>
 start_inside() {
-  root=$1/root
+  outer=$1
+  root=$outer/root
   installed=$root/usr/bin/zof
   work=$HOME/run
   mkdir -p "$work"
@@ -172,10 +180,10 @@ settings_unchanged() { cmp -s "$work/settings-before" "$HOME/.config/zof/KivScrS
 
 # Three screenshots a while apart of the saver: the first drawn one, kept as saver-NAME.png in
 # the home, one that differs from it (the circles grow, the chick walks) and one more, whose
-# paths go to `shots`. Each of them shows the background, the earth or any other, and the curtain
-# or none: a pass of the curtain has a frame or two without a line, so it counts as drawn when
-# one of the pictures shows it. WHAT names the saver in the failures.
-#   pictures_show <what> <name> <earth | other> <curtain | none>
+# paths go to `shots`. Each of them shows the background, the earth, any other or any at all,
+# and the curtain or none: a pass of the curtain has a frame or two without a line, so it counts
+# as drawn when one of the pictures shows it. WHAT names the saver in the failures.
+#   pictures_show <what> <name> <earth | other | any> <curtain | none>
 shots=()
 pictures_show() {
   local what=$1 keep=$2 background=$3 curtain=$4
@@ -193,11 +201,10 @@ pictures_show() {
   shots+=("$shot")
   local picture rows=
   for picture in "${shots[@]}"; do
-    if [ "$background" = earth ]; then
-      is_earth "$picture" || fail "$what does not show the earth: $picture"
-    else
-      ! is_earth "$picture" || fail "$what shows the earth: $picture"
-    fi
+    case $background in
+      earth) is_earth "$picture" || fail "$what does not show the earth: $picture" ;;
+      other) ! is_earth "$picture" || fail "$what shows the earth: $picture" ;;
+    esac
     rows+=$(curtain_rows "$picture")
   done
   if [ "$curtain" = curtain ] && [ -z "$rows" ]; then

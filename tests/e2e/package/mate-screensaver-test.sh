@@ -32,9 +32,7 @@ case ${1:-} in
   *)
     require_tools mate-screensaver mate-screensaver-command mate-screensaver-preferences \
       gsettings dbus-run-session unshare mount xdotool xwininfo import convert compare ipcs cmp od
-    # Debian's own python3, which python3-gi serves, whatever else PATH leads to.
-    /usr/bin/python3 -c 'import gi; gi.require_version("Atspi", "2.0")' 2>/dev/null ||
-      fail_setup "python3 cannot read the accessibility tree (Debian: apt-get install python3-gi gir1.2-atspi-2.0; ./dev test installs them)"
+    require_accessibility
     [ "$(id -u)" -eq 0 ] || fail_setup "the test lays a folder over /usr/libexec/xscreensaver in a mount namespace, which needs root"
     [ -d /usr/libexec/xscreensaver ] || fail_setup "/usr/libexec/xscreensaver is missing; xscreensaver makes it"
     exec unshare --mount --propagation private "$BASH" "$0" --mounted "$@"
@@ -55,44 +53,9 @@ choose_zof() {
 }
 
 # The themes that the running mate-screensaver-preferences lists, read from its accessibility
-# tree: their names, one a line, or with "choose NAME" the one of that name selected in the
-# list, as a click selects it, which prints it.
+# tree, with accessible.py's arguments after the program's name.
 themes_of_the_preferences() {
-  /usr/bin/python3 - "$@" <<'PYTHON' 2>/dev/null
-import sys
-import gi
-gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi
-
-def list_of(node, depth=0):
-    if node is None or depth > 40:
-        return None
-    if node.get_role() in (Atspi.Role.TREE_TABLE, Atspi.Role.TABLE):
-        return node
-    for i in range(node.get_child_count()):
-        found = list_of(node.get_child_at_index(i), depth + 1)
-        if found:
-            return found
-    return None
-
-desktop = Atspi.get_desktop(0)
-for i in range(desktop.get_child_count()):
-    application = desktop.get_child_at_index(i)
-    if application is None or application.get_name() != "mate-screensaver-preferences":
-        continue
-    themes = list_of(application)
-    if themes is None:
-        continue
-    for j in range(themes.get_child_count()):
-        # The list's first child is the header of its one column.
-        if themes.get_child_at_index(j).get_role() != Atspi.Role.TABLE_CELL:
-            continue
-        name = themes.get_child_at_index(j).get_name()
-        if len(sys.argv) == 1:
-            print(name)
-        elif sys.argv[1:] == ["choose", name] and themes.get_selection_iface().select_child(j):
-            print(name)
-PYTHON
+  /usr/bin/python3 "$outer/tests/e2e/package/accessible.py" mate-screensaver-preferences "${@:-list}" 2>/dev/null
 }
 listed_themes() { themes_of_the_preferences | grep -v '^$'; }
 lists_zof() { listed_themes | grep -qx Zof; }

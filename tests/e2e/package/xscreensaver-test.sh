@@ -4,8 +4,10 @@
 # xscreensaver's own window, where its frames show, and -deactivate ends it at once, leaving no
 # process and no shared memory behind. The hack's line may carry setting options, which show
 # over the user's KivScrSvr.ini, or, as xscreensaver's entry writes it, --no-settings-file, after
-# which only the line and the defaults count. xscreensaver runs no hack for root, so as root the
-# test runs everything as the system user zoftest, which it makes when it is missing.
+# which only the line and the defaults count. A fresh user's list, which xscreensaver-settings
+# writes on a first change, takes Zof's line as the README puts it. xscreensaver runs no hack for
+# root, so as root the test runs everything as the system user zoftest, which it makes when it
+# is missing.
 #   xscreensaver-test.sh FOLDER [SCREENSHOTS]
 # FOLDER holds the package (make-package.sh); a screenshot of the saver under the daemon for
 # each of the hack's lines is kept in SCREENSHOTS.
@@ -14,9 +16,11 @@ set -uo pipefail
 . "$(dirname "$0")/as-a-user.sh"
 
 if [ "${1:-}" != --inside ]; then
-  require_tools xscreensaver xscreensaver-command xwininfo import convert compare ipcs cmp od
+  require_tools xscreensaver xscreensaver-command xscreensaver-settings dbus-run-session xwininfo \
+    import convert compare ipcs cmp od
+  require_accessibility
   prepare_user_run "$1"
-  run_as_the_user 150 "$1" "${2:-}"
+  run_as_the_user 240 "$1" "${2:-}"
 fi
 
 # From here on: the unprivileged user, on the X server. The outer run removes the home, and
@@ -62,9 +66,18 @@ export PATH=$root/usr/libexec/xscreensaver:$root/usr/bin:$PATH
 # shows (the file's shore, or the earth), whether the curtain is drawn, and the name of the
 # screenshot kept for the reader.
 saver_runs_in_xscreensavers_window_until_deactivated() {
-  local line=$1 settings=$2 background=$3 curtain=$4 keep=$5
+  local line=$1 settings=$2
+  shift 2
   write_settings "$settings"
   write_preferences "$line"
+  saver_shows_until_deactivated "$line" "$@"
+}
+
+# The daemon, started on the preferences there are, runs the hack's line in its window, which
+# shows BACKGROUND and the CURTAIN or none, until -deactivate ends it.
+#   saver_shows_until_deactivated <line> <background> <curtain> <screenshot name>
+saver_shows_until_deactivated() {
+  local line=$1 background=$2 curtain=$3 keep=$4
   start_daemon || return
   xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
   if ! wait_until "$patience_ms" has_zof; then
@@ -103,6 +116,42 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
     fail "'$line' changed KivScrSvr.ini: $(od -c "$HOME/.config/zof/KivScrSvr.ini" | head -n 3)"
 }
 
+# A fresh user has no ~/.xscreensaver. Changing a setting in xscreensaver-settings, as xscreensaver
+# asks, writes it with the whole list of display modes, into which the user puts Zof's line at
+# the top, with the mode and place that the README gives; the daemon then runs it.
+fresh_users_list_takes_zofs_line() {
+  rm -f "$HOME/.xscreensaver"
+  write_settings "BackType=3 LineNum=0"
+  # The settings program in a session bus of its own, where its accessibility tree is read.
+  dbus-run-session -- "$BASH" -c '
+    xscreensaver-settings >>"$1/xscreensaver-settings.log" 2>&1 &
+    settings=$!
+    for _ in $(seq 1 300); do
+      [ "$(/usr/bin/python3 "$2" xscreensaver-settings set-spin "" 11 2>/dev/null)" = 11 ] && break
+      sleep 0.1
+    done
+    for _ in $(seq 1 100); do [ -s "$HOME/.xscreensaver" ] && break; sleep 0.1; done
+    kill "$settings"
+    wait "$settings"' changing "$work" "$outer/tests/e2e/package/accessible.py" 2>>"$work/dbus.log"
+  if ! grep -q '^programs:' "$HOME/.xscreensaver" 2>/dev/null; then
+    fail "xscreensaver-settings wrote no list after a change: $(tail -n 3 "$work/xscreensaver-settings.log")"
+    return
+  fi
+  local modes
+  modes=$(grep -c -- '--root.*\\n\\$' "$HOME/.xscreensaver")
+  [ "$modes" -gt 100 ] || fail "xscreensaver-settings listed $modes display modes, not the whole list"
+  # The comment at the top names the user, zoftest.
+  ! grep -v '^#' "$HOME/.xscreensaver" | grep -q 'zof' || fail "a fresh user's list already names zof"
+  note "$modes display modes listed"
+  local line="zof --root --no-settings-file"
+  sed -i -e "s/^programs:.*/&\n\t\"Zof\"  $line  \\\\n\\\\/" \
+    -e 's/^mode:.*/mode:\t\tone/; s/^selected:.*/selected:\t0/' "$HOME/.xscreensaver"
+  grep -qxF "$(printf '\t"Zof"  %s  \\n\\' "$line")" "$HOME/.xscreensaver" ||
+    fail "Zof's line did not go into the list: $(grep -A 2 '^programs:' "$HOME/.xscreensaver")"
+  # The entry's defaults over a file of the earth without lines: any background, and the curtain.
+  saver_shows_until_deactivated "$line" any curtain fresh-users-list
+}
+
 # Each line of the hack, as a user writes it or xscreensaver-settings does, with the settings of
 # the file, what shows, the curtain, and the name of its screenshot. Split at " | ". The file's
 # shore is bright, and its other settings are the defaults, ten lines among them, unless it says
@@ -122,4 +171,5 @@ for c in "${hack_lines[@]}"; do
     saver_runs_in_xscreensavers_window_until_deactivated \
     "$line" "$settings" "${background// /}" "${curtain// /}" "${keep// /}"
 done
+run_case fresh_users_list_takes_zofs_line
 finish_cases
