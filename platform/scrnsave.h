@@ -25,7 +25,8 @@ BOOL WINAPI RegisterDialogClasses(HINSTANCE instance);
 // this process creates afterwards, over what the settings file holds, which stays as it is; the
 // configuration dialog never sees it. `value` is null when the command line gave none. Null when
 // taken, else one line saying why not, valid until the next call. A later option for the same
-// setting wins.
+// setting wins. "--no-settings-file", without a value, leaves the file unread: the settings that
+// no option sets keep their defaults.
 const char* ScreenSaverSetOption(const char* name, const char* value);
 // The options that ScreenSaverSetOption takes, for a host's help: a line or two for each, each
 // line indented by two spaces and ended by a line break.

@@ -1,6 +1,7 @@
 #include "saver/ScreenSaver.h"
 
 #include <string>
+#include <string_view>
 
 #include "settings/CSaverSettings.h"
 #include "settings/SettingsTable.h"
@@ -8,6 +9,7 @@
 std::unique_ptr<CSaverStage> stage;
 std::unique_ptr<CWinThread> renderThread;
 std::vector<SettingOverride> settingOverrides;
+bool settingsFileRead = true;
 
 namespace {
 
@@ -21,7 +23,7 @@ void startSaver(HWND window) {
   // The stage's layers draw from this thread's source while they are built.
   seedRandomWithTime();
   CSaverSettings settings;
-  settings.Load();
+  if (settingsFileRead) settings.Load();
   for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
   // Full screen size in preview too: the small window shows the picture's top-left corner.
   stage = std::make_unique<CSaverStage>(GetSystemMetrics(SM_CXSCREEN),
@@ -66,6 +68,14 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 BOOL WINAPI RegisterDialogClasses(HINSTANCE) { return TRUE; }
 
 const char* ScreenSaverSetOption(const char* name, const char* value) {
+  if (std::string_view(name) == noSettingsFileOption) {
+    if (value) {
+      optionRefusal = std::string(name) + " takes no value, not '" + value + "'";
+      return optionRefusal.c_str();
+    }
+    settingsFileRead = false;
+    return nullptr;
+  }
   const Setting* setting = findSettingOption(name);
   if (!setting) {
     optionRefusal = "unknown option " + std::string(name);
@@ -86,7 +96,9 @@ const char* ScreenSaverSetOption(const char* name, const char* value) {
 }
 
 const char* ScreenSaverOptionsUsage() {
-  optionsUsage = settingOptionsUsage();
+  optionsUsage = settingOptionsUsage() + "  " + noSettingsFileOption +
+                 "      every setting from these options and their defaults, none from\n"
+                 "                          KivScrSvr.ini (xscreensaver's entry for Zof gives it)\n";
   return optionsUsage.c_str();
 }
 

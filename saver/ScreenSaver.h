@@ -24,3 +24,9 @@ struct SettingOverride {
 // In the order the host gave them, so that the last one for a setting wins. They live for the
 // whole process, as the command line that gave them does.
 extern std::vector<SettingOverride> settingOverrides;
+// False once the host gave --no-settings-file: the saver windows then start from the table's
+// defaults instead of what KivScrSvr.ini holds, as xscreensaver's entry for Zof runs it, so that
+// a control left at its default in xscreensaver-settings shows that default.
+extern bool settingsFileRead;
+// The option that clears settingsFileRead.
+inline constexpr const char* noSettingsFileOption = "--no-settings-file";

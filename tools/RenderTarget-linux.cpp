@@ -1,10 +1,14 @@
 // zof-render on the software GDI: a window in memory, frames read straight from the back
 // buffer's surface, PNG files and animated GIFs.
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <png.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "platform/soft/screen.h"
@@ -115,9 +119,16 @@ struct GifWriter::State {
 
 GifWriter::GifWriter(const std::string& file, int width, int height)
     : state(new State{file, nullptr, std::vector<GifByteType>(static_cast<std::size_t>(width))}) {
+  // Opened here rather than by giflib, which creates its files with mode 0600: the animation is
+  // made with the umask's mode, as the PNG frames are.
+  const int handle = open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (handle < 0) fail("cannot write " + file + ": " + std::strerror(errno));
   int error = 0;
-  state->gif = EGifOpenFileName(file.c_str(), false, &error);
-  if (!state->gif) fail("cannot write " + file + ": " + GifErrorString(error));
+  state->gif = EGifOpenFileHandle(handle, &error);
+  if (!state->gif) {
+    close(handle);
+    fail("cannot write " + file + ": " + GifErrorString(error));
+  }
   std::vector<GifColorType> colours(256, GifColorType{0, 0, 0});
   for (int r = 0; r < redLevels; ++r)
     for (int g = 0; g < greenLevels; ++g)

@@ -33,6 +33,7 @@ const char* const usage =
     "usage: zof-render [--size WxH] [--frames N] [--seed S] [--ini FILE] [--set KEY=VALUE]...\n"
     "                  [SETTING OPTION]... [--out DIR] [--every K] [--gif FILE] [--bench]\n"
     "       zof-render --pictures FILE\n"
+    "       zof-render --help | --version\n"
     "  --size WxH      screen size in pixels (default 1024x768)\n"
     "  --frames N      frames to render (default 100)\n"
     "  --seed S        seed of the random source (default the current time)\n"
@@ -43,6 +44,8 @@ const char* const usage =
     "  --gif FILE      write every frame to an animated GIF at 20 frames a second\n"
     "  --bench         print frames=N median_ms=X p95_ms=Y max_ms=Z for RenderFrame\n"
     "  --pictures FILE write the program's ten pictures, as the saver draws them, to FILE\n"
+    "  --help          print this text\n"
+    "  --version       print the program's name and version\n"
     "setting options, each as --set with the key it names (the last one for a key wins):\n";
 
 // The usage, with the settings' options as the table has them.

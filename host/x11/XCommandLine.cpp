@@ -10,6 +10,7 @@ std::string zofUsage(const char* settingOptions) {
   return std::string(
              "usage: zof [--x11 | --wayland] [/s | /p WINDOW | /c[:WINDOW] | --root\n"
              "           | --window-id WINDOW | --idle SECONDS | --help] [SETTING OPTION]...\n"
+             "       zof --version\n"
              "  /s                 full screen until a key, a mouse button or a move of the mouse\n"
              "  /p WINDOW          preview inside the X window WINDOW (decimal id) until it is destroyed\n"
              "  /c, /c:WINDOW      the configuration dialog, above the X window WINDOW if given\n"
@@ -22,6 +23,7 @@ std::string zofUsage(const char* settingOptions) {
              "  --idle SECONDS     Wayland: show the saver whenever the seat has been idle that long,\n"
              "                     hide it on input, until SIGTERM or SIGINT\n"
              "  --help             print this text\n"
+             "  --version          print zof's version, alone on the command line\n"
              "zof runs on Wayland when WAYLAND_DISPLAY is set, else on X11; --x11 or --wayland picks\n"
              "one. On Wayland, --root draws on the desktop under every window; /p and --window-id\n"
              "are X11's.\n"

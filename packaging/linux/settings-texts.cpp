@@ -1,6 +1,7 @@
 // zof-settings-texts: what the package tells of the nine settings, written from the settings
 // table when Zof is built, so that no row is stated twice: xscreensaver's entry for Zof, whose
-// controls xscreensaver-settings turns into zof's setting options, and zof(6) with those options.
+// controls xscreensaver-settings turns into zof's setting options, and the man pages of zof and
+// zof-render with those options.
 //   zof-settings-texts --xscreensaver-config      prints zof.xml
 //   zof-settings-texts --man-page TEMPLATE        prints TEMPLATE with the options put in
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include "platform/scrnsave.h"
 #include "platform/soft/user/dialog_template.h"
 #include "platform/win.h"
+#include "saver/ScreenSaver.h"
 #include "settings/SettingsTable.h"
 
 namespace {
@@ -81,10 +83,10 @@ const char* const description =
     "and a winged visitor, or the earth with a fence. Over it, circles pulse, a chick walks\n"
     "across and a curtain of lines is drawn.\n"
     "\n"
-    "These are the nine settings of Zof's own configuration dialog, in Japanese, which\n"
-    "\"zof /c\" opens and which saves them in ~/.config/zof/KivScrSvr.ini. A value set here\n"
-    "that differs from its default overrides the dialog's for xscreensaver; the others keep\n"
-    "what the dialog saved.\n";
+    "These are the nine settings of Zof's own configuration dialog, in Japanese. Run from\n"
+    "here, Zof shows what these controls say and never reads the file of that dialog\n"
+    "(\"zof /c\", ~/.config/zof/KivScrSvr.ini), which sets what Zof shows when it runs any\n"
+    "other way: zof /s, zof --idle, swayidle or MATE's screen saver.\n";
 
 void printXScreenSaverConfig() {
   const std::map<int, std::string> texts = dialogTexts();
@@ -99,8 +101,8 @@ void printXScreenSaverConfig() {
       continue;
     }
     // A list shows only the chosen entry, so each entry names its setting. The default's entry
-    // gives no option, as xscreensaver's own entries have it: the line then stays short, and a
-    // setting left at its default keeps what the dialog saved.
+    // gives no option, as xscreensaver's own entries have it: the line then stays short, and
+    // the entry's fixed --no-settings-file makes the saver start from that default.
     choices += "      <select id=\"" + idOf(setting) + "\">\n";
     const auto radios = setting.radios();
     for (std::size_t i = 0; i < radios.size(); ++i) {
@@ -123,6 +125,7 @@ void printXScreenSaverConfig() {
       "<screensaver name=\"zof\" _label=\"Zof\">\n"
       "\n"
       "  <command arg=\"--root\"/>\n"
+      "  <command arg=\"%s\"/>\n"
       "\n"
       "  <hgroup>\n"
       "    <vgroup>\n"
@@ -137,7 +140,8 @@ void printXScreenSaverConfig() {
       "%s"
       "  </_description>\n"
       "</screensaver>\n",
-      numbers.c_str(), choices.c_str(), escaped(description, false).c_str());
+      noSettingsFileOption, numbers.c_str(), choices.c_str(),
+      escaped(description, false).c_str());
 }
 
 // Dashes as roff writes them in options, so that they stay hyphen-minus signs.

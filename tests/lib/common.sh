@@ -33,7 +33,7 @@ package_of() {
     kwin_wayland) echo kwin-wayland ;;
     dbus-run-session) echo dbus-daemon ;;
     pgrep) echo procps ;;
-    timeout | realpath | od | getconf) echo coreutils ;;
+    timeout | realpath | od | getconf | stat | comm) echo coreutils ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;
     dpkg-deb) echo dpkg ;;
@@ -43,7 +43,11 @@ package_of() {
     man) echo man-db ;;
     col) echo bsdextrautils ;;
     ldd) echo libc-bin ;;
-    xscreensaver | xscreensaver-command) echo xscreensaver ;;
+    xscreensaver | xscreensaver-command | xscreensaver-settings) echo xscreensaver ;;
+    mate-screensaver | mate-screensaver-command | mate-screensaver-preferences) echo mate-screensaver ;;
+    gsettings) echo libglib2.0-bin ;;
+    unshare) echo util-linux ;;
+    mount) echo mount ;;
     x86_64-w64-mingw32-objdump | x86_64-w64-mingw32-objcopy) echo binutils-mingw-w64-x86-64 ;;
     strings) echo binutils ;;
     gzip) echo gzip ;;

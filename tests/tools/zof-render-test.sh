@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Runs zof-render as a user would: bad arguments end with code 2 and one line on stderr, --out
-# writes one PNG per frame, --bench prints its one line, and each setting option draws what its
-# key does.
+# writes one PNG per frame, the files written take the umask's mode, --bench prints its one
+# line, and each setting option draws what its key does.
 #   zof-render-test.sh <zof-render>
 set -uo pipefail
 # shellcheck source=../lib/common.sh
 . "$(dirname "$0")/../lib/common.sh"
 [ $# -eq 1 ] || fail_setup "usage: zof-render-test.sh <zof-render>"
 [ -x "$1" ] || fail_setup "no zof-render at $1"
-require_tools od
+require_tools od stat
 render=$1
 make_work_folder zof-render
 export ZOF_CONFIG_DIR=$work/config  # never the user's own settings
@@ -113,6 +113,25 @@ help_names_every_setting_option() {
   done
 }
 
+# The files that a run writes are made as the user's other files are, with the mode that the
+# umask leaves of 0666, the animation as much as the frames.
+#   files_take_the_umasks_mode <umask> <mode>
+files_take_the_umasks_mode() {
+  local folder=$work/umask-$1
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  if ! (umask "$1" && exec "$render" --frames 2 --size 64x48 --seed 1 --out "$folder/frames" \
+    --gif "$folder/frames.gif"); then
+    fail "--out and --gif under umask $1 exited with $?"
+    return
+  fi
+  local file mode
+  for file in "$folder/frames/frame-00000.png" "$folder/frames.gif"; do
+    mode=$(stat -c %a "$file" 2>/dev/null)
+    [ "$mode" = "$2" ] || fail "$(basename "$file") has the mode ${mode:-none}, not $2 under umask $1"
+  done
+}
+
 bench_prints_one_line_of_frame_times() {
   local line
   line=$("$render" --frames 5 --size 64x48 --bench)
@@ -126,6 +145,9 @@ for arguments in "${bad_arguments[@]}"; do
 done
 run_named_case "--frames 3 --out writes three PNG files" three_frames_are_three_png_files
 run_named_case "--bench prints one line of frame times" bench_prints_one_line_of_frame_times
+for case in "022 644" "027 640" "077 600"; do
+  run_named_case "files take the mode of umask ${case% *}" files_take_the_umasks_mode $case
+done
 for case in "${option_cases[@]}"; do
   run_named_case "'${case%%|*}' draws what it stands for" options_draw_what_they_stand_for "$case"
 done

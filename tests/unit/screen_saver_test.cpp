@@ -44,9 +44,11 @@ class ScreenSaver : public SaverTest {
     SaverTest::SetUp();
     defaultHandled.clear();
     settingOverrides.clear();
+    settingsFileRead = true;
   }
   void TearDown() override {
     settingOverrides.clear();
+    settingsFileRead = true;
     SaverTest::TearDown();
   }
 };
@@ -208,6 +210,34 @@ TEST_F(ScreenSaver, OptionsComeTogetherAndTheLastOneForASettingWins) {
   EXPECT_EQ(readFile(), std::nullopt) << "no file is made";
 }
 
+// xscreensaver's entry runs zof so: whatever the file holds, a setting that the line leaves out
+// shows its default, where the option comes among the others.
+TEST_F(ScreenSaver, WithoutTheSettingsFileEverySettingNotGivenKeepsItsDefault) {
+  using Options = std::vector<std::pair<const char*, const char*>>;
+  const Options orders[] = {
+      {{"--no-settings-file", nullptr}, {"--lines", "50"}, {"--background", "earth"}},
+      {{"--lines", "50"}, {"--no-settings-file", nullptr}, {"--background", "earth"}},
+      {{"--lines", "50"}, {"--background", "earth"}, {"--no-settings-file", nullptr}},
+  };
+  writeFile(everyKey);
+  MemoryWindow window(screenWidth, screenHeight);
+  for (const Options& options : orders) {
+    settingOverrides.clear();
+    settingsFileRead = true;
+    for (const auto& [option, value] : options)
+      EXPECT_EQ(ScreenSaverSetOption(option, value), nullptr) << option;
+    ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
+    EXPECT_EQ(stageValues(*stage), (Values{50, 10, 5, 3, 2, 10, 2, 2, 10}))
+        << "given first: " << options.front().first;
+    ScreenSaverProc(window, WM_DESTROY, 0, 0);
+  }
+  EXPECT_EQ(readFile(), everyKey) << "the file stays as it is";
+  CSaverSettings loaded;
+  loaded.Load();
+  EXPECT_EQ(valuesOf(loaded), (Values{3, 4, 6, 1, 1, 7, 1, 1, 8}))
+      << "the dialog still sees the file";
+}
+
 TEST_F(ScreenSaver, ARefusedOptionSaysWhyInOneLineAndChangesNothing) {
   struct Case {
     const char* option;
@@ -231,6 +261,7 @@ TEST_F(ScreenSaver, ARefusedOptionSaysWhyInOneLineAndChangesNothing) {
       {"--frobnicate", "5", "unknown option --frobnicate"},
       {"--LineNum", "5", "unknown option --LineNum"},
       {"--set", "LineNum=5", "unknown option --set"},
+      {"--no-settings-file", "1", "--no-settings-file takes no value, not '1'"},
   };
   ASSERT_EQ(ScreenSaverSetOption("--lines", "7"), nullptr);
   for (const Case& c : cases) {
@@ -239,6 +270,7 @@ TEST_F(ScreenSaver, ARefusedOptionSaysWhyInOneLineAndChangesNothing) {
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(std::string(refusal), c.refusal);
   }
+  EXPECT_TRUE(settingsFileRead) << "a refused --no-settings-file still reads the file";
   MemoryWindow window(screenWidth, screenHeight);
   ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
   EXPECT_EQ(stageValues(*stage), (Values{7, 10, 5, 4, 2, 10, 2, 2, 10}))
@@ -260,7 +292,11 @@ TEST_F(ScreenSaver, OptionsUsageListsEveryOptionWithItsValuesAndDefault) {
     EXPECT_NE(usage.find(std::string("  ") + setting.option + " "), std::string::npos)
         << setting.option;
   EXPECT_TRUE(usage.starts_with("  --lines N ")) << usage;
-  EXPECT_TRUE(usage.ends_with("(default 10)\n")) << usage;
+  EXPECT_TRUE(usage.ends_with(
+      "\n  --earth-stars N         GStarNum: stars over the earth, 0 to 200 (default 10)\n"
+      "  --no-settings-file      every setting from these options and their defaults, none from\n"
+      "                          KivScrSvr.ini (xscreensaver's entry for Zof gives it)\n"))
+      << usage;
 }
 
 TEST_F(ScreenSaver, RegisterDialogClassesAlwaysLetsTheDialogOpen) {

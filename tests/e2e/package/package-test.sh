@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Debian package as a user and Debian's tools meet it: its name and relations, the files it
-# holds and their modes, what lintian says of it, its man pages, desktop entry, icons and
-# xscreensaver entry, and the installed programs run from an unpacked copy: zof-render draws
+# holds and their modes, what lintian says of it, its man pages, desktop entry, theme of MATE's
+# screen saver, icons and xscreensaver entry, and the installed programs run from an unpacked copy: zof-render draws
 # frames, zof prints its usage and shows its dialog, and takes every setting option that the
 # xscreensaver entry writes.
 #   package-test.sh FOLDER   (the folder that make-package.sh filled)
@@ -10,7 +10,7 @@ folder=$1
 
 # shellcheck source=../../lib/xvfb.sh
 . "$(dirname "$0")/../../lib/xvfb.sh"
-require_tools dpkg-deb lintian desktop-file-validate xmllint man col identify convert import \
+require_tools dpkg-deb lintian comm desktop-file-validate xmllint man col identify convert import \
   xvfb-run xdotool od ldd
 rerun_under_xvfb --seconds 150 1024x768 -noreset -- "$@"
 
@@ -65,7 +65,9 @@ package_holds_exactly_the_files_a_user_needs() {
     "-rw-r--r-- ./usr/share/man/man6/zof.6.gz"
     "-rw-r--r-- ./usr/share/man/man1/zof-render.1.gz"
     "-rw-r--r-- ./usr/share/applications/zof.desktop"
+    "-rw-r--r-- ./usr/share/applications/screensavers/zof.desktop"
     "-rw-r--r-- ./usr/share/doc/zof/copyright"
+    "-rw-r--r-- ./usr/share/lintian/overrides/zof"
     "-rw-r--r-- ./usr/share/doc/zof/changelog.Debian.gz"
   )
   local size
@@ -95,17 +97,18 @@ package_holds_exactly_the_files_a_user_needs() {
     fail "the xscreensaver hack does not lead to the installed zof"
 }
 
-lintian_finds_no_errors() {
+# Clean: no error, warning or note. The one tag the package overrides, with its reason, is that
+# its first upload closes no ITP bug, since it is not uploaded to Debian.
+lintian_reports_nothing() {
   local report
   report=$(lintian --info --display-info "$package" 2>&1 | grep -v 'running with root privileges')
-  if grep -q '^E: ' <<<"$report"; then
-    fail "lintian reports errors:"
-    grep '^E: ' <<<"$report" >&2
+  if grep -q '^[EWI]: ' <<<"$report"; then
+    fail "lintian reports:"
+    grep '^[EWI]: ' <<<"$report" >&2
   fi
-  # Warnings are shown, not judged: the package is not uploaded to Debian, so it closes no ITP bug.
-  local line
-  while read -r line; do note "lintian: $line"; done < <(grep -E '^[WI]: ' <<<"$report")
-  grep -q '^[EWI]: ' <<<"$report" || note "lintian: nothing to report"
+  local overridden
+  overridden=$(lintian --show-overrides "$package" 2>&1 | grep -c '^O: ')
+  [ "$overridden" = 1 ] || fail "lintian finds $overridden overridden tags, not the one of the ITP bug"
 }
 
 # A gzip file made with -9n: no name or time in the header, the highest level noted in it.
@@ -152,6 +155,29 @@ man_pages_describe_modes_options_files_and_exit_codes() {
   done
 }
 
+# Every option that a program's --help names, its man page names too, and the other way round;
+# and for zof the Windows modes beside them.
+#   man_page_and_help_name_the_same_options <program> <page> [word...]
+man_page_and_help_name_the_same_options() {
+  local program=$1 page=$2
+  shift 2
+  local help text
+  help=$("$root/usr/bin/$program" --help)
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -l "$root/usr/share/man/$page" 2>/dev/null | col -b)
+  options() { grep -oE -- '--[a-z][a-z0-9-]*' | sort -u; }
+  local only
+  only=$(comm -23 <(options <<<"$help") <(options <<<"$text") | tr '\n' ' ')
+  [ -z "$only" ] || fail "$program --help names $only, which $page does not"
+  only=$(comm -13 <(options <<<"$help") <(options <<<"$text") | tr '\n' ' ')
+  [ -z "$only" ] || fail "$page names $only, which $program --help does not"
+  [ "$(options <<<"$help" | wc -l)" -gt 5 ] || fail "$program --help names hardly an option: $help"
+  local word
+  for word in "$@"; do
+    grep -qF -- "$word" <<<"$help" || fail "$program --help does not name $word"
+    grep -qF -- "$word" <<<"$text" || fail "$page does not name $word"
+  done
+}
+
 copyright_is_machine_readable() {
   local copyright=$root/usr/share/doc/zof/copyright
   head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
@@ -174,6 +200,30 @@ desktop_entry_opens_the_dialog() {
     grep -qxF "$c" "$entry" || fail "zof.desktop does not say $c"
   done
   grep -qE '^Name\[ja\]=.*スクリーンセーバー' "$entry" || fail "zof.desktop has no Japanese name"
+}
+
+# The theme of MATE's screen saver (and Xfce's), which runs the hack where Debian puts it. The
+# one hint allowed is that Screensaver, which the screen saver's menu asks for, is no main
+# category of the menu specification.
+screen_saver_theme_runs_the_hack() {
+  local entry=$root/usr/share/applications/screensavers/zof.desktop
+  local report
+  report=$(desktop-file-validate "$entry" 2>&1) || fail "desktop-file-validate: $report"
+  report=$(grep -v 'value "Screensaver;" for key "Categories" .* does not contain a registered main category' <<<"$report")
+  [ -z "$report" ] || fail "desktop-file-validate has hints: $report"
+  local cases=(
+    "Type=Application" "Name=Zof" "Exec=/usr/libexec/xscreensaver/zof --root"
+    "TryExec=/usr/libexec/xscreensaver/zof" "Categories=Screensaver;" "OnlyShowIn=MATE;"
+  )
+  local c
+  for c in "${cases[@]}"; do
+    grep -qxF "$c" "$entry" || fail "screensavers/zof.desktop does not say $c"
+  done
+  grep -qE '^Comment=.*chick' "$entry" || fail "screensavers/zof.desktop does not describe Zof"
+  # Its settings are the dialog's, so the entry says where that is.
+  grep -qE '^Comment=.*"Zof" among the desktop.s settings' "$entry" ||
+    fail "screensavers/zof.desktop does not say where its settings are set"
+  [ -L "$root/usr/libexec/xscreensaver/zof" ] || fail "the theme's hack is not in the package"
 }
 
 icons_are_the_chick_in_every_size() {
@@ -199,8 +249,13 @@ xscreensaver_entry_describes_the_hack() {
     fail "zof.xml does not name the hack zof"
   [ "$(xmllint --xpath 'string(/screensaver/@_label)' "$config")" = Zof ] ||
     fail "zof.xml does not label the hack Zof"
-  [ "$(xmllint --xpath 'string(/screensaver/command/@arg)' "$config")" = --root ] ||
-    fail "zof.xml does not run the hack with --root"
+  # Drawn where xscreensaver says, from the entry's own settings alone: a control left at its
+  # default writes no option, and the file of zof's dialog must not fill that gap.
+  local fixed
+  fixed=$(xmllint --xpath '/screensaver/command/@arg' "$config" 2>/dev/null | sed 's/^ *arg="//; s/"$//' | tr '\n' ' ')
+  [ "$fixed" = "--root --no-settings-file " ] ||
+    fail "zof.xml runs the hack with '$fixed', not '--root --no-settings-file'"
+  zof_takes --no-settings-file || fail "zof refuses the entry's fixed --no-settings-file"
   local description
   description=$(xmllint --xpath 'string(/screensaver/_description)' "$config")
   grep -q 'chick' <<<"$description" || fail "zof.xml has no description: '$description'"
@@ -372,10 +427,22 @@ zof_wrote_nothing_on_stderr() {
 
 run_case package_is_named_and_related_as_debian_expects
 run_case package_holds_exactly_the_files_a_user_needs
-run_case lintian_finds_no_errors
+run_case lintian_reports_nothing
 run_case man_pages_describe_modes_options_files_and_exit_codes
+# The program, its page, and the words besides options that both must name.
+pages_and_help=(
+  "zof | man6/zof.6.gz | /s /p /c --version"
+  "zof-render | man1/zof-render.1.gz | --version"
+)
+for c in "${pages_and_help[@]}"; do
+  IFS='|' read -r program page words <<<"$c"
+  # shellcheck disable=SC2086  # the words
+  run_named_case "$(echo $page) and $(echo $program) --help name the same options" \
+    man_page_and_help_name_the_same_options $program $page $words
+done
 run_case copyright_is_machine_readable
 run_case desktop_entry_opens_the_dialog
+run_case screen_saver_theme_runs_the_hack
 run_case icons_are_the_chick_in_every_size
 run_case xscreensaver_entry_describes_the_hack
 run_case xscreensaver_entry_writes_only_options_that_zof_takes

@@ -3,109 +3,29 @@
 # ~/.xscreensaver names the installed hack, xscreensaver-command -activate starts it in
 # xscreensaver's own window, where its frames show, and -deactivate ends it at once, leaving no
 # process and no shared memory behind. The hack's line may carry setting options, which show
-# over the user's KivScrSvr.ini. xscreensaver runs no hack for root, so as root the test runs
-# everything as the system user zoftest, which it makes when it is missing.
+# over the user's KivScrSvr.ini, or, as xscreensaver's entry writes it, --no-settings-file, after
+# which only the line and the defaults count. A fresh user's list, which xscreensaver-settings
+# writes on a first change, takes Zof's line as the README puts it. xscreensaver runs no hack for
+# root, so as root the test runs everything as the system user zoftest, which it makes when it
+# is missing.
 #   xscreensaver-test.sh FOLDER [SCREENSHOTS]
 # FOLDER holds the package (make-package.sh); a screenshot of the saver under the daemon for
 # each of the hack's lines is kept in SCREENSHOTS.
 set -uo pipefail
-# shellcheck source=../../lib/xvfb.sh
-. "$(dirname "$0")/../../lib/xvfb.sh"
+# shellcheck source=as-a-user.sh
+. "$(dirname "$0")/as-a-user.sh"
 
 if [ "${1:-}" != --inside ]; then
-  folder=$1
-  kept=${2:-}
-  require_tools xscreensaver xscreensaver-command xvfb-run Xvfb xauth xwininfo import convert \
-    compare ipcs dpkg-deb setpriv timeout cmp od
-  package=$(ls "$folder"/zof_*.deb 2>/dev/null | head -n 1)
-  [ -n "$package" ] || fail_setup "no package in $folder; make-package.sh makes it"
-  # Everything the user runs or reads lies in one folder that every user may enter: the
-  # unpacked package, and this script beside the test library, as they lie in the tree.
-  outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-xscreensaver.XXXXXX") || fail_setup "cannot make a scratch folder"
-  chmod 755 "$outer"
-  at_exit 'rm -rf "$outer"'
-  dpkg-deb -x "$package" "$outer/root" || fail_setup "dpkg-deb cannot unpack $package"
-  mkdir -p "$outer/tests/e2e/package" "$outer/tests/lib" "$outer/home"
-  cp "$0" "$outer/tests/e2e/package/xscreensaver-test.sh"
-  cp "$(dirname "$0")/../../lib/common.sh" "$(dirname "$0")/../../lib/xvfb.sh" "$outer/tests/lib/"
-  chmod -R a+rX "$outer/root" "$outer/tests"
-  run_as=()
-  user=$(id -un)
-  if [ "$(id -u)" -eq 0 ]; then
-    user=zoftest
-    if ! id zoftest >/dev/null 2>&1; then
-      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin zoftest ||
-        fail_setup "cannot make the user zoftest"
-    fi
-    chown zoftest: "$outer/home"
-    run_as=(setpriv --reuid=zoftest --regid=zoftest --init-groups)
-  fi
-  status=0
-  "${run_as[@]}" env -i HOME="$outer/home" USER="$user" LOGNAME="$user" PATH=/usr/bin:/bin \
-    LANG=C.UTF-8 TMPDIR=/tmp \
-    timeout --kill-after=10 150 xvfb-run -a -s "-screen 0 1024x768x24 -wr -noreset" \
-    bash "$outer/tests/e2e/package/xscreensaver-test.sh" --inside "$outer" || status=$?
-  [ "$status" -ne 124 ] && [ "$status" -ne 137 ] ||
-    echo "$script_name: did not finish within 150 s inside Xvfb" >&2
-  if [ -n "$kept" ] && compgen -G "$outer/home/saver-*.png" >/dev/null; then
-    mkdir -p "$kept"
-    cp "$outer"/home/saver-*.png "$kept/"
-    echo "the saver under xscreensaver: $(cd "$kept" && ls -d "$PWD"/saver-*.png | tr '\n' ' ')"
-  fi
-  if [ "$status" -ne 0 ] && [ -d "$outer/home/run" ]; then
-    mkdir -p "${kept:-$folder}/failed"
-    cp -r "$outer/home/run/." "${kept:-$folder}/failed/"
-    echo "logs and screenshots of the failure in ${kept:-$folder}/failed" >&2
-  fi
-  exit "$status"
+  require_tools xscreensaver xscreensaver-command xscreensaver-settings dbus-run-session xwininfo \
+    import convert compare ipcs cmp od
+  require_accessibility
+  prepare_user_run "$1"
+  run_as_the_user 240 "$1" "${2:-}"
 fi
 
 # From here on: the unprivileged user, on the X server. The outer run removes the home, and
 # keeps its logs and screenshots when a case failed.
-outer=$2
-root=$outer/root
-installed=$root/usr/bin/zof
-work=$HOME/run
-mkdir -p "$work"
-
-[ "$(id -u)" -ne 0 ] || fail_setup "the user is root, for whom xscreensaver runs no display mode"
-
-# The processes of the installed zof, found by their program, so that no other zof counts.
-zof_pids() {
-  local process
-  for process in /proc/[0-9]*; do
-    [ "$(readlink "$process/exe" 2>/dev/null)" = "$installed" ] && echo "${process#/proc/}"
-  done
-}
-has_zof() { [ -n "$(zof_pids)" ]; }
-# xscreensaver-gfx ends without waiting for its hack, which then waits for whoever adopts it to
-# collect its exit code: a process that has exited but is not yet collected has ended.
-alive() { [ -e "/proc/$1" ] && ! awk '{ exit !($3 == "Z") }' "/proc/$1/stat" 2>/dev/null; }
-has_no_zof() { [ -z "$(zof_pids)" ]; }
-
-screen_mean() { convert "$1" -format '%[fx:mean]' info: 2>/dev/null; }
-# Neither xscreensaver's black nor the white root: the saver's picture, drawn.
-screen_drawn() { awk -v m="$(screen_mean "$1")" 'BEGIN { exit !(m != "" && m > 0.05 && m < 0.9) }'; }
-
-# The share of a region's pixels that have exactly one colour.
-share_of() {
-  convert "$1" -crop "$2" +repage -fill black +opaque "$3" -fill white -opaque "$3" \
-    -format '%[fx:mean]' info: 2>/dev/null
-}
-# The earth: the sky's dark blue over the ground's dark red-brown, split at the middle row, with
-# room for the stars, the circles, the chick and the wall.
-is_earth() {
-  awk -v sky="$(share_of "$1" 1024x374+0+0 'rgb(0,30,80)')" \
-    -v ground="$(share_of "$1" 1024x368+0+400 'rgb(60,0,0)')" \
-    'BEGIN { exit !(sky > 0.9 && ground > 0.6) }'
-}
-# The rows that one line of the curtain covers: each of its lines is drawn over everything, the
-# whole width across, in red 150 with green and blue alike, a colour no whole row has otherwise.
-curtain_rows() {
-  convert "$1" -fx 'r == 150/255 && g == b' -scale '1x768!' -depth 16 txt:- 2>/dev/null |
-    awk -F '[,:]' 'NR > 1 && /\(65535,65535,65535\)/ { print $2 }'
-}
-has_curtain() { [ -n "$(curtain_rows "$1")" ]; }
+start_inside "$2"
 
 daemon_pid=
 start_daemon() {
@@ -121,12 +41,6 @@ stop_daemon() {
   wait_until "$patience_ms" eval '! running "$daemon_pid"' || kill -9 "$daemon_pid" 2>/dev/null
   wait "$daemon_pid" 2>/dev/null
 }
-
-# The settings as the dialog writes them, in the user's own folder: the shore, which is bright,
-# and otherwise the defaults, ten lines among them.
-mkdir -p "$HOME/.config/zof"
-printf '[KivScrnSvr]\r\nBackType=1\r\n' >"$HOME/.config/zof/KivScrSvr.ini"
-cp "$HOME/.config/zof/KivScrSvr.ini" "$work/settings-before"
 
 # ~/.xscreensaver with one program, the one xscreensaver runs whenever it blanks the screen.
 write_preferences() {
@@ -148,11 +62,22 @@ PREFERENCES
 # stand for /usr/libexec/xscreensaver and /usr/bin.
 export PATH=$root/usr/libexec/xscreensaver:$root/usr/bin:$PATH
 
-# One line of ~/.xscreensaver for the hack: the background it shows (the file's shore, or the
-# earth), whether the curtain is drawn, and the name of the screenshot kept for the reader.
+# One line of ~/.xscreensaver for the hack, the settings of the user's file, the background it
+# shows (the file's shore, or the earth), whether the curtain is drawn, and the name of the
+# screenshot kept for the reader.
 saver_runs_in_xscreensavers_window_until_deactivated() {
-  local line=$1 background=$2 curtain=$3 keep=$4
+  local line=$1 settings=$2
+  shift 2
+  write_settings "$settings"
   write_preferences "$line"
+  saver_shows_until_deactivated "$line" "$@"
+}
+
+# The daemon, started on the preferences there are, runs the hack's line in its window, which
+# shows BACKGROUND and the CURTAIN or none, until -deactivate ends it.
+#   saver_shows_until_deactivated <line> <background> <curtain> <screenshot name>
+saver_shows_until_deactivated() {
+  local line=$1 background=$2 curtain=$3 keep=$4
   start_daemon || return
   xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
   if ! wait_until "$patience_ms" has_zof; then
@@ -163,46 +88,11 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
   local pid
   pid=$(zof_pids | head -n 1)
   # xscreensaver tells the hack its window, and zof makes none of its own.
-  local lent
-  lent=$(tr '\0' '\n' <"/proc/$pid/environ" | awk -F= '$1 == "XSCREENSAVER_WINDOW" { print $2 }')
-  [ -n "$lent" ] || fail "zof got no XSCREENSAVER_WINDOW"
-  if [ -n "$lent" ]; then
-    xwininfo -id "$lent" 2>/dev/null | grep -q 'Map State: IsViewable' ||
-      fail "the window $lent that xscreensaver lent is not shown"
-    xwininfo -id "$lent" 2>/dev/null | grep -q 'Width: 1024' ||
-      fail "the window $lent that xscreensaver lent does not cover the screen"
-  fi
-  wait_until "$patience_ms" eval 'screenshot "$keep" && screen_drawn "$shot"' ||
-    fail "the screen under xscreensaver is not drawn (mean $(screen_mean "$shot")): $shot"
-  local first=$shot
-  cp "$first" "$HOME/saver-$keep.png"
-  # The frames go on: the circles grow, the chick walks.
-  wait_until "$patience_ms" eval 'screenshot later && [ "$(compare -metric AE "$first" "$shot" null: 2>&1)" != 0 ]' ||
-    fail "the picture under xscreensaver does not change"
-  local shots=("$first" "$shot")
-  screenshot last
-  shots+=("$shot")
-  local picture
-  for picture in "${shots[@]}"; do
-    if [ "$background" = earth ]; then
-      is_earth "$picture" || fail "'$line' does not show the earth: $picture"
-    else
-      ! is_earth "$picture" || fail "'$line' shows the earth, not the file's shore: $picture"
-    fi
-  done
-  # A pass of the curtain has a frame or two without a line, so it counts as drawn when one of
-  # the pictures shows it.
-  local rows=
-  for picture in "${shots[@]}"; do rows+=$(curtain_rows "$picture"); done
-  if [ "$curtain" = curtain ] && [ -z "$rows" ]; then
-    fail "'$line' draws no curtain: ${shots[*]}"
-  elif [ "$curtain" = none ] && [ -n "$rows" ]; then
-    fail "'$line' draws the curtain, on the rows $(echo $rows | head -c 80): ${shots[*]}"
-  fi
-  [ "$(xwininfo -root -tree | grep -c '"Zof"')" = 0 ] || fail "zof made a window of its own"
+  draws_in_a_lent_window "$pid" xscreensaver
+  pictures_show "'$line'" "$keep" "$background" "$curtain"
 
   local segments
-  segments=$(ipcs -m -p | awk -v pid="$pid" '$3 == pid' | wc -l)
+  segments=$(segments_of "$pid")
   local before
   before=$(now_ms)
   xscreensaver-command -deactivate >/dev/null 2>&1 || fail "xscreensaver-command -deactivate failed"
@@ -219,32 +109,67 @@ saver_runs_in_xscreensavers_window_until_deactivated() {
     fi
     sleep 0.01
   done
-  if alive "$pid"; then
-    fail "zof still runs $patience_text after -deactivate"
-  else
-    note "zof ended $(($(now_ms) - before)) ms after -deactivate"
-  fi
-  has_no_zof || fail "a zof process is left after -deactivate: $(zof_pids | tr '\n' ' ')"
-  [ "$segments" -ge 1 ] || note "zof shared no memory with the server"
-  [ "$(ipcs -m -p | awk -v pid="$pid" '$3 == pid' | wc -l)" = 0 ] ||
-    fail "zof's shared memory outlived it"
+  ended_leaving_nothing "$pid" "$segments" -deactivate "$before"
   stop_daemon
   has_no_zof || fail "a zof process is left after the daemon ended"
-  cmp -s "$work/settings-before" "$HOME/.config/zof/KivScrSvr.ini" ||
+  settings_unchanged ||
     fail "'$line' changed KivScrSvr.ini: $(od -c "$HOME/.config/zof/KivScrSvr.ini" | head -n 3)"
 }
 
-# Each line of the hack, as a user writes it or xscreensaver-settings does, with what shows,
-# the curtain, and the name of its screenshot. Split at " | ".
+# A fresh user has no ~/.xscreensaver. Changing a setting in xscreensaver-settings, as xscreensaver
+# asks, writes it with the whole list of display modes, into which the user puts Zof's line at
+# the top, with the mode and place that the README gives; the daemon then runs it.
+fresh_users_list_takes_zofs_line() {
+  rm -f "$HOME/.xscreensaver"
+  write_settings "BackType=3 LineNum=0"
+  # The settings program in a session bus of its own, where its accessibility tree is read.
+  dbus-run-session -- "$BASH" -c '
+    xscreensaver-settings >>"$1/xscreensaver-settings.log" 2>&1 &
+    settings=$!
+    for _ in $(seq 1 300); do
+      [ "$(/usr/bin/python3 "$2" xscreensaver-settings set-spin "" 11 2>/dev/null)" = 11 ] && break
+      sleep 0.1
+    done
+    for _ in $(seq 1 100); do [ -s "$HOME/.xscreensaver" ] && break; sleep 0.1; done
+    kill "$settings"
+    wait "$settings"' changing "$work" "$outer/tests/e2e/package/accessible.py" 2>>"$work/dbus.log"
+  if ! grep -q '^programs:' "$HOME/.xscreensaver" 2>/dev/null; then
+    fail "xscreensaver-settings wrote no list after a change: $(tail -n 3 "$work/xscreensaver-settings.log")"
+    return
+  fi
+  local modes
+  modes=$(grep -c -- '--root.*\\n\\$' "$HOME/.xscreensaver")
+  [ "$modes" -gt 100 ] || fail "xscreensaver-settings listed $modes display modes, not the whole list"
+  # The comment at the top names the user, zoftest.
+  ! grep -v '^#' "$HOME/.xscreensaver" | grep -q 'zof' || fail "a fresh user's list already names zof"
+  note "$modes display modes listed"
+  local line="zof --root --no-settings-file"
+  sed -i -e "s/^programs:.*/&\n\t\"Zof\"  $line  \\\\n\\\\/" \
+    -e 's/^mode:.*/mode:\t\tone/; s/^selected:.*/selected:\t0/' "$HOME/.xscreensaver"
+  grep -qxF "$(printf '\t"Zof"  %s  \\n\\' "$line")" "$HOME/.xscreensaver" ||
+    fail "Zof's line did not go into the list: $(grep -A 2 '^programs:' "$HOME/.xscreensaver")"
+  # The entry's defaults over a file of the earth without lines: any background, and the curtain.
+  saver_shows_until_deactivated "$line" any curtain fresh-users-list
+}
+
+# Each line of the hack, as a user writes it or xscreensaver-settings does, with the settings of
+# the file, what shows, the curtain, and the name of its screenshot. Split at " | ". The file's
+# shore is bright, and its other settings are the defaults, ten lines among them, unless it says
+# otherwise. The line of xscreensaver's entry, with a list set to the earth and the lines left at
+# their default, shows the entry's ten lines whatever the file holds.
 hack_lines=(
-  "$root/usr/libexec/xscreensaver/zof | shore | curtain | without-arguments"
-  "zof --root | shore | curtain | as-its-entry-runs-it"
-  "zof --root --background earth --lines 0 | earth | none | earth-without-curtain"
+  "$root/usr/libexec/xscreensaver/zof | BackType=1 | shore | curtain | without-arguments"
+  "zof --root | BackType=1 | shore | curtain | the-file-beside-a-line-of-its-own"
+  "zof --root --background earth --lines 0 | BackType=1 | earth | none | earth-without-curtain"
+  "zof --root --no-settings-file --background earth | BackType=1 LineNum=0 | earth | curtain | as-its-entry-runs-it"
 )
 for c in "${hack_lines[@]}"; do
-  IFS='|' read -r line background curtain keep <<<"$c"
+  IFS='|' read -r line settings background curtain keep <<<"$c"
   line=${line% }
-  run_named_case "hack line '${line#"$root"/}'" saver_runs_in_xscreensavers_window_until_deactivated \
-    "$line" "${background// /}" "${curtain// /}" "${keep// /}"
+  settings=$(echo $settings)
+  run_named_case "hack line '${line#"$root"/}' over '$settings'" \
+    saver_runs_in_xscreensavers_window_until_deactivated \
+    "$line" "$settings" "${background// /}" "${curtain// /}" "${keep// /}"
 done
+run_case fresh_users_list_takes_zofs_line
 finish_cases
