@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,7 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "host/MonitorLayout.h"
 #include "host/x11/XErrors.h"
+#include "host/x11/XMonitors.h"
 #include "host/x11/XRules.h"
 #include "host/x11/XSaverWindow.h"
 #include "platform/scrnsave.h"
@@ -108,20 +111,119 @@ POINT cursorPosition(Display* display, Window window) {
 struct Placement {
   Window window;
   XWindowAttributes attributes;
-  CloseRule closeRule;
+  bool fullScreen;  // input closes the saver
+  POINT cursorAtStart;  // in the window's coordinates
   bool ours;  // made by us and destroyed by us; xscreensaver's window is left as it was
+  // The window covers the X screen (full screen, the root): it shows a picture of its own in
+  // each monitor's part of it, and follows the monitors as they come and go.
+  bool spansMonitors;
+  // WS_CHILD for the preview, whose stage has the primary screen's size, else 0.
+  DWORD style = 0;
 };
 
-// Runs the saver in `placement.window` from WM_CREATE to WM_DESTROY.
-int runSaver(const Connection& connection, const Placement& placement) {
+// The parts of the window that saver windows cover: each monitor's, or the whole window.
+std::vector<RECT> partsOf(Display* display, const Placement& placement) {
+  const RECT whole{0, 0, placement.attributes.width, placement.attributes.height};
+  if (!placement.spansMonitors) return {whole};
+  return saverAreas(monitorsOf(display, RootWindowOfScreen(placement.attributes.screen)), whole);
+}
+
+// The saver windows that show `placement.window`, one a part, the primary monitor's first.
+class SaverParts {
+ public:
+  SaverParts(const Connection& connection, const Placement& placement)
+      : connection(connection), placement(placement) {}
+  ~SaverParts() { stop(); }
+  SaverParts(const SaverParts&) = delete;
+  SaverParts& operator=(const SaverParts&) = delete;
+
+  // Opens a saver window for each part and sends each its WM_CREATE; false, with the reason in
+  // `error`, when one of them cannot be drawn on.
+  bool start(const std::vector<RECT>& parts, std::string& error) {
+    const VisualID visual = XVisualIDFromVisual(placement.attributes.visual);
+    for (const RECT& part : parts) {
+      const POINT origin{part.left, part.top};
+      const POINT cursor{placement.cursorAtStart.x - origin.x,
+                         placement.cursorAtStart.y - origin.y};
+      std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
+          DisplayString(connection.display), placement.window, visual, origin,
+          part.right - part.left, part.bottom - part.top,
+          CloseRule(placement.fullScreen, cursor), stopPipe[1], error);
+      if (!saver) {
+        windows.clear();
+        return false;
+      }
+      saver->style = placement.style;
+      windows.push_back(std::move(saver));
+    }
+    areas = parts;
+    for (const auto& saver : windows) ScreenSaverProc(saver->handle(), WM_CREATE, 0, 0);
+    return true;
+  }
+
+  // While the window still exists, so that no frame outlives it. A lost server ends the saver
+  // the same way: each render thread is stopped before the stage it draws with is deleted.
+  // Whether any frame found the server gone.
+  bool stop() {
+    bool framesLost = false;
+    for (const auto& saver : windows) {
+      ScreenSaverProc(saver->handle(), WM_DESTROY, 0, 0);
+      framesLost = framesLost || saver->connectionLost();
+    }
+    windows.clear();
+    areas.clear();
+    return framesLost;
+  }
+
+  // Hands a message for the X window to the saver window under the pointer, in its own
+  // coordinates; true once input has closed one.
+  bool handle(const WindowMessage& message, POINT where) {
+    if (windows.empty()) return false;
+    const std::size_t index = areaAt(areas, where);
+    const RECT& area = areas[index];
+    LPARAM lParam = message.lParam;
+    if (message.message >= WM_MOUSEMOVE && message.message <= WM_MBUTTONDOWN)
+      lParam = MAKELPARAM(where.x - area.left, where.y - area.top);
+    XSaverWindow& saver = *windows[index];
+    ScreenSaverProc(saver.handle(), message.message, message.wParam, lParam);
+    return saver.closeRequested;
+  }
+
+  void exposed() {
+    for (const auto& saver : windows) saver->exposed();
+  }
+  bool connectionLost() const {
+    return std::ranges::any_of(windows, [](const auto& saver) { return saver->connectionLost(); });
+  }
+  const std::vector<RECT>& shown() const { return areas; }
+
+ private:
+  const Connection& connection;
+  const Placement& placement;
+  std::vector<std::unique_ptr<XSaverWindow>> windows;
+  std::vector<RECT> areas;
+};
+
+// Where an input event happened, in the window's coordinates.
+POINT eventPoint(const XEvent& event) {
+  switch (event.type) {
+    case ButtonPress: return {event.xbutton.x, event.xbutton.y};
+    case MotionNotify: return {event.xmotion.x, event.xmotion.y};
+    default: return {0, 0};
+  }
+}
+
+// Runs the saver in `placement.window`, each of its parts from WM_CREATE to WM_DESTROY.
+int runSaver(const Connection& connection, Placement& placement) {
   Display* display = connection.display;
   if (connection.lost()) return displayLost;
+  const Window root = RootWindowOfScreen(placement.attributes.screen);
+  const int randrEvents = placement.spansMonitors ? watchMonitors(display, root) : -1;
+  if (placement.spansMonitors && placement.window != root)
+    XSelectInput(display, root, StructureNotifyMask);
   std::string error;
-  std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
-      DisplayString(display), placement.window, XVisualIDFromVisual(placement.attributes.visual),
-      placement.attributes.width, placement.attributes.height, placement.closeRule, stopPipe[1],
-      error);
-  if (!saver) {
+  SaverParts parts(connection, placement);
+  if (!parts.start(partsOf(display, placement), error)) {
     if (placement.ours) XDestroyWindow(display, placement.window);
     // The saver's own connection can fail because the server has just gone; a round trip on
     // this one tells that apart from a window that cannot be drawn on.
@@ -130,41 +232,64 @@ int runSaver(const Connection& connection, const Placement& placement) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
     return 1;
   }
-  const HWND handle = saver->handle();
-  ScreenSaverProc(handle, WM_CREATE, 0, 0);
 
   bool windowGone = false;
+  bool monitorsChanged = false;
   const auto stopRequested = [&] {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
+      if (isMonitorChange(event, randrEvents) ||
+          (event.type == ConfigureNotify && event.xany.window == root)) {
+        monitorsChanged = true;
+        continue;
+      }
       if (event.xany.window != placement.window) continue;
       if (event.type == DestroyNotify) {
         windowGone = true;
         return true;
       }
-      // Frames put on the screen only what changed, so an exposed window needs one whole frame.
-      if (event.type == Expose) saver->exposed();
-      if (const auto message = messageForEvent(event)) {
-        ScreenSaverProc(handle, message->message, message->wParam, message->lParam);
-        if (saver->closeRequested) return true;
-      }
+      // Frames put on the screen only what changed, so an exposed window needs whole frames.
+      if (event.type == Expose) parts.exposed();
+      if (const auto message = messageForEvent(event))
+        if (parts.handle(*message, eventPoint(event))) return true;
     }
     return false;
   };
-  const auto lost = [&] { return connection.lost() || saver->connectionLost(); };
+  // Monitors that came, went or changed get saver windows of their new sizes; the window that
+  // spans them follows the screen's size first.
+  const auto followMonitors = [&] {
+    monitorsChanged = false;
+    XWindowAttributes now;
+    if (!XGetWindowAttributes(display, root, &now)) return true;
+    if (placement.ours && (now.width != placement.attributes.width ||
+                           now.height != placement.attributes.height))
+      XMoveResizeWindow(display, placement.window, 0, 0, static_cast<unsigned>(now.width),
+                        static_cast<unsigned>(now.height));
+    placement.attributes.width = now.width;
+    placement.attributes.height = now.height;
+    const std::vector<RECT> wanted = partsOf(display, placement);
+    const auto same = [](const RECT& a, const RECT& b) {
+      return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+    };
+    if (std::ranges::equal(wanted, parts.shown(), same)) return false;
+    if (parts.stop()) return true;
+    if (!parts.start(wanted, error)) {
+      std::fprintf(stderr, "zof: %s\n", error.c_str());
+      return true;
+    }
+    return false;
+  };
+  const auto lost = [&] { return connection.lost() || parts.connectionLost(); };
   for (;;) {
     if (stopRequested() || lost()) break;
+    if (monitorsChanged && followMonitors()) break;
     pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
     if (poll(sources, 2, -1) < 0 && errno != EINTR) break;
     if (sources[1].revents & POLLIN) break;
   }
 
-  // While the window still exists, so that no frame outlives it. A lost server ends the saver
-  // the same way: the render thread is stopped before the stage it draws with is deleted.
-  ScreenSaverProc(handle, WM_DESTROY, 0, 0);
-  const bool framesLost = saver->connectionLost();
-  saver.reset();
+  const bool framesLost = parts.stop();
   if (placement.ours && !windowGone) XDestroyWindow(display, placement.window);
   XSync(display, False);
   // A server that is shutting down destroys every window before it closes the connections, so
@@ -193,8 +318,13 @@ bool windowAttributes(Display* display, Window window, XWindowAttributes& attrib
   return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0;
 }
 
-void setScreenSizeOf(const Screen* screen) {
-  setScreenSize(WidthOfScreen(screen), HeightOfScreen(screen));
+// The primary screen that GetSystemMetrics tells of, for the preview's stage: the primary
+// monitor of the X screen, or the whole screen where the server reports no monitors.
+void setScreenSizeOf(Display* display, Screen* screen) {
+  const RECT primary = saverAreas(monitorsOf(display, RootWindowOfScreen(screen)),
+                                  {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)})
+                           .front();
+  setScreenSize(primary.right - primary.left, primary.bottom - primary.top);
 }
 
 // The visual, depth and colormap of a window of ours, as XCreateWindow takes them.
@@ -258,8 +388,10 @@ void freeColormap(Display* display, const WindowVisual& visual) {
 int runInBorrowedWindow(const Connection& connection, Window window,
                         const XWindowAttributes& attributes, bool clearAfter) {
   Display* display = connection.display;
-  Placement placement{window, attributes, CloseRule(false, {0, 0}), false};
-  setScreenSizeOf(placement.attributes.screen);
+  // The root stands for the X screen, and so shows a picture in each monitor's part of it.
+  Placement placement{window, attributes, false, {0, 0}, false,
+                      window == RootWindowOfScreen(attributes.screen)};
+  setScreenSizeOf(display, placement.attributes.screen);
   // Only what every client may select on a window it does not own: its exposures and its end.
   XSelectInput(display, window, ExposureMask | StructureNotifyMask);
   const int code = runSaver(connection, placement);
@@ -287,8 +419,8 @@ int runFullScreen() {
 
   const int screenNumber = DefaultScreen(display);
   Screen* screen = ScreenOfDisplay(display, screenNumber);
-  // The whole X screen: with several monitors on one screen, the saver spans them all.
-  setScreenSizeOf(screen);
+  // One window over the whole X screen, which shows a picture of its own on each monitor.
+  setScreenSizeOf(display, screen);
   const Window root = RootWindowOfScreen(screen);
   XSetWindowAttributes settings{};
   settings.override_redirect = True;
@@ -321,7 +453,7 @@ int runFullScreen() {
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   grabInput(display, window, cursor);
 
-  Placement placement{window, {}, CloseRule(true, cursorPosition(display, window)), true};
+  Placement placement{window, {}, true, cursorPosition(display, window), true, true};
   XGetWindowAttributes(display, window, &placement.attributes);
   const int code = runSaver(connection, placement);
   XFreeCursor(display, cursor);
@@ -340,8 +472,8 @@ int runPreview(Window parent) {
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
     return failedStart;
   }
-  // The stage is always the whole screen; the preview shows its top-left corner.
-  setScreenSizeOf(parentAttributes.screen);
+  // The stage has the primary screen's size; the preview shows its top-left corner.
+  setScreenSizeOf(display, parentAttributes.screen);
   XSetWindowAttributes settings{};
   settings.background_pixel = BlackPixelOfScreen(parentAttributes.screen);
   // Input is passed on as on Windows, where the close rule ignores it in preview.
@@ -356,7 +488,7 @@ int runPreview(Window parent) {
   XMapWindow(display, window);
   XSync(display, False);
 
-  Placement placement{window, {}, CloseRule(false, cursorPosition(display, window)), true};
+  Placement placement{window, {}, false, cursorPosition(display, window), true, false, WS_CHILD};
   int code = 0;  // a parent gone already ends the preview as its end later would
   if (XGetWindowAttributes(display, window, &placement.attributes))
     code = runSaver(connection, placement);

@@ -1,0 +1,42 @@
+#include "host/MonitorLayout.h"
+
+#include <algorithm>
+
+namespace {
+
+bool sameRect(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+}  // namespace
+
+std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const RECT& bounds) {
+  std::vector<MonitorArea> ordered = monitors;
+  // Stable, so that the other monitors keep the order the platform gave them.
+  std::stable_partition(ordered.begin(), ordered.end(),
+                        [](const MonitorArea& monitor) { return monitor.primary; });
+  std::vector<RECT> areas;
+  for (const MonitorArea& monitor : ordered) {
+    const RECT clipped{std::max(monitor.area.left, bounds.left),
+                       std::max(monitor.area.top, bounds.top),
+                       std::min(monitor.area.right, bounds.right),
+                       std::min(monitor.area.bottom, bounds.bottom)};
+    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) continue;
+    if (std::ranges::any_of(areas, [&](const RECT& area) { return sameRect(area, clipped); }))
+      continue;
+    areas.push_back(clipped);
+  }
+  if (areas.empty() && bounds.left < bounds.right && bounds.top < bounds.bottom)
+    areas.push_back(bounds);
+  return areas;
+}
+
+std::size_t areaAt(const std::vector<RECT>& areas, POINT point) {
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const RECT& area = areas[i];
+    if (point.x >= area.left && point.x < area.right && point.y >= area.top &&
+        point.y < area.bottom)
+      return i;
+  }
+  return 0;
+}
