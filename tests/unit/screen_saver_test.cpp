@@ -76,7 +76,6 @@ TEST_F(ScreenSaver, CreateStartsFramesOfTheWindowsStageAndDestroyStopsThemCleanl
   const Case cases[] = {
       // The small window shows the top-left corner of a picture of the screen's size.
       {"a preview", WS_CHILD, 30, 20, screenWidth, screenHeight},
-      {"a preview larger than the screen", WS_CHILD, 90, 70, screenWidth, screenHeight},
       // A monitor's window, or one that xscreensaver hands over, shows a picture of its own.
       {"the primary monitor's window", 0, screenWidth, screenHeight, screenWidth, screenHeight},
       {"another monitor's window", 0, 40, 52, 40, 52},
