@@ -50,7 +50,9 @@ void ended(Display* display) {
     if (candidate.display == display) slot = &candidate;
   if (!slot || !slot->drawn.exchange(false)) return;
   const char* limit = std::getenv("ZOF_PROBE_FRAMES");
-  if (limit && ++slot->frames == std::atol(limit)) raise(SIGSTOP);
+  // Once for the process: after SIGCONT the other connections must not stop it again.
+  static std::atomic<bool> stopped{false};
+  if (limit && ++slot->frames >= std::atol(limit) && !stopped.exchange(true)) raise(SIGSTOP);
 }
 
 }  // namespace
