@@ -3,7 +3,8 @@
 # monitor shows a whole picture of its own size, the one that zof-render draws at that size, and
 # nothing of the desktop shows; input on the second monitor follows the one close rule; monitors
 # that come and go are covered and let go. For zof /s with the second monitor to the right and to
-# the left, zof --root, and Zof.scr /s under Wine when its build is given.
+# the left, zof --root, the xscreensaver daemon with its window on each monitor, and Zof.scr /s
+# under Wine when its build is given.
 #   zof-monitors-test.sh ZOF ZOF_RENDER FRAME_STOP_PROBE [ZOF_SCR]
 set -uo pipefail
 zof=$1
@@ -13,7 +14,8 @@ zof_scr=${4:-}
 
 # shellcheck source=../../lib/monitors.sh
 . "$(dirname "$0")/../../lib/monitors.sh"
-require_tools xdotool xsetroot xwininfo import convert compare realpath
+require_tools xdotool xsetroot xwininfo import convert compare realpath xscreensaver \
+  xscreensaver-command setpriv
 probe=$(realpath "$probe")
 make_work_folder zof-monitors
 start_two_monitor_server "$work/server"
@@ -218,6 +220,67 @@ windows_saver_covers_every_monitor() {
   [ "$(zof_scr_windows)" -eq 0 ] || fail "windows of Zof.scr are left"
 }
 
+# The daemon itself, which gives each monitor a window of the monitor's size and runs one zof in
+# each (xscreensaver runs no display mode for root, so as root it runs as the system user
+# zoftest). Each zof takes its window's size, seeded and stopped by the probe as above.
+processes_of() {
+  local process
+  for process in /proc/[0-9]*; do
+    [ "$(readlink "$process/exe" 2>/dev/null)" = "$(realpath "$zof")" ] && echo "${process#/proc/}"
+  done
+}
+stopped_zofs() {
+  local pid count=0
+  for pid in $(processes_of); do is_stopped "$pid" && count=$((count + 1)); done
+  echo "$count"
+}
+xscreensaver_runs_a_zof_of_its_size_on_each_monitor() {
+  place_second_monitor right
+  local home=$work/home user=()
+  mkdir -p "$home/.config/zof"
+  cp "$work/config/KivScrSvr.ini" "$home/.config/zof/"
+  cp "$XAUTHORITY" "$home/.Xauthority"
+  cat >"$home/.xscreensaver" <<PREFERENCES
+mode:		one
+selected:	0
+timeout:	0:30:00
+lock:		False
+fade:		False
+unfade:		False
+splash:		False
+programs:	"Zof" env LD_PRELOAD=$probe ZOF_PROBE_TIME=$seed ZOF_PROBE_FRAMES=$stop_after $(realpath "$zof") --root \\n\\
+
+PREFERENCES
+  if [ "$(id -u)" -eq 0 ]; then
+    id zoftest >/dev/null 2>&1 ||
+      useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin zoftest ||
+      { fail "cannot make the user zoftest"; return 1; }
+    chmod 755 "$work"
+    chown -R zoftest: "$home"
+    user=(setpriv --reuid=zoftest --regid=zoftest --init-groups)
+  fi
+  "${user[@]}" env -i HOME="$home" USER=zoftest LOGNAME=zoftest PATH=/usr/bin:/bin LANG=C.UTF-8 \
+    DISPLAY="$DISPLAY" XAUTHORITY="$home/.Xauthority" \
+    xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
+  local daemon=$!
+  track "$daemon"
+  wait_until 30000 eval 'xscreensaver-command -version >/dev/null 2>&1' ||
+    { fail "the daemon did not answer: $(tail -n 5 "$work/xscreensaver.log")"; return 1; }
+  xscreensaver-command -activate >/dev/null 2>&1 || fail "xscreensaver-command -activate failed"
+  if wait_until 60000 eval '[ "$(stopped_zofs)" -ge 2 ]'; then
+    import -window root "$work/xscreensaver.png" 2>/dev/null || fail "no screenshot"
+    note "$(stopped_zofs) zof processes"
+    monitors_show_their_pictures "$work/xscreensaver.png" exact
+  else
+    fail "xscreensaver ran $(processes_of | wc -w) zof processes, $(stopped_zofs) of them reached frame $stop_after: $(tail -n 5 "$work/xscreensaver.log")"
+  fi
+  xscreensaver-command -exit >/dev/null 2>&1
+  local pid
+  for pid in $(processes_of); do kill -CONT "$pid"; done
+  wait_until 10000 eval '[ -z "$(processes_of)" ]' || fail "zof processes are left: $(processes_of)"
+  wait_for_exit "$daemon" 10000 || { kill -9 "$daemon"; fail "the daemon did not exit"; }
+}
+
 run_named_case "zof /s, the second monitor to the right" full_screen_covers_every_monitor right
 run_named_case "zof /s, the second monitor to the left" full_screen_covers_every_monitor left
 run_case root_draws_a_picture_into_each_monitors_part
@@ -226,6 +289,7 @@ run_named_case "a 4-pixel move on the second monitor does not" second_monitor_in
 run_named_case "a key with the pointer on the second monitor closes" second_monitor_input "key a" yes
 run_named_case "a button on the second monitor closes" second_monitor_input "click 1" yes
 run_case monitors_that_come_and_go_are_covered_and_let_go
+run_case xscreensaver_runs_a_zof_of_its_size_on_each_monitor
 if [ -n "$zof_scr" ]; then
   # shellcheck source=../../lib/wine.sh
   . "$(dirname "$0")/../../lib/wine.sh"
