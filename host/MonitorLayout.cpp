@@ -11,10 +11,11 @@ bool sameRect(const RECT& a, const RECT& b) {
 }  // namespace
 
 std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const RECT& bounds) {
-  std::vector<MonitorArea> ordered = monitors;
-  // Stable, so that the other monitors keep the order the platform gave them.
-  std::stable_partition(ordered.begin(), ordered.end(),
-                        [](const MonitorArea& monitor) { return monitor.primary; });
+  // The primary first, and the others in the order the platform gave them.
+  std::vector<MonitorArea> ordered;
+  for (const bool primary : {true, false})
+    for (const MonitorArea& monitor : monitors)
+      if (monitor.primary == primary) ordered.push_back(monitor);
   std::vector<RECT> areas;
   for (const MonitorArea& monitor : ordered) {
     const RECT clipped{std::max(monitor.area.left, bounds.left),
