@@ -6,9 +6,9 @@
 #include "platform/scrnsave.h"
 
 struct SaverScreens::Covered {
-  Covered(GdkMonitor* monitor, const SurfaceGlobals* globals, OutputWindow::Layer layer,
-          const std::function<void()>& closing) {
-    const SIZE size = pixelSize(monitor);
+  Covered(GdkMonitor* monitor, SIZE size, const SurfaceGlobals* globals,
+          OutputWindow::Layer layer, const std::function<void()>& closing)
+      : size(size) {
     picture = std::make_unique<PictureWindow>(
         size.cx, size.cy, [this](const cairo_region_t* area) { output->pictureChanged(area); },
         closing);
@@ -30,6 +30,7 @@ struct SaverScreens::Covered {
   Covered(const Covered&) = delete;
   Covered& operator=(const Covered&) = delete;
 
+  const SIZE size;
   std::unique_ptr<PictureWindow> picture;
   std::unique_ptr<OutputWindow> output;
 };
@@ -50,10 +51,10 @@ SaverScreens::SaverScreens(GdkDisplay* display, const SurfaceGlobals* globals,
                            OutputWindow::Layer layer, std::function<void()> closing)
     : display(display), globals(globals), layer(layer), closing(std::move(closing)) {
   GdkMonitor* first = pictureMonitor(display);
-  if (first) cover(first);
+  if (first) follow(first);
   for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
     GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-    if (monitor != first) cover(monitor);
+    if (monitor != first) follow(monitor);
   }
   added = g_signal_connect(display, "monitor-added", G_CALLBACK(onAdded), this);
   removed = g_signal_connect(display, "monitor-removed", G_CALLBACK(onRemoved), this);
@@ -62,44 +63,48 @@ SaverScreens::SaverScreens(GdkDisplay* display, const SurfaceGlobals* globals,
 SaverScreens::~SaverScreens() {
   g_signal_handler_disconnect(display, added);
   g_signal_handler_disconnect(display, removed);
-  for (const Unsized& waiting : unsized) g_signal_handler_disconnect(waiting.monitor, waiting.sized);
-}
-
-void SaverScreens::cover(GdkMonitor* monitor) {
-  const SIZE size = pixelSize(monitor);
-  if (size.cx > 0 && size.cy > 0) {
-    covered.push_back(std::make_unique<Covered>(monitor, globals, layer, closing));
-    return;
+  for (const Output& output : outputs) {
+    g_signal_handler_disconnect(output.monitor, output.resized);
+    g_signal_handler_disconnect(output.monitor, output.rescaled);
   }
-  // A picture has its output's size from its start, so it waits until the size is known.
-  if (std::ranges::find(unsized, monitor, &Unsized::monitor) == unsized.end())
-    unsized.push_back(
-        {monitor, g_signal_connect(monitor, "notify::geometry", G_CALLBACK(onGeometry), this)});
 }
 
-void SaverScreens::stopWaiting(GdkMonitor* monitor) {
-  const auto waiting = std::ranges::find(unsized, monitor, &Unsized::monitor);
-  if (waiting == unsized.end()) return;
-  g_signal_handler_disconnect(monitor, waiting->sized);
-  unsized.erase(waiting);
+void SaverScreens::follow(GdkMonitor* monitor) {
+  Output& output = outputs.emplace_back(Output{
+      monitor, g_signal_connect(monitor, "notify::geometry", G_CALLBACK(onResized), this),
+      g_signal_connect(monitor, "notify::scale-factor", G_CALLBACK(onResized), this), nullptr});
+  cover(output);
+}
+
+void SaverScreens::cover(Output& output) {
+  // A compositor may tell an output's size only after GDK has added it, and tell another soon
+  // after (as a nested compositor does when its window is tiled): each picture has the size
+  // that its output has when the picture starts.
+  const SIZE size = pixelSize(output.monitor);
+  if (output.covered && output.covered->size.cx == size.cx && output.covered->size.cy == size.cy)
+    return;
+  output.covered.reset();
+  if (size.cx > 0 && size.cy > 0)
+    output.covered = std::make_unique<Covered>(output.monitor, size, globals, layer, closing);
 }
 
 void SaverScreens::onAdded(GdkDisplay*, GdkMonitor* monitor, gpointer self) {
-  static_cast<SaverScreens*>(self)->cover(monitor);
+  static_cast<SaverScreens*>(self)->follow(monitor);
 }
 
-void SaverScreens::onGeometry(GObject* monitor, GParamSpec*, gpointer self) {
+void SaverScreens::onResized(GObject* monitor, GParamSpec*, gpointer self) {
   auto* screens = static_cast<SaverScreens*>(self);
-  auto* sized = GDK_MONITOR(monitor);
-  const SIZE size = pixelSize(sized);
-  if (size.cx <= 0 || size.cy <= 0) return;
-  screens->stopWaiting(sized);
-  screens->cover(sized);
+  auto* resized = GDK_MONITOR(monitor);
+  for (Output& output : screens->outputs)
+    if (output.monitor == resized) screens->cover(output);
 }
 
 void SaverScreens::onRemoved(GdkDisplay*, GdkMonitor* monitor, gpointer self) {
-  auto* screens = static_cast<SaverScreens*>(self);
-  screens->stopWaiting(monitor);
-  std::erase_if(screens->covered,
-                [monitor](const auto& one) { return one->output->monitor() == monitor; });
+  auto& outputs = static_cast<SaverScreens*>(self)->outputs;
+  std::erase_if(outputs, [monitor](const Output& output) {
+    if (output.monitor != monitor) return false;
+    g_signal_handler_disconnect(output.monitor, output.resized);
+    g_signal_handler_disconnect(output.monitor, output.rescaled);
+    return true;
+  });
 }

@@ -1,6 +1,7 @@
 // Every output covered while the saver shows, each with a picture of its own size from its own
 // saver window, which runs from WM_CREATE when the output is covered to WM_DESTROY when it is
-// let go; outputs plugged in while it runs are covered, and those unplugged are released.
+// let go; outputs plugged in while it runs are covered, those unplugged are released, and an
+// output whose size changes gets a new picture of that size.
 #pragma once
 
 #include <functional>
@@ -30,25 +31,26 @@ class SaverScreens {
  private:
   // One output: its window, and the saver window whose picture it shows.
   struct Covered;
-
-  // An output that GDK has added before the compositor told its size.
-  struct Unsized {
+  // An output as long as GDK lists it, covered while the compositor tells a size for it; a new
+  // size gives it a new picture of that size.
+  struct Output {
     GdkMonitor* monitor;
-    gulong sized;
+    gulong resized;
+    gulong rescaled;
+    std::unique_ptr<Covered> covered;
   };
 
   static void onAdded(GdkDisplay* display, GdkMonitor* monitor, gpointer self);
   static void onRemoved(GdkDisplay* display, GdkMonitor* monitor, gpointer self);
-  static void onGeometry(GObject* monitor, GParamSpec* property, gpointer self);
-  void cover(GdkMonitor* monitor);
-  void stopWaiting(GdkMonitor* monitor);
+  static void onResized(GObject* monitor, GParamSpec* property, gpointer self);
+  void follow(GdkMonitor* monitor);
+  void cover(Output& output);
 
   GdkDisplay* display;
   const SurfaceGlobals* globals;
   OutputWindow::Layer layer;
   std::function<void()> closing;
-  std::vector<std::unique_ptr<Covered>> covered;
-  std::vector<Unsized> unsized;
+  std::vector<Output> outputs;
   gulong added;
   gulong removed;
 };
