@@ -43,8 +43,8 @@ EndSection
 CONFIG
 }
 
-# Starts the server on a free display in `folder`, exports DISPLAY and XAUTHORITY, and stops it
-# at exit. Only root may start Xorg with a configuration of its own.
+# Starts the server on a free display in `folder`, exports DISPLAY and XAUTHORITY, keeps its
+# process in `xorg_pid` and stops it at exit. Only root may start Xorg with a configuration of its own.
 #   start_two_monitor_server <folder>
 start_two_monitor_server() {
   local folder=$1 number
@@ -61,6 +61,7 @@ start_two_monitor_server() {
   Xorg ":$number" -config "$folder/xorg.conf" -configdir "$folder/xorg.d" -auth "$XAUTHORITY" \
     -noreset -nolisten tcp -logfile "$folder/xorg.log" >"$folder/xorg.out" 2>&1 &
   local server=$!
+  xorg_pid=$server
   at_exit "kill $server 2>/dev/null; wait $server 2>/dev/null"
   export DISPLAY=:$number
   wait_until 20000 xdpyinfo >/dev/null 2>&1 || fail_setup "Xorg did not start: $(tail -n 5 "$folder/xorg.log")"
