@@ -59,8 +59,11 @@ struct Connection {
   Connection() : display(XOpenDisplay(nullptr)) {
     if (display) loss.emplace(display, stopPipe[1]);
   }
+  // A lost connection is left to the end of the process, as the saver windows leave theirs: the
+  // close hooks of the extensions asked on it (RandR, Xinerama) would read what the loss left
+  // half set up.
   ~Connection() {
-    if (display) XCloseDisplay(display);
+    if (display && !lost()) XCloseDisplay(display);
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;

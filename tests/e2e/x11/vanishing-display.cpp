@@ -66,6 +66,10 @@ int listenOnFreeDisplay(int& number) {
   for (number = 64; number < 200; ++number) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    // The connections of earlier runs linger in TIME_WAIT for a minute on their ports; a run of
+    // a hundred cuts, beside other runs on the machine, would otherwise find no port left.
+    const int reuse = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(6000 + number));
