@@ -28,6 +28,7 @@ struct SaverWindow {
   bool fullScreen;
   CloseRule closeRule;
   SaverWindows* together;
+  RECT area{};  // the monitor that a full-screen window covers, on the virtual screen
   HWND window = nullptr;
   // Set once closing has begun: the destruction itself deactivates the window and moves the
   // cursor over what lies beneath, which must not close it a second time.
@@ -119,6 +120,48 @@ std::vector<RECT> monitorAreas() {
   return areas;
 }
 
+// Covers the monitor at `area` with a saver window of its size; false when the window cannot
+// be made.
+bool coverMonitor(SaverWindows& windows, const RECT& area) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  // The close rule reads each window's own client coordinates, which start at its monitor's
+  // top-left.
+  const POINT start{cursor.x - area.left, cursor.y - area.top};
+  auto& saver = windows.emplace_back(
+      std::make_unique<SaverWindow>(SaverWindow{true, CloseRule(true, start), &windows, area}));
+  saver->window = createSaverWindow(*saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, area, nullptr);
+  // A window that was never made has nothing to end, and must not keep the others' end waiting.
+  if (!saver->window) saver->ended = true;
+  return saver->window != nullptr;
+}
+
+bool sameArea(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+// After a change of the displays: monitors without a window get one, and then the windows of
+// monitors that went or changed are let go, so that the saver never runs out of windows on the
+// way. Every top-level window hears of the change, and the second call finds nothing to do.
+void followMonitors(SaverWindows& windows) {
+  const std::vector<RECT> areas = monitorAreas();
+  for (const RECT& area : areas) {
+    const bool shown = std::ranges::any_of(windows, [&](const auto& saver) {
+      return !saver->ended && !saver->closing && sameArea(saver->area, area);
+    });
+    if (!shown) coverMonitor(windows, area);
+  }
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    SaverWindow& saver = *windows[i];
+    const bool wanted = std::ranges::any_of(areas, [&](const RECT& area) {
+      return sameArea(area, saver.area);
+    });
+    if (saver.ended || saver.closing || wanted) continue;
+    saver.closing = true;
+    DestroyWindow(saver.window);
+  }
+}
+
 int runFullScreen() {
   // Only top-level windows are found, so a preview elsewhere is no reason to end.
   if (HWND running = FindWindowA(windowClass, nullptr)) {
@@ -126,8 +169,6 @@ int runFullScreen() {
     return 0;
   }
   if (!registerWindowClass(hMainInstance)) return refused;
-  POINT cursor{};
-  GetCursorPos(&cursor);
   ShowCursor(FALSE);
   // One window a monitor, each with a stage of its monitor's size. The primary's comes last, so
   // that it is the active one, which the keys go to.
@@ -135,14 +176,7 @@ int runFullScreen() {
   std::reverse(areas.begin(), areas.end());
   SaverWindows windows;
   for (const RECT& area : areas) {
-    // The close rule reads each window's own client coordinates, which start at its monitor's
-    // top-left.
-    const POINT start{cursor.x - area.left, cursor.y - area.top};
-    auto& saver = windows.emplace_back(
-        std::make_unique<SaverWindow>(SaverWindow{true, CloseRule(true, start), &windows}));
-    saver->window =
-        createSaverWindow(*saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, area, nullptr);
-    if (!saver->window) {
+    if (!coverMonitor(windows, area)) {
       for (const auto& made : windows)
         if (made->window) {
           made->closing = true;
@@ -181,12 +215,15 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
   }
   // Windows asks the running saver to start again when its idle time comes round once more.
   if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+  if (saver->fullScreen && message == WM_DISPLAYCHANGE) {
+    followMonitors(*saver->together);
+    return 0;
+  }
   if (saver->closeRule.closes(message, wParam, lParam)) {
     // Input on any monitor ends the saver on all of them.
-    saver->closing = true;
     for (const auto& other : *saver->together) other->closing = true;
     for (const auto& other : *saver->together)
-      if (other->window != window && IsWindow(other->window)) DestroyWindow(other->window);
+      if (other->window != window && !other->ended) DestroyWindow(other->window);
     DestroyWindow(window);
     return 0;
   }
