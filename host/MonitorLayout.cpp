@@ -2,13 +2,9 @@
 
 #include <algorithm>
 
-namespace {
-
-bool sameRect(const RECT& a, const RECT& b) {
+bool sameArea(const RECT& a, const RECT& b) {
   return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
 }
-
-}  // namespace
 
 std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const RECT& bounds) {
   // The primary first, and the others in the order the platform gave them.
@@ -23,7 +19,7 @@ std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const REC
                        std::min(monitor.area.right, bounds.right),
                        std::min(monitor.area.bottom, bounds.bottom)};
     if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) continue;
-    if (std::ranges::any_of(areas, [&](const RECT& area) { return sameRect(area, clipped); }))
+    if (std::ranges::any_of(areas, [&](const RECT& area) { return sameArea(area, clipped); }))
       continue;
     areas.push_back(clipped);
   }

@@ -17,6 +17,9 @@ struct MonitorArea {
 // (a mirrored output) dropped. With no monitor left, `bounds` as a whole.
 std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const RECT& bounds);
 
+// Whether two rectangles are the same area.
+bool sameArea(const RECT& a, const RECT& b);
+
 // The index of the first area that holds the point, else 0 (the primary's): the window whose
 // picture shows under the pointer gets its input.
 std::size_t areaAt(const std::vector<RECT>& areas, POINT point);

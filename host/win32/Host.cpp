@@ -136,10 +136,6 @@ bool coverMonitor(SaverWindows& windows, const RECT& area) {
   return saver->window != nullptr;
 }
 
-bool sameArea(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
-
 // After a change of the displays: monitors without a window get one, and then the windows of
 // monitors that went or changed are let go, so that the saver never runs out of windows on the
 // way. Every top-level window hears of the change, and the second call finds nothing to do.

@@ -21,6 +21,7 @@
 #include "host/x11/XErrors.h"
 #include "host/x11/XMonitors.h"
 #include "host/x11/XRules.h"
+#include "host/x11/XSaverParts.h"
 #include "host/x11/XSaverWindow.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
@@ -131,82 +132,6 @@ std::vector<RECT> partsOf(Display* display, const Placement& placement) {
   return saverAreas(monitorsOf(display, RootWindowOfScreen(placement.attributes.screen)), whole);
 }
 
-// The saver windows that show `placement.window`, one a part, the primary monitor's first.
-class SaverParts {
- public:
-  SaverParts(const Connection& connection, const Placement& placement)
-      : connection(connection), placement(placement) {}
-  ~SaverParts() { stop(); }
-  SaverParts(const SaverParts&) = delete;
-  SaverParts& operator=(const SaverParts&) = delete;
-
-  // Opens a saver window for each part and sends each its WM_CREATE; false, with the reason in
-  // `error`, when one of them cannot be drawn on.
-  bool start(const std::vector<RECT>& parts, std::string& error) {
-    const VisualID visual = XVisualIDFromVisual(placement.attributes.visual);
-    for (const RECT& part : parts) {
-      const POINT origin{part.left, part.top};
-      const POINT cursor{placement.cursorAtStart.x - origin.x,
-                         placement.cursorAtStart.y - origin.y};
-      std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
-          DisplayString(connection.display), placement.window, visual, origin,
-          part.right - part.left, part.bottom - part.top,
-          CloseRule(placement.fullScreen, cursor), stopPipe[1], error);
-      if (!saver) {
-        windows.clear();
-        return false;
-      }
-      saver->style = placement.style;
-      windows.push_back(std::move(saver));
-    }
-    areas = parts;
-    for (const auto& saver : windows) ScreenSaverProc(saver->handle(), WM_CREATE, 0, 0);
-    return true;
-  }
-
-  // While the window still exists, so that no frame outlives it. A lost server ends the saver
-  // the same way: each render thread is stopped before the stage it draws with is deleted.
-  // Whether any frame found the server gone.
-  bool stop() {
-    bool framesLost = false;
-    for (const auto& saver : windows) {
-      ScreenSaverProc(saver->handle(), WM_DESTROY, 0, 0);
-      framesLost = framesLost || saver->connectionLost();
-    }
-    windows.clear();
-    areas.clear();
-    return framesLost;
-  }
-
-  // Hands a message for the X window to the saver window under the pointer, in its own
-  // coordinates; true once input has closed one.
-  bool handle(const WindowMessage& message, POINT where) {
-    if (windows.empty()) return false;
-    const std::size_t index = areaAt(areas, where);
-    const RECT& area = areas[index];
-    LPARAM lParam = message.lParam;
-    if (message.message >= WM_MOUSEMOVE && message.message <= WM_MBUTTONDOWN)
-      lParam = MAKELPARAM(where.x - area.left, where.y - area.top);
-    XSaverWindow& saver = *windows[index];
-    ScreenSaverProc(saver.handle(), message.message, message.wParam, lParam);
-    return saver.closeRequested;
-  }
-
-  void exposed() {
-    for (const auto& saver : windows) saver->exposed();
-  }
-  bool connectionLost() const {
-    return std::ranges::any_of(windows, [](const auto& saver) { return saver->connectionLost(); });
-  }
-  const std::vector<RECT>& shown() const { return areas; }
-
- private:
-  const Connection& connection;
-  const Placement& placement;
-  std::vector<std::unique_ptr<XSaverWindow>> windows;
-  std::vector<RECT> areas;
-};
-
 // Where an input event happened, in the window's coordinates.
 POINT eventPoint(const XEvent& event) {
   switch (event.type) {
@@ -225,7 +150,9 @@ int runSaver(const Connection& connection, Placement& placement) {
   if (placement.spansMonitors && placement.window != root)
     XSelectInput(display, root, StructureNotifyMask);
   std::string error;
-  SaverParts parts(connection, placement);
+  XSaverParts parts({DisplayString(display), placement.window,
+                     XVisualIDFromVisual(placement.attributes.visual), placement.fullScreen,
+                     placement.cursorAtStart, placement.style, stopPipe[1]});
   if (!parts.start(partsOf(display, placement), error)) {
     if (placement.ours) XDestroyWindow(display, placement.window);
     // The saver's own connection can fail because the server has just gone; a round trip on
@@ -272,10 +199,7 @@ int runSaver(const Connection& connection, Placement& placement) {
     placement.attributes.width = now.width;
     placement.attributes.height = now.height;
     const std::vector<RECT> wanted = partsOf(display, placement);
-    const auto same = [](const RECT& a, const RECT& b) {
-      return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-    };
-    if (std::ranges::equal(wanted, parts.shown(), same)) return false;
+    if (std::ranges::equal(wanted, parts.areas(), sameArea)) return false;
     if (parts.stop()) return true;
     if (!parts.start(wanted, error)) {
       std::fprintf(stderr, "zof: %s\n", error.c_str());

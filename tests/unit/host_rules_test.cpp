@@ -83,9 +83,7 @@ TEST(CloseRule, FullScreenClosesOnInputAndMovesOfMoreThanFourPixels) {
 }
 
 // In RECT's own namespace, where the standard algorithms and GoogleTest look for them.
-static bool operator==(const RECT& a, const RECT& b) {
-  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
-}
+static bool operator==(const RECT& a, const RECT& b) { return sameArea(a, b); }
 
 static std::ostream& operator<<(std::ostream& out, const RECT& r) {
   return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
