@@ -6,10 +6,23 @@
 #include "settings/CSaverSettings.h"
 #include "settings/SettingsTable.h"
 
-std::unique_ptr<CSaverStage> stage;
-std::unique_ptr<CWinThread> renderThread;
+std::vector<SaverWindow> saverWindows;
 std::vector<SettingOverride> settingOverrides;
 bool settingsFileRead = true;
+
+SaverWindow* saverWindowOf(HWND window) {
+  for (SaverWindow& saver : saverWindows)
+    if (saver.window == window) return &saver;
+  return nullptr;
+}
+
+SIZE stageSizeFor(HWND window) {
+  if (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD)
+    return {GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  RECT client{};
+  GetClientRect(window, &client);
+  return {client.right - client.left, client.bottom - client.top};
+}
 
 namespace {
 
@@ -19,32 +32,39 @@ std::string optionsUsage;
 
 constexpr DWORD framePause = 50;  // milliseconds after each frame: at most 20 frames a second
 
+void stopSaver(SaverWindow& saver) {
+  if (saver.renderThread) {
+    saver.stage->running = false;
+    // Without time-out: no frame may outlive the window, and the thread waits on nothing of ours.
+    WaitForSingleObject(saver.renderThread->m_hThread, INFINITE);
+    saver.renderThread.reset();
+  }
+  saver.stage.reset();
+}
+
+void stopSaver(HWND window) {
+  SaverWindow* saver = saverWindowOf(window);
+  if (!saver) return;
+  stopSaver(*saver);
+  saverWindows.erase(saverWindows.begin() + (saver - saverWindows.data()));
+}
+
 void startSaver(HWND window) {
   // The stage's layers draw from this thread's source while they are built.
   seedRandomWithTime();
   CSaverSettings settings;
   if (settingsFileRead) settings.Load();
   for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
-  // Full screen size in preview too: the small window shows the picture's top-left corner.
-  stage = std::make_unique<CSaverStage>(GetSystemMetrics(SM_CXSCREEN),
-                                        GetSystemMetrics(SM_CYSCREEN), window);
-  stage->ApplySettings(settings);
-  renderThread.reset(AfxBeginThread(RenderThreadProc, stage.get(), THREAD_PRIORITY_NORMAL, 0,
-                                    CREATE_SUSPENDED, nullptr));
-  if (!renderThread) return;
+  const SIZE size = stageSizeFor(window);
+  SaverWindow& saver = saverWindows.emplace_back(
+      SaverWindow{window, std::make_unique<CSaverStage>(size.cx, size.cy, window), nullptr});
+  saver.stage->ApplySettings(settings);
+  saver.renderThread.reset(AfxBeginThread(RenderThreadProc, saver.stage.get(),
+                                          THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr));
+  if (!saver.renderThread) return;
   // Ours to delete, so the handle stays valid for the wait in WM_DESTROY even after the end.
-  renderThread->m_bAutoDelete = FALSE;
-  ResumeThread(renderThread->m_hThread);
-}
-
-void stopSaver() {
-  if (renderThread) {
-    stage->running = false;
-    // Without time-out: no frame may outlive the window, and the thread waits on nothing of ours.
-    WaitForSingleObject(renderThread->m_hThread, INFINITE);
-    renderThread.reset();
-  }
-  stage.reset();
+  saver.renderThread->m_bAutoDelete = FALSE;
+  ResumeThread(saver.renderThread->m_hThread);
 }
 
 }  // namespace
@@ -55,7 +75,7 @@ LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM 
       startSaver(window);
       return 1;
     case WM_DESTROY:
-      stopSaver();
+      stopSaver(window);
       return 1;
     case WM_ERASEBKGND:
       // Every frame covers the whole window, so erasing would only flicker.

@@ -1,5 +1,5 @@
-// The saver's side of the screen-saver contract: the render thread, and the process-wide state
-// that the window procedure shares with it.
+// The saver's side of the screen-saver contract: the render thread, and the state of each saver
+// window that the window procedure keeps from its WM_CREATE to its WM_DESTROY.
 #pragma once
 
 #include <memory>
@@ -11,10 +11,23 @@
 // The render thread's body: a frame, then 50 ms of rest, while the stage keeps running.
 UINT RenderThreadProc(LPVOID stage);
 
-// The host makes at most one saver window per process, so one of each serves it. Both are null
-// outside WM_CREATE to WM_DESTROY.
-extern std::unique_ptr<CSaverStage> stage;
-extern std::unique_ptr<CWinThread> renderThread;
+// What one saver window runs: its stage and the render thread that draws it. A host may run
+// several windows in one process (one a monitor), so each window has its own.
+struct SaverWindow {
+  HWND window;
+  std::unique_ptr<CSaverStage> stage;
+  std::unique_ptr<CWinThread> renderThread;
+};
+// The windows between their WM_CREATE and their WM_DESTROY, in the order they were created. Only
+// the user-interface thread touches the list.
+extern std::vector<SaverWindow> saverWindows;
+// The entry of `window`, or null outside its WM_CREATE to WM_DESTROY.
+SaverWindow* saverWindowOf(HWND window);
+
+// The size of the stage that `window` shows, decided here alone: a child window is a preview,
+// which shows the top-left corner of a picture of the primary screen's size; any other window
+// (a monitor's, or one that another program handed over) shows a picture of its own size.
+SIZE stageSizeFor(HWND window);
 
 // One setting that ScreenSaverSetOption took: WM_CREATE puts it over what the file holds.
 struct SettingOverride {

@@ -3,21 +3,58 @@
 #include <algorithm>
 
 #include "host/wayland/PictureWindow.h"
+#include "platform/scrnsave.h"
+
+struct SaverScreens::Covered {
+  Covered(GdkMonitor* monitor, SIZE size, const SurfaceGlobals* globals,
+          OutputWindow::Layer layer, const std::function<void()>& closing)
+      : size(size) {
+    picture = std::make_unique<PictureWindow>(
+        size.cx, size.cy, [this](const cairo_region_t* area) { output->pictureChanged(area); },
+        closing);
+    output = std::make_unique<OutputWindow>(
+        monitor, layer,
+        OutputWindow::Input{[this](UINT message, WPARAM wParam, LPARAM lParam) {
+                              ScreenSaverProc(picture->handle(), message, wParam, lParam);
+                            },
+                            [this](POINT where) { picture->pointerEntered(where); }});
+    output->show(picture.get(), globals);
+    ScreenSaverProc(picture->handle(), WM_CREATE, 0, 0);
+  }
+  ~Covered() {
+    // No frame may outlive the window it is shown in: the render thread stops first.
+    ScreenSaverProc(picture->handle(), WM_DESTROY, 0, 0);
+    output.reset();
+    picture.reset();
+  }
+  Covered(const Covered&) = delete;
+  Covered& operator=(const Covered&) = delete;
+
+  const SIZE size;
+  std::unique_ptr<PictureWindow> picture;
+  std::unique_ptr<OutputWindow> output;
+};
 
 GdkMonitor* SaverScreens::pictureMonitor(GdkDisplay* display) {
   if (GdkMonitor* primary = gdk_display_get_primary_monitor(display)) return primary;
   return gdk_display_get_n_monitors(display) > 0 ? gdk_display_get_monitor(display, 0) : nullptr;
 }
 
-SaverScreens::SaverScreens(GdkDisplay* display, PictureWindow& picture,
-                           const SurfaceGlobals* globals, OutputWindow::Layer layer,
-                           OutputWindow::Input input)
-    : display(display), picture(picture), globals(globals), layer(layer), input(std::move(input)) {
+SIZE SaverScreens::pixelSize(GdkMonitor* monitor) {
+  GdkRectangle geometry;
+  gdk_monitor_get_geometry(monitor, &geometry);
+  const int scale = gdk_monitor_get_scale_factor(monitor);
+  return {geometry.width * scale, geometry.height * scale};
+}
+
+SaverScreens::SaverScreens(GdkDisplay* display, const SurfaceGlobals* globals,
+                           OutputWindow::Layer layer, std::function<void()> closing)
+    : display(display), globals(globals), layer(layer), closing(std::move(closing)) {
   GdkMonitor* first = pictureMonitor(display);
-  if (first) cover(first);
+  if (first) follow(first);
   for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
     GdkMonitor* monitor = gdk_display_get_monitor(display, i);
-    if (monitor != first) cover(monitor);
+    if (monitor != first) follow(monitor);
   }
   added = g_signal_connect(display, "monitor-added", G_CALLBACK(onAdded), this);
   removed = g_signal_connect(display, "monitor-removed", G_CALLBACK(onRemoved), this);
@@ -26,33 +63,48 @@ SaverScreens::SaverScreens(GdkDisplay* display, PictureWindow& picture,
 SaverScreens::~SaverScreens() {
   g_signal_handler_disconnect(display, added);
   g_signal_handler_disconnect(display, removed);
-}
-
-void SaverScreens::cover(GdkMonitor* monitor) {
-  windows.push_back(std::make_unique<OutputWindow>(monitor, layer, input));
-  if (!showing) {
-    showing = windows.back().get();
-    showing->show(&picture, globals);
+  for (const Output& output : outputs) {
+    g_signal_handler_disconnect(output.monitor, output.resized);
+    g_signal_handler_disconnect(output.monitor, output.rescaled);
   }
 }
 
-void SaverScreens::pictureChanged(const cairo_region_t* area) {
-  if (showing) showing->pictureChanged(area);
+void SaverScreens::follow(GdkMonitor* monitor) {
+  Output& output = outputs.emplace_back(Output{
+      monitor, g_signal_connect(monitor, "notify::geometry", G_CALLBACK(onResized), this),
+      g_signal_connect(monitor, "notify::scale-factor", G_CALLBACK(onResized), this), nullptr});
+  cover(output);
+}
+
+void SaverScreens::cover(Output& output) {
+  // A compositor may tell an output's size only after GDK has added it, and tell another soon
+  // after (as a nested compositor does when its window is tiled): each picture has the size
+  // that its output has when the picture starts.
+  const SIZE size = pixelSize(output.monitor);
+  if (output.covered && output.covered->size.cx == size.cx && output.covered->size.cy == size.cy)
+    return;
+  output.covered.reset();
+  if (size.cx > 0 && size.cy > 0)
+    output.covered = std::make_unique<Covered>(output.monitor, size, globals, layer, closing);
 }
 
 void SaverScreens::onAdded(GdkDisplay*, GdkMonitor* monitor, gpointer self) {
-  static_cast<SaverScreens*>(self)->cover(monitor);
+  static_cast<SaverScreens*>(self)->follow(monitor);
+}
+
+void SaverScreens::onResized(GObject* monitor, GParamSpec*, gpointer self) {
+  auto* screens = static_cast<SaverScreens*>(self);
+  auto* resized = GDK_MONITOR(monitor);
+  for (Output& output : screens->outputs)
+    if (output.monitor == resized) screens->cover(output);
 }
 
 void SaverScreens::onRemoved(GdkDisplay*, GdkMonitor* monitor, gpointer self) {
-  auto* screens = static_cast<SaverScreens*>(self);
-  auto& windows = screens->windows;
-  const auto gone = std::ranges::find(windows, monitor, &OutputWindow::monitor);
-  if (gone == windows.end()) return;
-  const bool hadPicture = gone->get() == screens->showing;
-  windows.erase(gone);
-  if (!hadPicture) return;
-  // The picture goes on where black was, drawn from the top-left corner at its own size.
-  screens->showing = windows.empty() ? nullptr : windows.front().get();
-  if (screens->showing) screens->showing->show(&screens->picture, screens->globals);
+  auto& outputs = static_cast<SaverScreens*>(self)->outputs;
+  std::erase_if(outputs, [monitor](const Output& output) {
+    if (output.monitor != monitor) return false;
+    g_signal_handler_disconnect(output.monitor, output.resized);
+    g_signal_handler_disconnect(output.monitor, output.rescaled);
+    return true;
+  });
 }

@@ -1,7 +1,10 @@
-// Every output covered while the saver shows: the picture on one, black on the others; outputs
-// plugged in while it runs are covered, and those unplugged are released.
+// Every output covered while the saver shows, each with a picture of its own size from its own
+// saver window, which runs from WM_CREATE when the output is covered to WM_DESTROY when it is
+// let go; outputs plugged in while it runs are covered, those unplugged are released, and an
+// output whose size changes gets a new picture of that size.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,32 +12,45 @@
 
 class SaverScreens {
  public:
-  // The picture is shown through surfaces of its own where `globals` are given, else GTK
-  // paints it.
-  SaverScreens(GdkDisplay* display, PictureWindow& picture, const SurfaceGlobals* globals,
-               OutputWindow::Layer layer, OutputWindow::Input input);
+  // Each picture is shown through surfaces of its own where `globals` are given, else GTK
+  // paints it. `closing` runs on the GTK main loop when input on any output closes the saver.
+  SaverScreens(GdkDisplay* display, const SurfaceGlobals* globals, OutputWindow::Layer layer,
+               std::function<void()> closing);
+  // Stops every render thread through WM_DESTROY while its windows still exist.
   ~SaverScreens();
   SaverScreens(const SaverScreens&) = delete;
   SaverScreens& operator=(const SaverScreens&) = delete;
 
-  // The output that the picture is made for: the primary one, or where the compositor names
-  // none, the first that GDK lists. Null when there is no output.
+  // The primary output, or where the compositor names none, the first that GDK lists; it is
+  // covered first, and its picture is the one the primary screen's size gives. Null when there
+  // is no output.
   static GdkMonitor* pictureMonitor(GdkDisplay* display);
-
-  void pictureChanged(const cairo_region_t* area);
+  // An output's size in its own pixels, so that on a scaled output the picture stays sharp.
+  static SIZE pixelSize(GdkMonitor* monitor);
 
  private:
+  // One output: its window, and the saver window whose picture it shows.
+  struct Covered;
+  // An output as long as GDK lists it, covered while the compositor tells a size for it; a new
+  // size gives it a new picture of that size.
+  struct Output {
+    GdkMonitor* monitor;
+    gulong resized;
+    gulong rescaled;
+    std::unique_ptr<Covered> covered;
+  };
+
   static void onAdded(GdkDisplay* display, GdkMonitor* monitor, gpointer self);
   static void onRemoved(GdkDisplay* display, GdkMonitor* monitor, gpointer self);
-  void cover(GdkMonitor* monitor);
+  static void onResized(GObject* monitor, GParamSpec* property, gpointer self);
+  void follow(GdkMonitor* monitor);
+  void cover(Output& output);
 
   GdkDisplay* display;
-  PictureWindow& picture;
   const SurfaceGlobals* globals;
   OutputWindow::Layer layer;
-  OutputWindow::Input input;
-  std::vector<std::unique_ptr<OutputWindow>> windows;
-  OutputWindow* showing = nullptr;  // the one of `windows` that shows the picture
+  std::function<void()> closing;
+  std::vector<Output> outputs;
   gulong added;
   gulong removed;
 };

@@ -17,32 +17,13 @@ std::unique_ptr<SaverShowing> SaverShowing::start(GdkDisplay* display,
     error = "the compositor shows no output";
     return nullptr;
   }
-  GdkRectangle geometry;
-  gdk_monitor_get_geometry(monitor, &geometry);
-  // In the output's own pixels, so that on a scaled output the picture stays sharp.
-  const int scale = gdk_monitor_get_scale_factor(monitor);
-  const int width = geometry.width * scale;
-  const int height = geometry.height * scale;
-  setScreenSize(width, height);
-  std::unique_ptr<SaverShowing> showing(
-      new SaverShowing(display, layer, width, height, std::move(closing)));
-  ScreenSaverProc(showing->picture.handle(), WM_CREATE, 0, 0);
-  return showing;
+  // The primary screen that GetSystemMetrics tells of.
+  const SIZE primary = SaverScreens::pixelSize(monitor);
+  setScreenSize(primary.cx, primary.cy);
+  return std::unique_ptr<SaverShowing>(new SaverShowing(display, layer, std::move(closing)));
 }
 
-SaverShowing::SaverShowing(GdkDisplay* display, OutputWindow::Layer layer, int width,
-                           int height, std::function<void()> closing)
+SaverShowing::SaverShowing(GdkDisplay* display, OutputWindow::Layer layer,
+                           std::function<void()> closing)
     : globals(SurfaceGlobals::bind(display)),
-      picture(width, height, [this](const cairo_region_t* area) { screens.pictureChanged(area); },
-              std::move(closing)),
-      screens(display, picture, globals.get(), layer,
-              {[this](UINT message, WPARAM wParam, LPARAM lParam) {
-                 input(message, wParam, lParam);
-               },
-               [this](POINT where) { picture.pointerEntered(where); }}) {}
-
-SaverShowing::~SaverShowing() { ScreenSaverProc(picture.handle(), WM_DESTROY, 0, 0); }
-
-void SaverShowing::input(UINT message, WPARAM wParam, LPARAM lParam) {
-  ScreenSaverProc(picture.handle(), message, wParam, lParam);
-}
+      screens(display, globals.get(), layer, std::move(closing)) {}

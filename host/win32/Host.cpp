@@ -1,8 +1,13 @@
 // The screen-saver host of Zof.scr: the process entry, the command line's modes, the saver
 // window with its message loop, and the default handling that closes a full-screen saver on
 // input. Windows' own screen-saver library is not available to a mingw program, so this is ours.
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "host/CloseRule.h"
 #include "host/CommandLine.h"
+#include "host/MonitorLayout.h"
 #include "host/win32/Configure.h"
 #include "platform/scrnsave.h"
 #include "platform/win.h"
@@ -13,14 +18,22 @@ const char* const windowClass = "ZofScreenSaverWindow";
 // What the process ends with when it cannot run in the mode asked for.
 constexpr int refused = -1;
 
-// The host's view of its one saver window, kept in the window's user data so that
+struct SaverWindow;
+// The saver windows that close together: one a monitor in full screen, the one in preview.
+using SaverWindows = std::vector<std::unique_ptr<SaverWindow>>;
+
+// The host's view of a saver window, kept in the window's user data so that
 // DefScreenSaverProc, which gets nothing but the window, can find it.
 struct SaverWindow {
   bool fullScreen;
   CloseRule closeRule;
+  SaverWindows* together;
+  RECT area{};  // the monitor that a full-screen window covers, on the virtual screen
+  HWND window = nullptr;
   // Set once closing has begun: the destruction itself deactivates the window and moves the
   // cursor over what lies beneath, which must not close it a second time.
   bool closing = false;
+  bool ended = false;  // WM_DESTROY has come
 };
 
 SaverWindow* saverWindowOf(HWND window) {
@@ -41,8 +54,14 @@ LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
   if (saver && saver->closing && (isInput(message) || message == WM_PAINT))
     return DefWindowProcA(window, message, wParam, lParam);
   // The quit message is posted before the saver stops its render thread; the loop sees it only
-  // once WM_DESTROY has returned, so the process never ends with a frame under way.
-  if (message == WM_DESTROY) PostQuitMessage(0);
+  // once WM_DESTROY has returned, so the process never ends with a frame under way. With one
+  // window a monitor, the last one's end is the saver's.
+  if (message == WM_DESTROY && saver) {
+    saverWindowOf(window)->ended = true;
+    bool allEnded = true;
+    for (const auto& other : *saver->together) allEnded = allEnded && other->ended;
+    if (allEnded) PostQuitMessage(0);
+  }
   return ScreenSaverProc(window, message, wParam, lParam);
 }
 
@@ -75,6 +94,70 @@ HWND createSaverWindow(SaverWindow& saver, DWORD extendedStyle, DWORD style, REC
                          hMainInstance, &saver);
 }
 
+BOOL CALLBACK addMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM found) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  if (GetMonitorInfoA(monitor, &info))
+    reinterpret_cast<std::vector<MonitorArea>*>(found)->push_back(
+        {info.rcMonitor, (info.dwFlags & MONITORINFOF_PRIMARY) != 0});
+  return TRUE;
+}
+
+// Every monitor's rectangle on the virtual screen, whose origin is negative where a monitor
+// stands left of or above the primary; in physical pixels, as the manifest makes the program
+// aware of each monitor's DPI.
+std::vector<RECT> monitorAreas() {
+  std::vector<MonitorArea> monitors;
+  EnumDisplayMonitors(nullptr, nullptr, addMonitor, reinterpret_cast<LPARAM>(&monitors));
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  const RECT virtualScreen{left, top, left + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                           top + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+  std::vector<RECT> areas = saverAreas(monitors, virtualScreen);
+  // A system that tells of no monitor still has its primary screen.
+  if (areas.empty()) areas.push_back({0, 0, GetSystemMetrics(SM_CXSCREEN),
+                                      GetSystemMetrics(SM_CYSCREEN)});
+  return areas;
+}
+
+// Covers the monitor at `area` with a saver window of its size; false when the window cannot
+// be made.
+bool coverMonitor(SaverWindows& windows, const RECT& area) {
+  POINT cursor{};
+  GetCursorPos(&cursor);
+  // The close rule reads each window's own client coordinates, which start at its monitor's
+  // top-left.
+  const POINT start{cursor.x - area.left, cursor.y - area.top};
+  auto& saver = windows.emplace_back(
+      std::make_unique<SaverWindow>(SaverWindow{true, CloseRule(true, start), &windows, area}));
+  saver->window = createSaverWindow(*saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, area, nullptr);
+  // A window that was never made has nothing to end, and must not keep the others' end waiting.
+  if (!saver->window) saver->ended = true;
+  return saver->window != nullptr;
+}
+
+// After a change of the displays: monitors without a window get one, and then the windows of
+// monitors that went or changed are let go, so that the saver never runs out of windows on the
+// way. Every top-level window hears of the change, and the second call finds nothing to do.
+void followMonitors(SaverWindows& windows) {
+  const std::vector<RECT> areas = monitorAreas();
+  for (const RECT& area : areas) {
+    const bool shown = std::ranges::any_of(windows, [&](const auto& saver) {
+      return !saver->ended && !saver->closing && sameArea(saver->area, area);
+    });
+    if (!shown) coverMonitor(windows, area);
+  }
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    SaverWindow& saver = *windows[i];
+    const bool wanted = std::ranges::any_of(areas, [&](const RECT& area) {
+      return sameArea(area, saver.area);
+    });
+    if (saver.ended || saver.closing || wanted) continue;
+    saver.closing = true;
+    DestroyWindow(saver.window);
+  }
+}
+
 int runFullScreen() {
   // Only top-level windows are found, so a preview elsewhere is no reason to end.
   if (HWND running = FindWindowA(windowClass, nullptr)) {
@@ -82,15 +165,23 @@ int runFullScreen() {
     return 0;
   }
   if (!registerWindowClass(hMainInstance)) return refused;
-  POINT cursor{};
-  GetCursorPos(&cursor);
-  // The window's top-left is the screen's, so screen and window coordinates are the same.
-  SaverWindow saver{true, CloseRule(true, cursor)};
   ShowCursor(FALSE);
-  const RECT screen{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
-  HWND window = createSaverWindow(saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, screen, nullptr);
-  if (!window) return refused;
-  SetForegroundWindow(window);
+  // One window a monitor, each with a stage of its monitor's size. The primary's comes last, so
+  // that it is the active one, which the keys go to.
+  std::vector<RECT> areas = monitorAreas();
+  std::reverse(areas.begin(), areas.end());
+  SaverWindows windows;
+  for (const RECT& area : areas) {
+    if (!coverMonitor(windows, area)) {
+      for (const auto& made : windows)
+        if (made->window) {
+          made->closing = true;
+          DestroyWindow(made->window);
+        }
+      return refused;
+    }
+  }
+  SetForegroundWindow(windows.back()->window);
   return runMessageLoop();
 }
 
@@ -99,9 +190,11 @@ int runPreview(HWND parent) {
   if (!registerWindowClass(hMainInstance)) return refused;
   RECT client{};
   GetClientRect(parent, &client);
-  SaverWindow saver{false, CloseRule(false, POINT{0, 0})};
-  HWND window = createSaverWindow(saver, 0, WS_CHILD | WS_VISIBLE, client, parent);
-  if (!window) return refused;
+  SaverWindows windows;
+  SaverWindow& saver = *windows.emplace_back(
+      std::make_unique<SaverWindow>(SaverWindow{false, CloseRule(false, POINT{0, 0}), &windows}));
+  saver.window = createSaverWindow(saver, 0, WS_CHILD | WS_VISIBLE, client, parent);
+  if (!saver.window) return refused;
   return runMessageLoop();
 }
 
@@ -118,8 +211,15 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
   }
   // Windows asks the running saver to start again when its idle time comes round once more.
   if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
+  if (saver->fullScreen && message == WM_DISPLAYCHANGE) {
+    followMonitors(*saver->together);
+    return 0;
+  }
   if (saver->closeRule.closes(message, wParam, lParam)) {
-    saver->closing = true;
+    // Input on any monitor ends the saver on all of them.
+    for (const auto& other : *saver->together) other->closing = true;
+    for (const auto& other : *saver->together)
+      if (other->window != window && !other->ended) DestroyWindow(other->window);
     DestroyWindow(window);
     return 0;
   }

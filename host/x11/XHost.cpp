@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -16,8 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "host/MonitorLayout.h"
 #include "host/x11/XErrors.h"
+#include "host/x11/XMonitors.h"
 #include "host/x11/XRules.h"
+#include "host/x11/XSaverParts.h"
 #include "host/x11/XSaverWindow.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
@@ -56,8 +60,11 @@ struct Connection {
   Connection() : display(XOpenDisplay(nullptr)) {
     if (display) loss.emplace(display, stopPipe[1]);
   }
+  // A lost connection is left to the end of the process, as the saver windows leave theirs: the
+  // close hooks of the extensions asked on it (RandR, Xinerama) would read what the loss left
+  // half set up.
   ~Connection() {
-    if (display) XCloseDisplay(display);
+    if (display && !lost()) XCloseDisplay(display);
   }
   Connection(const Connection&) = delete;
   Connection& operator=(const Connection&) = delete;
@@ -108,20 +115,45 @@ POINT cursorPosition(Display* display, Window window) {
 struct Placement {
   Window window;
   XWindowAttributes attributes;
-  CloseRule closeRule;
+  bool fullScreen;  // input closes the saver
+  POINT cursorAtStart;  // in the window's coordinates
   bool ours;  // made by us and destroyed by us; xscreensaver's window is left as it was
+  // The window covers the X screen (full screen, the root): it shows a picture of its own in
+  // each monitor's part of it, and follows the monitors as they come and go.
+  bool spansMonitors;
+  // WS_CHILD for the preview, whose stage has the primary screen's size, else 0.
+  DWORD style = 0;
 };
 
-// Runs the saver in `placement.window` from WM_CREATE to WM_DESTROY.
-int runSaver(const Connection& connection, const Placement& placement) {
+// The parts of the window that saver windows cover: each monitor's, or the whole window.
+std::vector<RECT> partsOf(Display* display, const Placement& placement) {
+  const RECT whole{0, 0, placement.attributes.width, placement.attributes.height};
+  if (!placement.spansMonitors) return {whole};
+  return saverAreas(monitorsOf(display, RootWindowOfScreen(placement.attributes.screen)), whole);
+}
+
+// Where an input event happened, in the window's coordinates.
+POINT eventPoint(const XEvent& event) {
+  switch (event.type) {
+    case ButtonPress: return {event.xbutton.x, event.xbutton.y};
+    case MotionNotify: return {event.xmotion.x, event.xmotion.y};
+    default: return {0, 0};
+  }
+}
+
+// Runs the saver in `placement.window`, each of its parts from WM_CREATE to WM_DESTROY.
+int runSaver(const Connection& connection, Placement& placement) {
   Display* display = connection.display;
   if (connection.lost()) return displayLost;
+  const Window root = RootWindowOfScreen(placement.attributes.screen);
+  const int randrEvents = placement.spansMonitors ? watchMonitors(display, root) : -1;
+  if (placement.spansMonitors && placement.window != root)
+    XSelectInput(display, root, StructureNotifyMask);
   std::string error;
-  std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
-      DisplayString(display), placement.window, XVisualIDFromVisual(placement.attributes.visual),
-      placement.attributes.width, placement.attributes.height, placement.closeRule, stopPipe[1],
-      error);
-  if (!saver) {
+  XSaverParts parts({DisplayString(display), placement.window,
+                     XVisualIDFromVisual(placement.attributes.visual), placement.fullScreen,
+                     placement.cursorAtStart, placement.style, stopPipe[1]});
+  if (!parts.start(partsOf(display, placement), error)) {
     if (placement.ours) XDestroyWindow(display, placement.window);
     // The saver's own connection can fail because the server has just gone; a round trip on
     // this one tells that apart from a window that cannot be drawn on.
@@ -130,41 +162,61 @@ int runSaver(const Connection& connection, const Placement& placement) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
     return 1;
   }
-  const HWND handle = saver->handle();
-  ScreenSaverProc(handle, WM_CREATE, 0, 0);
 
   bool windowGone = false;
+  bool monitorsChanged = false;
   const auto stopRequested = [&] {
     while (XPending(display)) {
       XEvent event;
       XNextEvent(display, &event);
+      if (isMonitorChange(event, randrEvents) ||
+          (event.type == ConfigureNotify && event.xany.window == root)) {
+        monitorsChanged = true;
+        continue;
+      }
       if (event.xany.window != placement.window) continue;
       if (event.type == DestroyNotify) {
         windowGone = true;
         return true;
       }
-      // Frames put on the screen only what changed, so an exposed window needs one whole frame.
-      if (event.type == Expose) saver->exposed();
-      if (const auto message = messageForEvent(event)) {
-        ScreenSaverProc(handle, message->message, message->wParam, message->lParam);
-        if (saver->closeRequested) return true;
-      }
+      // Frames put on the screen only what changed, so an exposed window needs whole frames.
+      if (event.type == Expose) parts.exposed();
+      if (const auto message = messageForEvent(event))
+        if (parts.handle(*message, eventPoint(event))) return true;
     }
     return false;
   };
-  const auto lost = [&] { return connection.lost() || saver->connectionLost(); };
+  // Monitors that came, went or changed get saver windows of their new sizes; the window that
+  // spans them follows the screen's size first.
+  const auto followMonitors = [&] {
+    monitorsChanged = false;
+    XWindowAttributes now;
+    if (!XGetWindowAttributes(display, root, &now)) return true;
+    if (placement.ours && (now.width != placement.attributes.width ||
+                           now.height != placement.attributes.height))
+      XMoveResizeWindow(display, placement.window, 0, 0, static_cast<unsigned>(now.width),
+                        static_cast<unsigned>(now.height));
+    placement.attributes.width = now.width;
+    placement.attributes.height = now.height;
+    const std::vector<RECT> wanted = partsOf(display, placement);
+    if (std::ranges::equal(wanted, parts.areas(), sameArea)) return false;
+    if (parts.stop()) return true;
+    if (!parts.start(wanted, error)) {
+      std::fprintf(stderr, "zof: %s\n", error.c_str());
+      return true;
+    }
+    return false;
+  };
+  const auto lost = [&] { return connection.lost() || parts.connectionLost(); };
   for (;;) {
     if (stopRequested() || lost()) break;
+    if (monitorsChanged && followMonitors()) break;
     pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
     if (poll(sources, 2, -1) < 0 && errno != EINTR) break;
     if (sources[1].revents & POLLIN) break;
   }
 
-  // While the window still exists, so that no frame outlives it. A lost server ends the saver
-  // the same way: the render thread is stopped before the stage it draws with is deleted.
-  ScreenSaverProc(handle, WM_DESTROY, 0, 0);
-  const bool framesLost = saver->connectionLost();
-  saver.reset();
+  const bool framesLost = parts.stop();
   if (placement.ours && !windowGone) XDestroyWindow(display, placement.window);
   XSync(display, False);
   // A server that is shutting down destroys every window before it closes the connections, so
@@ -193,8 +245,13 @@ bool windowAttributes(Display* display, Window window, XWindowAttributes& attrib
   return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0;
 }
 
-void setScreenSizeOf(const Screen* screen) {
-  setScreenSize(WidthOfScreen(screen), HeightOfScreen(screen));
+// The primary screen that GetSystemMetrics tells of, for the preview's stage: the primary
+// monitor of the X screen, or the whole screen where the server reports no monitors.
+void setScreenSizeOf(Display* display, Screen* screen) {
+  const RECT primary = saverAreas(monitorsOf(display, RootWindowOfScreen(screen)),
+                                  {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)})
+                           .front();
+  setScreenSize(primary.right - primary.left, primary.bottom - primary.top);
 }
 
 // The visual, depth and colormap of a window of ours, as XCreateWindow takes them.
@@ -258,8 +315,10 @@ void freeColormap(Display* display, const WindowVisual& visual) {
 int runInBorrowedWindow(const Connection& connection, Window window,
                         const XWindowAttributes& attributes, bool clearAfter) {
   Display* display = connection.display;
-  Placement placement{window, attributes, CloseRule(false, {0, 0}), false};
-  setScreenSizeOf(placement.attributes.screen);
+  // The root stands for the X screen, and so shows a picture in each monitor's part of it.
+  Placement placement{window, attributes, false, {0, 0}, false,
+                      window == RootWindowOfScreen(attributes.screen)};
+  setScreenSizeOf(display, placement.attributes.screen);
   // Only what every client may select on a window it does not own: its exposures and its end.
   XSelectInput(display, window, ExposureMask | StructureNotifyMask);
   const int code = runSaver(connection, placement);
@@ -287,8 +346,8 @@ int runFullScreen() {
 
   const int screenNumber = DefaultScreen(display);
   Screen* screen = ScreenOfDisplay(display, screenNumber);
-  // The whole X screen: with several monitors on one screen, the saver spans them all.
-  setScreenSizeOf(screen);
+  // One window over the whole X screen, which shows a picture of its own on each monitor.
+  setScreenSizeOf(display, screen);
   const Window root = RootWindowOfScreen(screen);
   XSetWindowAttributes settings{};
   settings.override_redirect = True;
@@ -321,7 +380,7 @@ int runFullScreen() {
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
   grabInput(display, window, cursor);
 
-  Placement placement{window, {}, CloseRule(true, cursorPosition(display, window)), true};
+  Placement placement{window, {}, true, cursorPosition(display, window), true, true};
   XGetWindowAttributes(display, window, &placement.attributes);
   const int code = runSaver(connection, placement);
   XFreeCursor(display, cursor);
@@ -340,8 +399,8 @@ int runPreview(Window parent) {
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
     return failedStart;
   }
-  // The stage is always the whole screen; the preview shows its top-left corner.
-  setScreenSizeOf(parentAttributes.screen);
+  // The stage has the primary screen's size; the preview shows its top-left corner.
+  setScreenSizeOf(display, parentAttributes.screen);
   XSetWindowAttributes settings{};
   settings.background_pixel = BlackPixelOfScreen(parentAttributes.screen);
   // Input is passed on as on Windows, where the close rule ignores it in preview.
@@ -356,7 +415,7 @@ int runPreview(Window parent) {
   XMapWindow(display, window);
   XSync(display, False);
 
-  Placement placement{window, {}, CloseRule(false, cursorPosition(display, window)), true};
+  Placement placement{window, {}, false, cursorPosition(display, window), true, false, WS_CHILD};
   int code = 0;  // a parent gone already ends the preview as its end later would
   if (XGetWindowAttributes(display, window, &placement.attributes))
     code = runSaver(connection, placement);

@@ -22,15 +22,15 @@ constexpr int nativeByteOrder = std::endian::native == std::endian::little ? LSB
 }  // namespace
 
 std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window window,
-                                                 VisualID visualId, int width, int height,
-                                                 CloseRule closeRule, int wake,
+                                                 VisualID visualId, POINT origin, int width,
+                                                 int height, CloseRule closeRule, int wake,
                                                  std::string& error) {
   Display* display = XOpenDisplay(displayName);
   if (!display) {
     error = "cannot open a second connection to the X display";
     return nullptr;
   }
-  std::unique_ptr<XSaverWindow> saver(new XSaverWindow(display, window, closeRule, wake));
+  std::unique_ptr<XSaverWindow> saver(new XSaverWindow(display, window, origin, closeRule, wake));
 
   XVisualInfo wanted{};
   wanted.visualid = visualId;
@@ -78,8 +78,9 @@ std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window
   return saver;
 }
 
-XSaverWindow::XSaverWindow(Display* display, Window window, CloseRule closeRule, int wake)
-    : closeRule(closeRule), display(display), loss(display, wake), window(window) {}
+XSaverWindow::XSaverWindow(Display* display, Window window, POINT origin, CloseRule closeRule,
+                           int wake)
+    : closeRule(closeRule), display(display), loss(display, wake), window(window), origin(origin) {}
 
 bool XSaverWindow::createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width,
                                      int height) {
@@ -190,7 +191,8 @@ void XSaverWindow::drawn(const ShownChanges& changes) {
       rectangles.clear();
       for (; end < fills.size() && fills[end].colour == fills[first].colour; ++end) {
         const RECT& r = fills[end].area;
-        rectangles.push_back({static_cast<short>(r.left), static_cast<short>(r.top),
+        rectangles.push_back({static_cast<short>(r.left + origin.x),
+                              static_cast<short>(r.top + origin.y),
                               static_cast<unsigned short>(r.right - r.left),
                               static_cast<unsigned short>(r.bottom - r.top)});
       }
@@ -215,9 +217,10 @@ void XSaverWindow::put(const RECT& area) {
   const auto height = static_cast<unsigned>(area.bottom - area.top);
   if (!apart.empty()) pack(area);
   if (shared) {
-    XShmPutImage(display, window, gc, image, x, y, x, y, width, height, False);
+    XShmPutImage(display, window, gc, image, x, y, x + origin.x, y + origin.y, width, height,
+                 False);
   } else {
-    XPutImage(display, window, gc, image, x, y, x, y, width, height);
+    XPutImage(display, window, gc, image, x, y, x + origin.x, y + origin.y, width, height);
   }
 }
 

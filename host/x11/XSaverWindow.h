@@ -19,13 +19,14 @@
 
 class XSaverWindow : public HostWindow {
  public:
-  // Shows the surface in `window`, `width` x `height` pixels of the visual `visual`, over a
-  // connection of its own to `displayName`; a byte goes to `wake` if that connection is lost.
+  // Shows the surface in `window` at `origin`, `width` x `height` pixels of the visual `visual`,
+  // over a connection of its own to `displayName`; a byte goes to `wake` if that connection is
+  // lost. Several can share one X window, each showing its own part of it (one a monitor).
   // Null, with the reason in `error`, when the visual is neither one that holds 0x00RRGGBB
   // pixels nor 16-bit 565 TrueColor, or the server cannot be reached.
   static std::unique_ptr<XSaverWindow> open(const char* displayName, Window window, VisualID visual,
-                                            int width, int height, CloseRule closeRule, int wake,
-                                            std::string& error);
+                                            POINT origin, int width, int height,
+                                            CloseRule closeRule, int wake, std::string& error);
   ~XSaverWindow() override;
 
   // Runs on the render thread while the host waits for events; the connection is this object's
@@ -49,7 +50,7 @@ class XSaverWindow : public HostWindow {
   bool closeRequested = false;
 
  private:
-  XSaverWindow(Display* display, Window window, CloseRule closeRule, int wake);
+  XSaverWindow(Display* display, Window window, POINT origin, CloseRule closeRule, int wake);
   bool createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
   bool createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
   void pack(const RECT& area);
@@ -62,6 +63,7 @@ class XSaverWindow : public HostWindow {
   Display* display;
   XConnectionLoss loss;
   Window window;
+  POINT origin;  // where the surface's top-left stands in the window
   GC gc = nullptr;
   XImage* image = nullptr;
   bool shared = false;

@@ -19,8 +19,9 @@ struct PixelView {
 };
 PixelView viewBitmap(HBITMAP bitmap);
 
-// A window whose client area is a surface in memory, for the renderer and the tests.
-HWND createMemoryWindow(int width, int height);
+// A window whose client area is a surface in memory, for the renderer and the tests; `style`
+// is what GetWindowLongPtrA(GWL_STYLE) gives, WS_CHILD for one that stands for a preview.
+HWND createMemoryWindow(int width, int height, DWORD style = 0);
 void destroyMemoryWindow(HWND window);
 PixelView viewWindow(HWND window);
 

@@ -62,6 +62,12 @@ struct RECT {
   LONG right;
   LONG bottom;
 };
+typedef RECT* LPRECT;
+
+struct SIZE {
+  LONG cx;
+  LONG cy;
+};
 
 #define RGB(r, g, b) \
   ((COLORREF)(((BYTE)(r)) | ((WORD)((BYTE)(g)) << 8) | (((DWORD)(BYTE)(b)) << 16)))

@@ -23,6 +23,8 @@ package_of() {
     xauth) echo xauth ;;
     xdotool) echo xdotool ;;
     xwininfo | xdpyinfo | xprop) echo x11-utils ;;
+    Xorg) echo xserver-xorg-core ;;
+    xrandr | xsetroot) echo x11-xserver-utils ;;
     import | convert | compare | identify) echo imagemagick ;;
     ipcs | setpriv | runuser) echo util-linux ;;
     sway | swaymsg) echo sway ;;

@@ -1,8 +1,12 @@
 // The hosts' shared rules: what the command line asks for, and which input closes the saver.
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <vector>
+
 #include "host/CloseRule.h"
 #include "host/CommandLine.h"
+#include "host/MonitorLayout.h"
 
 TEST(CommandLine, TheCharacterAfterBlanksDashesAndSlashesDecides) {
   struct Case {
@@ -76,4 +80,78 @@ TEST(CloseRule, FullScreenClosesOnInputAndMovesOfMoreThanFourPixels) {
   // Coordinates left of or above the window arrive as negative halves.
   EXPECT_TRUE(CloseRule(true, {2, 2}).closes(WM_MOUSEMOVE, 0, MAKELPARAM(-3, 2)));
   EXPECT_FALSE(CloseRule(true, {2, 2}).closes(WM_MOUSEMOVE, 0, MAKELPARAM(-1, 1)));
+}
+
+// In RECT's own namespace, where the standard algorithms and GoogleTest look for them.
+static bool operator==(const RECT& a, const RECT& b) { return sameArea(a, b); }
+
+static std::ostream& operator<<(std::ostream& out, const RECT& r) {
+  return out << "{" << r.left << "," << r.top << "," << r.right << "," << r.bottom << "}";
+}
+
+TEST(MonitorLayout, EachMonitorGetsAnAreaThePrimaryFirst) {
+  struct Case {
+    const char* name;
+    std::vector<MonitorArea> monitors;
+    RECT bounds;
+    std::vector<RECT> areas;
+  };
+  const RECT wide{0, 0, 3200, 1080};
+  const Case cases[] = {
+      {"one monitor", {{{0, 0, 1920, 1080}, true}}, {0, 0, 1920, 1080}, {{0, 0, 1920, 1080}}},
+      {"a second monitor to the right, smaller",
+       {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3200, 1024}, false}},
+       wide,
+       {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}}},
+      {"the primary named second",
+       {{{1280, 0, 3200, 1080}, false}, {{0, 0, 1280, 1024}, true}},
+       wide,
+       {{0, 0, 1280, 1024}, {1280, 0, 3200, 1080}}},
+      // Windows gives monitors left of or above the primary negative origins.
+      {"a monitor left of the primary",
+       {{{-1280, 0, 0, 1024}, false}, {{0, 0, 1920, 1080}, true}},
+       {-1280, 0, 1920, 1080},
+       {{0, 0, 1920, 1080}, {-1280, 0, 0, 1024}}},
+      {"three monitors keep the platform's order after the primary",
+       {{{0, 0, 800, 600}, false}, {{800, 0, 1600, 600}, false}, {{1600, 0, 2400, 600}, true}},
+       {0, 0, 2400, 600},
+       {{1600, 0, 2400, 600}, {0, 0, 800, 600}, {800, 0, 1600, 600}}},
+      {"no primary named", {{{0, 0, 800, 600}, false}}, {0, 0, 800, 600}, {{0, 0, 800, 600}}},
+      {"a mirrored monitor shows once",
+       {{{0, 0, 1920, 1080}, true}, {{0, 0, 1920, 1080}, false}},
+       {0, 0, 1920, 1080},
+       {{0, 0, 1920, 1080}}},
+      {"a monitor past the screen's edge is cut to it",
+       {{{0, 0, 1920, 1080}, true}, {{1920, 0, 3300, 1200}, false}},
+       wide,
+       {{0, 0, 1920, 1080}, {1920, 0, 3200, 1080}}},
+      {"a monitor wholly outside is dropped",
+       {{{0, 0, 1920, 1080}, true}, {{4000, 0, 5000, 800}, false}},
+       wide,
+       {{0, 0, 1920, 1080}}},
+      {"an empty monitor is dropped",
+       {{{0, 0, 1920, 1080}, true}, {{1920, 0, 1920, 1080}, false}},
+       wide,
+       {{0, 0, 1920, 1080}}},
+      {"no monitors reported: the whole screen", {}, wide, {wide}},
+      {"nothing left: the whole screen", {{{5000, 0, 6000, 10}, true}}, wide, {wide}},
+      {"an empty screen: nothing", {}, {0, 0, 0, 0}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(saverAreas(c.monitors, c.bounds), c.areas) << c.name;
+}
+
+TEST(MonitorLayout, InputGoesToTheAreaUnderThePointerElseThePrimarys) {
+  const std::vector<RECT> areas = {{0, 0, 1920, 1080}, {1920, 0, 3200, 1024}, {-1280, 0, 0, 1024}};
+  struct Case {
+    POINT point;
+    std::size_t area;
+  };
+  const Case cases[] = {
+      {{0, 0}, 0},       {{1919, 1079}, 0}, {{1920, 0}, 1}, {{3199, 1023}, 1},
+      {{2000, 1050}, 0},  // below the smaller monitor, where no picture shows
+      {{-1, 5}, 2},      {{-1280, 1023}, 2}, {{5000, 5000}, 0},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(areaAt(areas, c.point), c.area) << c.point.x << "," << c.point.y;
+  EXPECT_EQ(areaAt({}, {3, 4}), 0u) << "no areas";
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -65,26 +66,99 @@ bool framesReach(HWND window) {
   return false;
 }
 
-TEST_F(ScreenSaver, CreateStartsFramesOfTheScreenSizeAndDestroyStopsThemCleanly) {
+TEST_F(ScreenSaver, CreateStartsFramesOfTheWindowsStageAndDestroyStopsThemCleanly) {
+  struct Case {
+    const char* name;
+    DWORD style;
+    int width;
+    int height;
+    int stageWidth;
+    int stageHeight;
+  };
+  const Case cases[] = {
+      // The small window shows the top-left corner of a picture of the screen's size.
+      {"a preview", WS_CHILD, 30, 20, screenWidth, screenHeight},
+      // A monitor's window, or one that xscreensaver hands over, shows a picture of its own.
+      {"the primary monitor's window", 0, screenWidth, screenHeight, screenWidth, screenHeight},
+      {"another monitor's window", 0, 40, 52, 40, 52},
+      {"a handed-over window smaller than the screen", 0, 30, 20, 30, 20},
+  };
   writeFile("[KivScrnSvr]\nBackType=2\n");
-  // A preview-sized window: the stage still takes the screen's size.
-  MemoryWindow window(30, 20);
-  paint(window, WHITENESS);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const HWND window = createMemoryWindow(c.width, c.height, c.style);
+    paint(window, WHITENESS);
+    EXPECT_EQ(stageSizeFor(window).cx, c.stageWidth);
+    EXPECT_EQ(stageSizeFor(window).cy, c.stageHeight);
 
-  EXPECT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
-  ASSERT_NE(stage, nullptr);
-  ASSERT_NE(renderThread, nullptr);
-  EXPECT_EQ(stage->width, screenWidth);
-  EXPECT_EQ(stage->height, screenHeight);
-  EXPECT_EQ(stage->window, window.handle);
-  EXPECT_EQ(stage->backType, 2) << "the settings come from the INI file";
-  EXPECT_TRUE(framesReach(window));
+    EXPECT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
+    const SaverWindow* saver = saverWindowOf(window);
+    ASSERT_NE(saver, nullptr);
+    ASSERT_NE(saver->stage, nullptr);
+    ASSERT_NE(saver->renderThread, nullptr);
+    EXPECT_EQ(saver->stage->width, c.stageWidth);
+    EXPECT_EQ(saver->stage->height, c.stageHeight);
+    EXPECT_EQ(saver->stage->window, window);
+    EXPECT_EQ(saver->stage->backType, 2) << "the settings come from the INI file";
+    EXPECT_TRUE(framesReach(window));
 
-  EXPECT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1);
-  EXPECT_EQ(stage, nullptr);
-  EXPECT_EQ(renderThread, nullptr);
-  EXPECT_EQ(countGdiObjects(), startCounts);
+    EXPECT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1);
+    EXPECT_EQ(saverWindowOf(window), nullptr);
+    EXPECT_TRUE(saverWindows.empty());
+    destroyMemoryWindow(window);
+    EXPECT_EQ(countGdiObjects(), startCounts);
+  }
   EXPECT_TRUE(defaultHandled.empty());
+}
+
+// One window a monitor: each runs a stage of its own size on a thread of its own, and the end of
+// one leaves the others drawing.
+TEST_F(ScreenSaver, SeveralWindowsRunStagesOfTheirOwnAndEndOneByOne) {
+  struct Monitor {
+    int width;
+    int height;
+  };
+  const Monitor monitors[] = {{screenWidth, screenHeight}, {40, 52}, {24, 16}};
+  std::vector<std::unique_ptr<MemoryWindow>> windows;
+  for (const Monitor& m : monitors) {
+    windows.push_back(std::make_unique<MemoryWindow>(m.width, m.height));
+    paint(*windows.back(), WHITENESS);
+    ASSERT_EQ(ScreenSaverProc(*windows.back(), WM_CREATE, 0, 0), 1);
+  }
+  ASSERT_EQ(saverWindows.size(), std::size(monitors));
+  std::set<const CSaverStage*> stages;
+  std::set<const CWinThread*> threads;
+  for (std::size_t i = 0; i < windows.size(); ++i) {
+    const SaverWindow* saver = saverWindowOf(*windows[i]);
+    ASSERT_NE(saver, nullptr) << i;
+    EXPECT_EQ(saver->stage->width, monitors[i].width) << i;
+    EXPECT_EQ(saver->stage->height, monitors[i].height) << i;
+    EXPECT_EQ(saver->stage->window, windows[i]->handle) << i;
+    stages.insert(saver->stage.get());
+    threads.insert(saver->renderThread.get());
+    EXPECT_TRUE(framesReach(*windows[i])) << i;
+  }
+  EXPECT_EQ(stages.size(), std::size(monitors)) << "no two windows share a stage";
+  EXPECT_EQ(threads.size(), std::size(monitors)) << "no two windows share a thread";
+
+  // The first window ends; the others keep drawing over a window painted white again.
+  ASSERT_EQ(ScreenSaverProc(*windows[0], WM_DESTROY, 0, 0), 1);
+  EXPECT_EQ(saverWindowOf(*windows[0]), nullptr);
+  for (std::size_t i = 1; i < windows.size(); ++i) {
+    ASSERT_NE(saverWindowOf(*windows[i]), nullptr) << i;
+    EXPECT_TRUE(saverWindowOf(*windows[i])->stage->running) << i;
+  }
+  paint(*windows[0], WHITENESS);
+  paint(*windows[2], WHITENESS);
+  EXPECT_TRUE(framesReach(*windows[2])) << "a window that still runs draws on";
+  EXPECT_EQ(pixelsOtherThan(*windows[0], white), 0) << "an ended window gets no frame";
+  // A second WM_DESTROY finds nothing to stop.
+  EXPECT_EQ(ScreenSaverProc(*windows[0], WM_DESTROY, 0, 0), 1);
+  for (std::size_t i = windows.size(); i-- > 1;)
+    ASSERT_EQ(ScreenSaverProc(*windows[i], WM_DESTROY, 0, 0), 1);
+  EXPECT_TRUE(saverWindows.empty());
+  windows.clear();
+  EXPECT_EQ(countGdiObjects(), startCounts);
 }
 
 TEST_F(ScreenSaver, DestroyCopesWithAMissingThreadAndAMissingStage) {
@@ -95,9 +169,11 @@ TEST_F(ScreenSaver, DestroyCopesWithAMissingThreadAndAMissingStage) {
   const Case cases[] = {{"a stage and no thread", true}, {"neither", false}};
   for (const Case& c : cases) {
     MemoryWindow window(screenWidth, screenHeight);
-    if (c.withStage) stage = std::make_unique<CSaverStage>(screenWidth, screenHeight, window);
+    if (c.withStage)
+      saverWindows.push_back(
+          {window, std::make_unique<CSaverStage>(screenWidth, screenHeight, window), nullptr});
     EXPECT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1) << c.name;
-    EXPECT_EQ(stage, nullptr) << c.name;
+    EXPECT_TRUE(saverWindows.empty()) << c.name;
     EXPECT_EQ(countGdiObjects(), startCounts) << c.name;
   }
   EXPECT_TRUE(defaultHandled.empty());
@@ -131,7 +207,7 @@ TEST_F(ScreenSaver, EveryOtherMessageGoesToTheHostWithItsArguments) {
     const std::vector<Message> expected = {{window, c.message, c.wParam, c.lParam}};
     EXPECT_EQ(defaultHandled, expected) << c.name;
   }
-  EXPECT_EQ(stage, nullptr);
+  EXPECT_TRUE(saverWindows.empty());
 }
 
 // A file that sets all nine keys to values that no option below gives.
@@ -177,14 +253,14 @@ TEST_F(ScreenSaver, EachOptionOverridesTheFileForTheSaverAndLeavesTheFileAsItIs)
   writeFile(everyKey);
   MemoryWindow window(screenWidth, screenHeight);
   ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
-  EXPECT_EQ(stageValues(*stage), fromFile) << "without options the stage shows the file";
+  EXPECT_EQ(stageValues(*saverWindowOf(window)->stage), fromFile) << "without options the stage shows the file";
   ScreenSaverProc(window, WM_DESTROY, 0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
     settingOverrides.clear();
     EXPECT_EQ(ScreenSaverSetOption(c.option, c.value), nullptr);
     ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
-    EXPECT_EQ(stageValues(*stage), c.shown);
+    EXPECT_EQ(stageValues(*saverWindowOf(window)->stage), c.shown);
     ScreenSaverProc(window, WM_DESTROY, 0, 0);
     EXPECT_EQ(readFile(), everyKey) << "the saver never writes the file";
     EXPECT_EQ(folderEntries(), std::set<std::string>{"KivScrSvr.ini"});
@@ -204,7 +280,7 @@ TEST_F(ScreenSaver, OptionsComeTogetherAndTheLastOneForASettingWins) {
     EXPECT_EQ(ScreenSaverSetOption(option, value), nullptr) << option << " " << value;
   }
   ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
-  EXPECT_EQ(stageValues(*stage), (Values{0, 10, 5, 3, 2, 10, 2, 2, 3}))
+  EXPECT_EQ(stageValues(*saverWindowOf(window)->stage), (Values{0, 10, 5, 3, 2, 10, 2, 2, 3}))
       << "without a file the others keep their defaults";
   ScreenSaverProc(window, WM_DESTROY, 0, 0);
   EXPECT_EQ(readFile(), std::nullopt) << "no file is made";
@@ -273,7 +349,7 @@ TEST_F(ScreenSaver, ARefusedOptionSaysWhyInOneLineAndChangesNothing) {
   EXPECT_TRUE(settingsFileRead) << "a refused --no-settings-file still reads the file";
   MemoryWindow window(screenWidth, screenHeight);
   ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
-  EXPECT_EQ(stageValues(*stage), (Values{7, 10, 5, 4, 2, 10, 2, 2, 10}))
+  EXPECT_EQ(stageValues(*saverWindowOf(window)->stage), (Values{7, 10, 5, 4, 2, 10, 2, 2, 10}))
       << "only the option taken before counts";
   ScreenSaverProc(window, WM_DESTROY, 0, 0);
 }
@@ -331,11 +407,11 @@ TEST_F(SaverCycle, StartsAndStopsAHundredTimesCleanly) {
   MemoryWindow window(screenWidth, screenHeight);
   for (int cycle = 0; cycle < 100; ++cycle) {
     ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1) << "cycle " << cycle;
-    ASSERT_NE(renderThread, nullptr) << "cycle " << cycle;
+    ASSERT_NE(saverWindowOf(window), nullptr) << "cycle " << cycle;
+    ASSERT_NE(saverWindowOf(window)->renderThread, nullptr) << "cycle " << cycle;
     if (cycle % 10 == 0) Sleep(60);  // now and then let frames run before the stop
     ASSERT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1) << "cycle " << cycle;
-    ASSERT_EQ(stage, nullptr);
-    ASSERT_EQ(renderThread, nullptr);
+    ASSERT_TRUE(saverWindows.empty());
   }
   EXPECT_EQ(countGdiObjects(), startCounts);
 }

@@ -4,7 +4,9 @@
 
 // Window styles and the one extended style of dialog 2003.
 #define WS_POPUP 0x80000000u
+#ifndef WS_CHILD
 #define WS_CHILD 0x40000000u
+#endif
 #define WS_VISIBLE 0x10000000u
 #define WS_CAPTION 0x00C00000u
 #define WS_BORDER 0x00800000u

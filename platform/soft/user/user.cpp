@@ -21,6 +21,19 @@ int GetSystemMetrics(int index) {
   }
 }
 
+BOOL GetClientRect(HWND window, LPRECT rect) {
+  const SoftWindow* shown = SoftWindow::find(window);
+  if (!shown || !rect) return FALSE;
+  *rect = {0, 0, shown->surface.width(), shown->surface.height()};
+  return TRUE;
+}
+
+LONG_PTR GetWindowLongPtrA(HWND window, int index) {
+  const SoftWindow* shown = SoftWindow::find(window);
+  if (!shown || index != GWL_STYLE) return 0;
+  return static_cast<LONG_PTR>(shown->style);
+}
+
 namespace {
 
 struct MessageLog {

@@ -14,6 +14,18 @@
 // index.
 int GetSystemMetrics(int index);
 
+// A window's client area: its surface, from 0, 0. FALSE, with `rect` left alone, for a handle
+// that names no window.
+BOOL GetClientRect(HWND window, LPRECT rect);
+
+#define GWL_STYLE (-16)
+#ifndef WS_CHILD
+#define WS_CHILD 0x40000000u
+#endif
+// The window's style for GWL_STYLE (WS_CHILD for a preview, else 0), 0 for any other index or a
+// handle that names no window.
+LONG_PTR GetWindowLongPtrA(HWND window, int index);
+
 #define MB_OK 0x00000000u
 #define IDOK 1
 #define IDCANCEL 2

@@ -75,8 +75,9 @@ void setScreenSize(int width, int height) {
 
 HWND GetDesktopWindow() { return desktopWindow().handle(); }
 
-HWND createMemoryWindow(int width, int height) {
+HWND createMemoryWindow(int width, int height, DWORD style) {
   auto* window = new SoftWindow;
+  window->style = style;
   window->surface.allocate(width, height, 32);
   window->surface.trackChanges();
   return window->handle();

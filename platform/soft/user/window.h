@@ -23,6 +23,9 @@ class SoftWindow {
   virtual void drawn(const ShownChanges& changes);
 
   Surface surface;
+  // What GetWindowLongPtrA(GWL_STYLE) gives: WS_CHILD marks a preview, whose stage takes the
+  // screen's size rather than the window's.
+  DWORD style = 0;
 };
 
 // The window behind GetDesktopWindow(): a black surface of the screen's size.

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # zof on a Wayland compositor, as a user meets it: the saver over the output and what closes it,
-# the black cover of a second output and outputs that go while it runs, zof --idle, the commands
-# that stay X11's, the dialog, and the end of the compositor under each mode. Runs on a headless
-# sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with grim;
-# then, for a table of other compositors (weston, mutter, kwin), the saver's frames, what closes
-# it, a second zof /s, zof --idle and the compositor's end, each compositor nested in an Xvfb,
-# whose screenshots show its output and whose keys and pointer xdotool drives.
+# a picture of its own on a second output and outputs that go while it runs, zof --idle, the
+# commands that stay X11's, the dialog, and the end of the compositor under each mode. Runs on a
+# headless sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with
+# grim; then, for a table of other compositors (weston, mutter, kwin), the saver's frames, what
+# closes it, a second zof /s, zof --idle and the compositor's end, each compositor nested in an
+# Xvfb, whose screenshots show its output and whose keys and pointer xdotool drives.
 # Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent,
 # from copies of the programs and scripts in a folder that it may enter, since the build's own
 # folders may be closed to others (as root's home is).
@@ -57,6 +57,8 @@ export XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 0700 "$XDG_RUNTIME_DIR"
 
 output_size=1024x768
+# A second output smaller than the first, so that a picture of the wrong size shows.
+second_size=800x600
 layout_width=1024
 layout_height=768
 
@@ -75,7 +77,7 @@ start_sway() {
     echo "xwayland disable"
     echo "default_border none"
     echo "output HEADLESS-1 resolution $output_size position 0 0"
-    echo "output HEADLESS-2 resolution $output_size position 1024 0"
+    echo "output HEADLESS-2 resolution $second_size position 1024 0"
   } >"$work/sway.config"
   WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
     sway -c "$work/sway.config" >>"$work/sway.log" 2>&1 &
@@ -124,7 +126,7 @@ pointer_to() { input move "$1" "$2" "$layout_width" "$layout_height"; }
 
 add_output() {
   swaymsg create_output >/dev/null || fail "swaymsg create_output failed"
-  layout_width=2048
+  layout_width=$((1024 + ${second_size%x*}))
 }
 
 shot_count=0
@@ -150,6 +152,16 @@ commonest_colour() {
 shows_earth() {
   [ "$(commonest_colour "$1" 400x100+0+0)" = "$sky" ] &&
     [ "$(commonest_colour "$1" 400x100+0+660)" = "$ground" ]
+}
+# The earth of the shot's own size: sky above its middle row and ground below it, so that the
+# horizon of a picture of another size, shown from the top-left corner, gives it away.
+shows_earth_of_its_size() {
+  local height
+  height=$(identify -format '%h' "$1" 2>/dev/null) || return 1
+  [ "$(commonest_colour "$1" "400x40+0+$((height / 2 - 60))")" = "$sky" ] &&
+    [ "$(commonest_colour "$1" "400x40+0+$((height / 2 + 30))")" = "$ground" ] &&
+    [ "$(commonest_colour "$1" "400x60+0+0")" = "$sky" ] &&
+    [ "$(commonest_colour "$1" "400x60+0+$((height - 60))")" = "$ground" ]
 }
 shows_black() { [ "$(convert "$1" -format '%[fx:maxima]' info: 2>/dev/null)" = 0 ]; }
 shows_desktop() { [ "$(commonest_colour "$1" "$output_size+0+0")" = "$desktop" ]; }
@@ -472,11 +484,17 @@ shows_dialog() {
   [ "$(convert "$1" -crop 200x200+412+284 +repage -format '%[fx:mean > 0.7]' info: 2>/dev/null)" = 1 ]
 }
 
-second_output_is_black_and_closes_on_input() {
+second_output_shows_a_picture_of_its_size_and_closes_on_input() {
   add_output
   pointer_to 1500 300
   start_saver || return
-  becomes black HEADLESS-2 cover || fail "HEADLESS-2 is not black: $shot"
+  becomes earth_of_its_size HEADLESS-1 cover-first ||
+    fail "HEADLESS-1 does not show the earth of its size: $shot"
+  becomes earth_of_its_size HEADLESS-2 cover ||
+    fail "HEADLESS-2 does not show the earth of its size ($second_size): $shot"
+  local size
+  size=$(identify -format '%wx%h' "$shot")
+  [ "$size" = "$second_size" ] || fail "the shot of HEADLESS-2 is $size, not $second_size"
   pointer_to 1500 300
   pointer_to 1502 302
   sleep 0.5
@@ -502,14 +520,14 @@ outputs_that_go_leave_it_running() {
   unplug() { SWAYSOCK=$outer_sock swaymsg "[title=\"wlroots - $1\"] kill" >/dev/null; }
   export WAYLAND_DISPLAY=wayland-2 SWAYSOCK=$nested_sock
   swaymsg create_output >/dev/null || fail "the nested sway made no second output"
-  start_saver_on WL-1 || return
-  becomes black WL-2 unplug-cover || fail "WL-2 is not black: $shot"
-  # The outer sway tiles the nested one's outputs side by side, so each output grows when the
-  # other goes: then the picture, made for half the width, has black beside it.
+  # The nested outputs are as large as the windows that the outer sway tiles them in.
+  start_zof /s
+  becomes earth_of_its_size WL-1 saver || { fail "WL-1 does not show the earth of its size: $shot"; return 1; }
+  becomes earth_of_its_size WL-2 unplug-cover || fail "WL-2 does not show the earth of its size: $shot"
   local steps=(
-    "unplug WL-2|WL-1 earth_beside_black"
-    "plug WL-3|WL-3 black"
-    "unplug WL-1|WL-3 earth_beside_black"
+    "unplug WL-2|WL-1 earth_of_its_size"
+    "plug WL-3|WL-3 earth_of_its_size"
+    "unplug WL-1|WL-3 earth_of_its_size"
   )
   local step change look output
   for step in "${steps[@]}"; do
@@ -528,10 +546,6 @@ outputs_that_go_leave_it_running() {
   kill "$nested_pid"
   wait "$nested_pid" 2>/dev/null
   export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$outer_sock
-}
-
-shows_earth_beside_black() {
-  shows_earth "$1" && [ "$(commonest_colour "$1" 100x600+900+100)" = '#000000' ]
 }
 
 # On an output of scale 2 the picture is drawn in the output's own pixels, so it has details one
@@ -821,7 +835,7 @@ run_case setting_options_hold
 run_case root_draws_on_the_desktop
 run_case scaled_output_gets_a_sharp_picture
 run_case idle_shows_and_hides_the_saver
-run_case second_output_is_black_and_closes_on_input
+run_case second_output_shows_a_picture_of_its_size_and_closes_on_input
 run_case outputs_that_go_leave_it_running
 # Before the compositor's end, whose cases expect a line each.
 run_case nothing_else_on_stderr

@@ -2,7 +2,8 @@
 // with zof-render's frames: the calendar time reads ZOF_PROBE_TIME, which seeds both of the
 // saver's random sources as zof-render's --seed does, and the process stops itself (SIGSTOP)
 // once ZOF_PROBE_FRAMES frames have been sent, right after the XSync or XFlush that ends the
-// last, so that the screen holds one whole frame until it is looked at.
+// last, so that the screen holds one whole frame of that connection's window until it is looked
+// at.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <dlfcn.h>
@@ -14,21 +15,44 @@
 
 namespace {
 
-// The connection that drew since its last XSync or XFlush. The saver's window has a connection
-// of its own, and the host's thread syncs and flushes its own in between.
-std::atomic<Display*> drawnOn{nullptr};
-std::atomic<long> frames{0};
+// Each saver window has a connection of its own (one a monitor), and the host's thread syncs and
+// flushes its own in between. A connection's frame ends with its first XSync or XFlush after it
+// drew; the process stops once any one connection has ended ZOF_PROBE_FRAMES frames, so that
+// this one's picture on the screen is whole.
+struct Counted {
+  std::atomic<Display*> display{nullptr};
+  std::atomic<bool> drawn{false};
+  std::atomic<long> frames{0};
+};
+Counted counted[8];
 
 template <class Function>
 Function real(const char* name) {
   return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
-// A frame ends with the first XSync or XFlush of the connection it was drawn over.
+Counted* countedFor(Display* display) {
+  for (Counted& slot : counted) {
+    Display* expected = nullptr;
+    if (slot.display.compare_exchange_strong(expected, display) || expected == display)
+      return &slot;
+  }
+  return nullptr;
+}
+
+void drew(Display* display) {
+  if (Counted* slot = countedFor(display)) slot->drawn = true;
+}
+
 void ended(Display* display) {
-  if (!drawnOn.compare_exchange_strong(display, nullptr)) return;
+  Counted* slot = nullptr;
+  for (Counted& candidate : counted)
+    if (candidate.display == display) slot = &candidate;
+  if (!slot || !slot->drawn.exchange(false)) return;
   const char* limit = std::getenv("ZOF_PROBE_FRAMES");
-  if (limit && ++frames == std::atol(limit)) raise(SIGSTOP);
+  // Once for the process: after SIGCONT the other connections must not stop it again.
+  static std::atomic<bool> stopped{false};
+  if (limit && ++slot->frames >= std::atol(limit) && !stopped.exchange(true)) raise(SIGSTOP);
 }
 
 }  // namespace
@@ -51,7 +75,7 @@ Bool XShmPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int
   using Function = Bool (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned,
                             unsigned, Bool);
   static const Function next = real<Function>("XShmPutImage");
-  drawnOn = display;
+  drew(display);
   return next(display, drawable, gc, image, sourceX, sourceY, x, y, width, height, sendEvent);
 }
 
@@ -59,7 +83,7 @@ int XPutImage(Display* display, Drawable drawable, GC gc, XImage* image, int sou
               int x, int y, unsigned width, unsigned height) {
   using Function = int (*)(Display*, Drawable, GC, XImage*, int, int, int, int, unsigned, unsigned);
   static const Function next = real<Function>("XPutImage");
-  drawnOn = display;
+  drew(display);
   return next(display, drawable, gc, image, sourceX, sourceY, x, y, width, height);
 }
 
@@ -67,7 +91,7 @@ int XFillRectangles(Display* display, Drawable drawable, GC gc, XRectangle* rect
                     int count) {
   static const auto next =
       real<int (*)(Display*, Drawable, GC, XRectangle*, int)>("XFillRectangles");
-  drawnOn = display;
+  drew(display);
   return next(display, drawable, gc, rectangles, count);
 }
 

@@ -1,0 +1,39 @@
+#include "host/MonitorLayout.h"
+
+#include <algorithm>
+
+bool sameArea(const RECT& a, const RECT& b) {
+  return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const RECT& bounds) {
+  // The primary first, and the others in the order the platform gave them.
+  std::vector<MonitorArea> ordered;
+  for (const bool primary : {true, false})
+    for (const MonitorArea& monitor : monitors)
+      if (monitor.primary == primary) ordered.push_back(monitor);
+  std::vector<RECT> areas;
+  for (const MonitorArea& monitor : ordered) {
+    const RECT clipped{std::max(monitor.area.left, bounds.left),
+                       std::max(monitor.area.top, bounds.top),
+                       std::min(monitor.area.right, bounds.right),
+                       std::min(monitor.area.bottom, bounds.bottom)};
+    if (clipped.left >= clipped.right || clipped.top >= clipped.bottom) continue;
+    if (std::ranges::any_of(areas, [&](const RECT& area) { return sameArea(area, clipped); }))
+      continue;
+    areas.push_back(clipped);
+  }
+  if (areas.empty() && bounds.left < bounds.right && bounds.top < bounds.bottom)
+    areas.push_back(bounds);
+  return areas;
+}
+
+std::size_t areaAt(const std::vector<RECT>& areas, POINT point) {
+  for (std::size_t i = 0; i < areas.size(); ++i) {
+    const RECT& area = areas[i];
+    if (point.x >= area.left && point.x < area.right && point.y >= area.top &&
+        point.y < area.bottom)
+      return i;
+  }
+  return 0;
+}

@@ -1,0 +1,55 @@
+// The saver windows that show one X window, one a part of it: each monitor's part of a window
+// that covers the X screen, or the whole of any other window. Each part is a saver window of its
+// own, with its own stage, render thread and connection, from its WM_CREATE to its WM_DESTROY.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/x11/XRules.h"
+#include "host/x11/XSaverWindow.h"
+
+class XSaverParts {
+ public:
+  // What every part of the window shares.
+  struct Shown {
+    const char* displayName;
+    Window window;
+    VisualID visual;
+    bool fullScreen;  // input closes the saver
+    POINT cursorAtStart;  // in the window's coordinates
+    DWORD style;  // WS_CHILD for the preview, else 0
+    int wake;  // where a byte goes when a part's connection is lost
+  };
+
+  explicit XSaverParts(Shown shown) : shown(shown) {}
+  ~XSaverParts() { stop(); }
+  XSaverParts(const XSaverParts&) = delete;
+  XSaverParts& operator=(const XSaverParts&) = delete;
+
+  // Opens a saver window for each part, in the window's coordinates, and sends each its
+  // WM_CREATE; false, with the reason in `error` and none of them open, when one cannot be
+  // drawn on.
+  bool start(const std::vector<RECT>& parts, std::string& error);
+  // Sends each part its WM_DESTROY while the window still exists, so that no frame outlives it,
+  // and closes them. A lost server ends them the same way: each render thread is stopped before
+  // the stage it draws with is deleted. True when any frame found the server gone.
+  bool stop();
+
+  // Hands a message for the X window, which happened at `where` in its coordinates, to the part
+  // under the pointer (else the first, the primary monitor's), in that part's own coordinates;
+  // true once input has closed one.
+  bool handle(const WindowMessage& message, POINT where);
+  // The server lost what it showed: the next frame of every part puts all of it back.
+  void exposed();
+  bool connectionLost() const;
+  const std::vector<RECT>& areas() const { return shownAreas; }
+
+ private:
+  const Shown shown;
+  std::vector<std::unique_ptr<XSaverWindow>> windows;
+  std::vector<RECT> shownAreas;
+};
