@@ -303,7 +303,7 @@ TEST_F(ScreenSaver, WithoutTheSettingsFileEverySettingNotGivenKeepsItsDefault) {
     for (const auto& [option, value] : options)
       EXPECT_EQ(ScreenSaverSetOption(option, value), nullptr) << option;
     ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
-    EXPECT_EQ(stageValues(*stage), (Values{50, 10, 5, 3, 2, 10, 2, 2, 10}))
+    EXPECT_EQ(stageValues(*saverWindowOf(window)->stage), (Values{50, 10, 5, 3, 2, 10, 2, 2, 10}))
         << "given first: " << options.front().first;
     ScreenSaverProc(window, WM_DESTROY, 0, 0);
   }
