@@ -234,6 +234,99 @@ second_full_screen_saver_raises_the_first() {
   close_with "the first saver, by a key" xdotool key a
 }
 
+# True when at most one of the processes runs; how many do goes to `running_count`.
+at_most_one_running() {
+  local pid
+  running_count=0
+  for pid in "$@"; do running "$pid" && running_count=$((running_count + 1)); done
+  [ "$running_count" -le 1 ]
+}
+
+# Savers started together, within a few milliseconds, leave exactly one on the screen, whatever
+# the timing: the others end with 0, and one key ends the one left. Several rounds, since a race
+# shows only in some of them.
+full_screen_savers_started_together_leave_one() {
+  local round pids pid i running_count code
+  for round in 1 2 3 4 5; do
+    pids=()
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      "$zof" /s 2>>"$work/zof.stderr" &
+      pids+=($!)
+      track "$!"
+    done
+    wait_until "$patience_ms" at_most_one_running "${pids[@]}"
+    [ "$running_count" = 1 ] || fail "round $round: $running_count of 10 savers started together still run"
+    wait_until "$patience_ms" has_saver_windows 1 || fail "round $round: $(saver_windows) Zof windows, not one"
+    for pid in "${pids[@]}"; do
+      if running "$pid"; then
+        zof_pid=$pid
+      else
+        wait "$pid"
+        code=$?
+        [ "$code" = 0 ] || fail "round $round: a saver that found another exited with $code, not 0"
+      fi
+    done
+    [ "$running_count" = 1 ] || { kill "${pids[@]}" 2>/dev/null; continue; }
+    becomes drawn "$screen_geometry+0+0" "together-$round" || fail "round $round: the saver left drew nothing: $shot"
+    close_with "round $round: the one saver of ten, by a key" xdotool key a
+    has_saver_windows 0 || fail "round $round: a Zof window is left after the saver ended"
+  done
+}
+
+# While another program holds the keyboard and the pointer, a full-screen saver could not be
+# closed: it never covers the screen, and says why with 1 after its retries. xscreensaver grabs
+# for itself, so its window is drawn into all the same.
+full_screen_is_refused_while_another_program_holds_the_input() {
+  local shown=0 code
+  start_parent_window "$parent_window" --grab 300x200+600+400 || return
+  "$zof" /s 2>"$work/grabbed.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  while running "$zof_pid"; do
+    has_saver_windows 0 || shown=1
+    sleep 0.05
+  done
+  wait "$zof_pid"
+  code=$?
+  [ "$code" = 1 ] || fail "zof /s under another's grabs exited with $code, not 1"
+  [ "$shown" = 0 ] || fail "zof /s under another's grabs mapped its window"
+  [ "$(cat "$work/grabbed.stderr")" = "zof: the keyboard and the pointer are grabbed by another program, so nothing could end the saver" ] ||
+    fail "zof /s under another's grabs said: $(head -c 300 "$work/grabbed.stderr")"
+  XSCREENSAVER_WINDOW=$parent_id start_zof /s
+  becomes drawn 300x200+600+400 grabbed-xscreensaver-window ||
+    fail "under the grabs, nothing was drawn into XSCREENSAVER_WINDOW: $shot"
+  close_with "drawing into XSCREENSAVER_WINDOW under another's grabs, by SIGTERM" kill -TERM "$zof_pid"
+  end_parent_window
+}
+
+# An InputOnly window takes no drawing, whichever way it is named: 1 and one line, at once.
+input_only_windows_are_refused() {
+  start_parent_window "$parent_window" --input-only || return
+  local hex
+  hex=$(printf '0x%x' "$parent_id")
+  local cases=(
+    # environment             | arguments
+    "|/p $parent_id"
+    "|--window-id $hex"
+    "|--root --window-id $hex"
+    "XSCREENSAVER_WINDOW=$hex|/s"
+    "XSCREENSAVER_WINDOW=$parent_id|--root"
+    "XSCREENSAVER_WINDOW=$hex|"
+  )
+  local c environment arguments code
+  for c in "${cases[@]}"; do
+    IFS='|' read -r environment arguments <<<"$c"
+    # shellcheck disable=SC2086  # both are lists of words
+    env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+    code=$?
+    local what="$environment zof $arguments"
+    [ "$code" = 1 ] || fail "$what into an InputOnly window exited with $code, not 1: $(head -c 300 "$work/refused.stderr")"
+    [ "$(cat "$work/refused.stderr")" = "zof: window $hex is InputOnly, which nothing can be drawn in" ] ||
+      fail "$what into an InputOnly window said: $(head -c 300 "$work/refused.stderr")"
+  done
+  end_parent_window
+}
+
 preview_lives_in_its_parent_until_the_parent_ends() {
   local code
   start_parent || return
@@ -443,6 +536,9 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   run_case ids_beyond_32_bits_name_no_window
   run_case commands_without_a_display
   run_case second_full_screen_saver_raises_the_first
+  run_case full_screen_savers_started_together_leave_one
+  run_case full_screen_is_refused_while_another_program_holds_the_input
+  run_case input_only_windows_are_refused
   run_case preview_lives_in_its_parent_until_the_parent_ends
   run_case xscreensaver_window_is_drawn_into_until_a_signal
   run_named_case "losing the server ends every mode cleanly, on servers with MIT-SHM" \
