@@ -520,6 +520,34 @@ TEST_F(ProfileWrite, KilledWritersLeaveNoTemporaryFileBehindTheNextWrite) {
   }
 }
 
+// Two processes that save the nine keys at the same instant into a file that lacks them: each
+// key's read, change and replacement must not interleave with the other's, or one puts back a
+// file without the key the other has just added, and both report success. The values may mix
+// key by key, as writes of one key at a time allow, but all nine keys are there.
+TEST_F(ProfileWrite, TwoWritersAtOnceLoseNoKey) {
+  const std::vector<int> first = {1, 2, 3, 1, 1, 4, 1, 1, 5};
+  const std::vector<int> second = {200, 100, 150, 3, 3, 190, 3, 3, 180};
+  for (int round = 0; round < 200; ++round) {
+    std::filesystem::remove(path());
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+      writers[w] = fork();
+      ASSERT_GE(writers[w], 0);
+      if (writers[w] == 0) _exit(writeNineKeys(w == 0 ? first : second) ? 0 : 1);
+    }
+    for (const pid_t writer : writers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const std::vector<int> values = nineKeys();
+    for (std::size_t i = 0; i < values.size(); ++i)
+      ASSERT_TRUE(values[i] == first[i] || values[i] == second[i])
+          << "round " << round << ": " << nineKeyNames[i] << " in " << *readFile();
+  }
+  EXPECT_EQ(folderEntries(), std::set<std::string>{file});
+}
+
 // A temporary file is the next writer's to remove only when it is this file's and its writer is
 // gone; pid 999999999 is above any pid Linux hands out.
 TEST_F(ProfileWrite, TheNextWriterRemovesOnlyTheTemporaryFilesOfDeadWriters) {

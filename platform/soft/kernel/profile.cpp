@@ -5,6 +5,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -525,6 +526,38 @@ bool replaceFile(const std::string& path, const Pieces& pieces, const FileConten
   return outcome == Outcome::replaced;
 }
 
+// Each write reads the file, changes one key and replaces the file whole, so two writers that
+// read the same file would each put back a file without the other's key. An exclusive lock on
+// the file's folder, held from the read to the rename, makes their steps follow each other.
+// The folder and not a file beside the settings: a lock file would stay behind for good, and
+// the settings file itself is a new one after each rename.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    int locked;
+    do locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd >= 0) close(fd);  // which releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return fd >= 0; }
+
+ private:
+  int fd = -1;
+};
+
 // The file a write changes: the path itself, or where a symbolic link in its place leads, so
 // that the link stays and its target is rewritten beside itself. Empty when the link leads
 // nowhere.
@@ -572,6 +605,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR 
   if (named.empty()) return FALSE;
   const std::string path = fileToWrite(named);
   if (path.empty()) return FALSE;
+  const FolderLock lock(path);
+  if (!lock.held()) return FALSE;
   const FileContents file = readFile(path, false);
   // A file that exists but cannot be read, or was read only in part, must not be replaced by
   // one made from what was read.

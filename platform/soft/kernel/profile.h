@@ -31,7 +31,9 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // ends without LF gets one before anything is added after it.
 //
 // The file is replaced through a temporary file in its own folder, so it is always either the
-// old or the new file. The temporary file has no name while it is written (O_TMPFILE, where
+// old or the new file. Writers in every process take turns: each holds an exclusive flock on
+// the file's folder from reading the file to replacing it, so that none puts back a file
+// without a key that another has just added. The temporary file has no name while it is written (O_TMPFILE, where
 // the file system has it) and a name of the form .<file>.<pid>.<n>.tmp only until it takes
 // the file's place; a write removes those that writers killed meanwhile left behind. Where the
 // name is a symbolic link, the file it leads to is rewritten and the link stays.

@@ -283,7 +283,7 @@ full_screen_is_refused_while_another_program_holds_the_input() {
   zof_pid=$!
   track "$zof_pid"
   while running "$zof_pid"; do
-    has_saver_windows 0 || shown=1
+    [ -z "$(xdotool search --onlyvisible --name '^Zof$' 2>/dev/null)" ] || shown=1
     sleep 0.05
   done
   wait "$zof_pid"
