@@ -32,7 +32,7 @@ constexpr int displayLost = 1;
 // The owner of this selection is the saver window running full screen on the display.
 constexpr const char* fullScreenSelection = "_ZOF_FULL_SCREEN_SAVER";
 
-// SIGTERM and SIGINT only write a byte here, and so does the loss of a connection to the X
+// SIGTERM, SIGINT and SIGHUP only write a byte here, and so does the loss of a connection to the X
 // server on whichever thread meets it, so that the stop sequence runs on the UI thread, between
 // two events, and never inside Xlib or the saver.
 int stopPipe[2] = {-1, -1};
@@ -44,12 +44,16 @@ void onSignal(int) {
   errno = saved;
 }
 
+// A hang-up, as of the terminal that started zof, ends it as TERM does, so that --root still
+// gives the root its background back.
 bool catchStopSignals() {
   if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action{};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    if (sigaction(signal, &action, nullptr) != 0) return false;
+  return true;
 }
 
 struct Connection {
@@ -196,7 +200,7 @@ int runSaver(const Connection& connection, const Placement& placement) {
 
 bool startHost() {
   if (!catchStopSignals()) {
-    std::perror("zof: cannot catch SIGTERM and SIGINT");
+    std::perror("zof: cannot catch SIGTERM, SIGINT and SIGHUP");
     return false;
   }
   installXErrorHandler();

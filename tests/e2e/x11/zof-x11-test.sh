@@ -348,7 +348,7 @@ preview_lives_in_its_parent_until_the_parent_ends() {
 
 xscreensaver_window_is_drawn_into_until_a_signal() {
   local signal
-  for signal in TERM INT; do
+  for signal in TERM INT HUP; do
     start_parent || return
     XSCREENSAVER_WINDOW=$(printf '0x%x' "$parent_id") start_zof /s
     becomes drawn "$parent_area" "in-window-$signal" || fail "nothing was drawn into XSCREENSAVER_WINDOW: $shot"
@@ -358,6 +358,16 @@ xscreensaver_window_is_drawn_into_until_a_signal() {
     kill -USR1 "$parent_pid"
     wait "$parent_pid"
   done
+}
+
+# A hang-up ends --root as SIGTERM does: the root gets its own background back.
+root_gets_its_background_back_after_a_hang_up() {
+  env -u XSCREENSAVER_WINDOW "$zof" --root 2>>"$work/zof.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  becomes drawn "$screen_geometry+0+0" root-before-hang-up || fail "zof --root did not draw on the root: $shot"
+  close_with "zof --root, by SIGHUP" kill -HUP "$zof_pid"
+  becomes white "$screen_geometry+0+0" root-after-hang-up || fail "the root did not get its background back: $shot"
 }
 
 # A server of the case's own, which the case may end; `own_display` is its name, `own_server`
@@ -372,6 +382,14 @@ start_own_server() {
   wait_until "$patience_ms" eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
   [ -n "$own_display" ] || { fail "Xvfb $* named no display within $patience_text"; return 1; }
 }
+
+# What zof said in the file, without GLib's warnings of the accessibility bridge, which looks for
+# its bus on the X server where no session bus is at hand, and their blank lines.
+zofs_lines() { grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING' "$1"; }
+
+# What the dialog may say when its server goes while GTK is still starting: nothing, as GDK ends
+# the process, or Xlib's own line before GDK has put its handler in place.
+in_gtks_start() { [ -z "$1" ] || [[ $1 == "X connection to "*" broken (explicit kill or server shutdown)." ]]; }
 
 # Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
 # waits until it draws, or for the dialog until its window shows.
@@ -398,8 +416,8 @@ start_mode() {
 }
 
 # The X server going away mid-frame ends every mode as closing its window does: the saver stops
-# its render thread before anything it draws with is freed, and exits 1 with one line; the
-# dialog exits 1 as GTK ends it. Nothing crashes or aborts. The arguments go to each Xvfb.
+# its render thread before anything it draws with is freed, and exits 1 with one line; so does
+# the dialog, in GTK's place. Nothing crashes or aborts. The arguments go to each Xvfb.
 losing_the_server_ends_every_mode_cleanly() {
   local cases=(
     # mode               | signal to the server
@@ -428,7 +446,7 @@ losing_the_server_ends_every_mode_cleanly() {
       kill -9 "$zof_pid" 2>/dev/null
     elif [ "$exit_status" != 1 ]; then
       fail "$mode: exit code $exit_status, not 1, after the server got SIG$signal: $(head -c 300 "$work/lost.stderr")"
-    elif [ "$mode" != dialog ] && [ "$(cat "$work/lost.stderr")" != "$message" ]; then
+    elif [ "$(zofs_lines "$work/lost.stderr")" != "$message" ]; then
       fail "$mode: after the server got SIG$signal, stderr was not \"$message\" but: $(head -c 300 "$work/lost.stderr")"
     else
       note "$mode: exited 1 when the server got SIG$signal"
@@ -454,6 +472,7 @@ start_through() {
     full-screen) DISPLAY=$display "$zof" /s 2>"$work/lost.stderr" & ;;
     root) DISPLAY=$display "$zof" --root 2>"$work/lost.stderr" & ;;
     window-id) DISPLAY=$display "$zof" --window-id "$parent_id" 2>"$work/lost.stderr" & ;;
+    dialog) DISPLAY=$display "$zof" /c 2>"$work/lost.stderr" & ;;
   esac
   zof_pid=$!
   track "$zof_pid"
@@ -464,10 +483,14 @@ start_through() {
 # set up. vanishing-display first counts what the server sends each of zof's two connections
 # after their setup replies until the saver draws, then cuts each connection right after its
 # setup reply and at 15 more points spread over the first three quarters of that count. Every cut ends zof with 1 and the
-# loss in one line; never with 0, silently or by a signal.
+# loss in one line; never with 0, silently or by a signal. The dialog's one connection is GTK's,
+# which ends the process with 1 by itself while GTK is still starting (see in_gtks_start); after
+# that the loss has zof's line too. Its start must not crash either, as GTK's probe of OpenGL did. Without a
+# session bus GLib asks the X server for one, and the accessibility bridge warns when that fails;
+# such warnings of GLib's are not zof's lines.
 the_server_vanishing_at_any_moment_of_the_start() {
-  local modes=(full-screen root window-id)
-  local mode connection step counts total k lost unreached loss_line
+  local modes=(full-screen root window-id dialog)
+  local mode connection step counts total k lost unreached loss_line said silent
   start_own_server || return
   local -x DISPLAY=$own_display
   start_parent || return
@@ -477,16 +500,21 @@ the_server_vanishing_at_any_moment_of_the_start() {
     case $mode in
       full-screen | root) becomes drawn "$screen_geometry+0+0" "vanishing-$mode" ;;
       window-id) becomes drawn "$parent_area" "vanishing-$mode" ;;
+      dialog) wait_until "$patience_ms" eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
     esac || fail "$mode through vanishing-display drew nothing: $shot"
     kill -TERM "$zof_pid"
     wait_for_exit "$zof_pid" 5000
-    [ "$exit_status" = 0 ] || fail "$mode through vanishing-display exited with $exit_status after SIGTERM, not 0"
+    # The dialog takes no signal of its own and ends by SIGTERM's default (143).
+    [ "$exit_status" = 0 ] || { [ "$mode" = dialog ] && [ "$exit_status" = 143 ]; } ||
+      fail "$mode through vanishing-display exited with $exit_status after SIGTERM, not 0"
     kill -TERM "$cut_proxy" 2>/dev/null
     wait "$cut_proxy" 2>/dev/null
     cp "$work/vanishing.out" "$work/vanishing-counts.out"
     counts=$(sed -n 's/^connection \([01]\): \([0-9]*\) bytes$/\1: \2/p' "$work/vanishing-counts.out" | sort | tr '\n' ',')
-    lost=0 unreached=0
-    for connection in 0 1; do
+    lost=0 unreached=0 silent=0
+    local connections=(0 1)
+    [ "$mode" = dialog ] && connections=(0)
+    for connection in "${connections[@]}"; do
       total=$(sed -n "s/^connection $connection: \([0-9]*\) bytes\$/\1/p" "$work/vanishing-counts.out")
       [ -n "$total" ] || { fail "$mode: vanishing-display counted nothing on connection $connection"; continue; }
       for step in $(seq 0 15); do
@@ -508,14 +536,16 @@ the_server_vanishing_at_any_moment_of_the_start() {
           continue
         fi
         loss_line="zof: lost the connection to the X display '$cut_display'"
-        if [ "$exit_status" = 1 ] && [ "$(cat "$work/lost.stderr")" = "$loss_line" ]; then
+        said=$(zofs_lines "$work/lost.stderr")
+        if [ "$exit_status" = 1 ] && { [ "$said" = "$loss_line" ] || { [ "$mode" = dialog ] && in_gtks_start "$said"; }; }; then
           lost=$((lost + 1))
+          [ -n "$said" ] || silent=$((silent + 1))
         else
           fail "$mode: exit code $exit_status after the server vanished at byte $k of connection $connection, stderr: $(head -c 300 "$work/lost.stderr")"
         fi
       done
     done
-    note "$mode (bytes after the setups, by connection: ${counts%,}): $lost cuts lost the connection, $unreached never came"
+    note "$mode (bytes after the setups, by connection: ${counts%,}): $lost cuts lost the connection ($silent of them silently, in GTK's start), $unreached never came"
   done
   kill -USR1 "$parent_pid"
   kill -TERM "$own_server" 2>/dev/null
@@ -541,6 +571,7 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   run_case input_only_windows_are_refused
   run_case preview_lives_in_its_parent_until_the_parent_ends
   run_case xscreensaver_window_is_drawn_into_until_a_signal
+  run_case root_gets_its_background_back_after_a_hang_up
   run_named_case "losing the server ends every mode cleanly, on servers with MIT-SHM" \
     losing_the_server_ends_every_mode_cleanly
   run_case the_server_vanishing_at_any_moment_of_the_start
