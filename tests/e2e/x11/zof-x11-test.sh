@@ -385,10 +385,10 @@ start_own_server() {
 
 # What zof said in the file, without GLib's warnings of the accessibility bridge, which looks for
 # its bus on the X server where no session bus is at hand, and their blank lines.
-zofs_lines() { grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING' "$1"; }
+zofs_lines() { tr -d '\r' <"$1" | grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING'; }
 
 # What the dialog may say when its server goes while GTK is still starting: nothing, as GDK ends
-# the process, or Xlib's own line before GDK has put its handler in place.
+# the process, or Xlib's own line (ended by CR LF) before GDK has put its handler in place.
 in_gtks_start() { [ -z "$1" ] || [[ $1 == "X connection to "*" broken (explicit kill or server shutdown)." ]]; }
 
 # Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
