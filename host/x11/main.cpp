@@ -159,7 +159,9 @@ int main(int argc, char** argv) {
     }
   }
   if (host.idleSeconds) return runWaylandIdle(*host.idleSeconds);
-  // The dialog is GTK's on either server, and GDK picks its backend unless one was named.
-  if (host.forced) setenv("GDK_BACKEND", host.server == DisplayServer::x11 ? "x11" : "wayland", 1);
+  // The dialog is GTK's on either server, on the one that the saver modes take by the same rule:
+  // left to itself, GDK would fall back to X11 from a WAYLAND_DISPLAY that names no compositor,
+  // where /s says that it cannot connect.
+  setenv("GDK_BACKEND", host.server == DisplayServer::x11 ? "x11" : "wayland", 1);
   return host.server == DisplayServer::wayland ? runOnWayland(command) : runOnX11(command);
 }

@@ -140,6 +140,16 @@ commands_that_cannot_run() {
   XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
   code=$?
   [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
+  # A WAYLAND_DISPLAY that names no compositor picks Wayland all the same, for the dialog as for
+  # the saver, though an X display is at hand.
+  local arguments_list=("/s" "/c" "") each
+  for each in "${arguments_list[@]}"; do
+    # shellcheck disable=SC2086
+    WAYLAND_DISPLAY=no-such-compositor timeout 5 "$zof" $each 2>"$work/refused.stderr"
+    code=$?
+    [ "$code" = 255 ] && [ "$(wc -l <"$work/refused.stderr")" = 1 ] && grep -q "'no-such-compositor'" "$work/refused.stderr" ||
+      fail "WAYLAND_DISPLAY=no-such-compositor zof $each exited with $code, saying: $(head -c 300 "$work/refused.stderr")"
+  done
 }
 
 # A window id beyond 32 bits names no window wherever it is given, though Xlib would cut it to
