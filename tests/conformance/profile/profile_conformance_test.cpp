@@ -41,7 +41,7 @@ TEST(ProfileConformance, EveryFileReadsAsWindowsReadsIt) {
   const std::map<std::string, std::string> reference = referenceReadings();
   ASSERT_FALSE(reference.empty())
       << "no reference readings: set ZOF_PROFILE_REFERENCE_DIR to the folder of profile.txt "
-         "that tests/conformance/profile/run-profile-reference.sh writes";
+         "that tests/conformance/run-reference.sh writes";
   std::string pattern = (std::filesystem::temp_directory_path() / "zof-profile-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;

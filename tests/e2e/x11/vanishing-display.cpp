@@ -61,11 +61,16 @@ int connectToServer(const char* display) {
   return fd;
 }
 
-// A listening socket on the port of the first free display number from 64 on.
+// A listening socket on the port of the first free display number from 64 on. A test starts
+// over a hundred of these within a minute, and other runs on the machine start theirs, so a
+// port whose last connections still wait out TCP's TIME_WAIT is taken again (SO_REUSEADDR);
+// only a port that another listens on is skipped.
 int listenOnFreeDisplay(int& number) {
   for (number = 64; number < 200; ++number) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
+    const int reuse = 1;
+    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(static_cast<uint16_t>(6000 + number));

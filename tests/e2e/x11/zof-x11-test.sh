@@ -142,14 +142,26 @@ commands_that_cannot_run() {
   [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
   # A WAYLAND_DISPLAY that names no compositor picks Wayland all the same, for the dialog as for
   # the saver, though an X display is at hand.
-  local arguments_list=("/s" "/c" "") each
-  for each in "${arguments_list[@]}"; do
-    # shellcheck disable=SC2086
-    WAYLAND_DISPLAY=no-such-compositor timeout 5 "$zof" $each 2>"$work/refused.stderr"
-    code=$?
-    [ "$code" = 255 ] && [ "$(wc -l <"$work/refused.stderr")" = 1 ] && grep -q "'no-such-compositor'" "$work/refused.stderr" ||
-      fail "WAYLAND_DISPLAY=no-such-compositor zof $each exited with $code, saying: $(head -c 300 "$work/refused.stderr")"
+  for arguments in /s /c ""; do
+    refuses 255 WAYLAND_DISPLAY=no-such-compositor "$arguments" "'no-such-compositor'"
   done
+}
+
+# One row of a table of commands that zof refuses: with the environment's assignments (words,
+# or none) and the arguments (words), outside XSCREENSAVER_WINDOW unless the row sets it, zof
+# exits with `expected` at once and says one line, which holds `message` when one is given.
+#   refuses <expected> <environment> <arguments> [message]
+refuses() {
+  local expected=$1 environment=$2 arguments=$3 message=${4:-} code
+  # shellcheck disable=SC2086  # both are lists of words
+  env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+  code=$?
+  local what="$environment zof $arguments"
+  [ "$code" = "$expected" ] || fail "$what exited with $code, not $expected: $(cat "$work/refused.stderr")"
+  [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
+    fail "$what said not one line: $(cat "$work/refused.stderr")"
+  [ -z "$message" ] || grep -qF -- "$message" "$work/refused.stderr" ||
+    fail "$what said '$(cat "$work/refused.stderr")', without '$message'"
 }
 
 # A window id beyond 32 bits names no window wherever it is given, though Xlib would cut it to
@@ -167,18 +179,10 @@ ids_beyond_32_bits_name_no_window() {
     "XSCREENSAVER_WINDOW=$(printf '0x%x' "$beyond")|--root|is not a window id"
     "XSCREENSAVER_WINDOW=$beyond||is not a window id"
   )
-  local c environment arguments message code
+  local c environment arguments message
   for c in "${cases[@]}"; do
     IFS='|' read -r environment arguments message <<<"$c"
-    # shellcheck disable=SC2086  # both are lists of words
-    env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
-    code=$?
-    local what="$environment zof $arguments"
-    [ "$code" = 255 ] || fail "$what exited with $code, not 255: $(cat "$work/refused.stderr")"
-    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
-      fail "$what said not one line: $(cat "$work/refused.stderr")"
-    grep -qF -- "$message" "$work/refused.stderr" ||
-      fail "$what said '$(cat "$work/refused.stderr")', without '$message'"
+    refuses 255 "$environment" "$arguments" "$message"
   done
   screenshot root-after-ids-beyond-32-bits
   is_white "$shot" "$screen_geometry+0+0" || fail "something was drawn on the root: $shot"
@@ -201,16 +205,10 @@ commands_without_a_display() {
     "XSCREENSAVER_WINDOW=$root_id|--root"
     "XSCREENSAVER_WINDOW=$root_id|"
   )
-  local c environment arguments code
+  local c environment arguments
   for c in "${cases[@]}"; do
     IFS='|' read -r environment arguments <<<"$c"
-    # shellcheck disable=SC2086  # both are lists of words
-    env -u XSCREENSAVER_WINDOW DISPLAY= $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
-    code=$?
-    local what="$environment zof $arguments"
-    [ "$code" = 255 ] || fail "$what without a display exited with $code, not 255"
-    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
-      fail "$what without a display said not one line: $(cat "$work/refused.stderr")"
+    refuses 255 "DISPLAY= $environment" "$arguments"
   done
 }
 
@@ -323,16 +321,10 @@ input_only_windows_are_refused() {
     "XSCREENSAVER_WINDOW=$parent_id|--root"
     "XSCREENSAVER_WINDOW=$hex|"
   )
-  local c environment arguments code
+  local c environment arguments
   for c in "${cases[@]}"; do
     IFS='|' read -r environment arguments <<<"$c"
-    # shellcheck disable=SC2086  # both are lists of words
-    env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
-    code=$?
-    local what="$environment zof $arguments"
-    [ "$code" = 1 ] || fail "$what into an InputOnly window exited with $code, not 1: $(head -c 300 "$work/refused.stderr")"
-    [ "$(cat "$work/refused.stderr")" = "zof: window $hex is InputOnly, which nothing can be drawn in" ] ||
-      fail "$what into an InputOnly window said: $(head -c 300 "$work/refused.stderr")"
+    refuses 1 "$environment" "$arguments" "zof: window $hex is InputOnly, which nothing can be drawn in"
   done
   end_parent_window
 }
