@@ -39,7 +39,8 @@ bool tellsLostCompositor(const char* text) {
 std::atomic<bool> lossTold{false};
 
 void tellLoss(const char* why) {
-  if (!lossTold.exchange(true)) std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", why);
+  if (!lossTold.exchange(true))
+    std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", why);
 }
 
 GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {

@@ -338,7 +338,8 @@ int runFullScreen() {
   const Cursor cursor = blankCursor(display, window);
   XDefineCursor(display, window, cursor);
 
-  if (Window owner = takeSelection(display, selection, window); owner != None || connection.lost()) {
+  const Window owner = takeSelection(display, selection, window);
+  if (owner != None || connection.lost()) {
     XDestroyWindow(display, window);
     XFreeCursor(display, cursor);
     freeColormap(display, visual);

@@ -451,7 +451,8 @@ bool installGtkViews(unsigned long transientFor) {
   g_setenv("GDK_GL", "disable", TRUE);
   if (!gtk_init_check(nullptr, nullptr)) {
     // GDK tries Wayland first where WAYLAND_DISPLAY names a compositor.
-    const char* name = g_getenv("WAYLAND_DISPLAY") ? g_getenv("WAYLAND_DISPLAY") : g_getenv("DISPLAY");
+    const char* name =
+        g_getenv("WAYLAND_DISPLAY") ? g_getenv("WAYLAND_DISPLAY") : g_getenv("DISPLAY");
     std::fprintf(stderr, "zof: GTK cannot open the display '%s'\n", name ? name : "");
     return false;
   }

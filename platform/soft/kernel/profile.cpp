@@ -149,8 +149,9 @@ class Text {
       if (bytes[i] == '\n' || bytes[i] == '\r') return i;
     if (shortEnd == bytes.size()) return std::string_view::npos;
     const char* rest = bytes.data() + shortEnd;
-    const auto* lineFeed = static_cast<const char*>(std::memchr(rest, '\n', bytes.size() - shortEnd));
-    const size_t before = lineFeed ? static_cast<size_t>(lineFeed - rest) : bytes.size() - shortEnd;
+    const size_t restSize = bytes.size() - shortEnd;
+    const auto* lineFeed = static_cast<const char*>(std::memchr(rest, '\n', restSize));
+    const size_t before = lineFeed ? static_cast<size_t>(lineFeed - rest) : restSize;
     const auto* carriageReturn = static_cast<const char*>(std::memchr(rest, '\r', before));
     const char* found = carriageReturn ? carriageReturn : lineFeed;
     return found ? static_cast<size_t>(found - bytes.data()) : std::string_view::npos;

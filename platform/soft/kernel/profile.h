@@ -20,11 +20,11 @@
 
 // The key's value is read as Windows reads it: without the quotes, double or single, that enclose
 // it whole; then blanks, an optional sign, and digits up to the first other character,
-// hexadecimal after "0x" (not "0X") and decimal otherwise; no digits read as 0. The number wraps modulo 2^32, as Windows'
-// conversion does, so "4294967297" reads as 1 and "2147483648" as 0x80000000. `defaultValue` is
-// returned when the file, the section or the key is missing, when the key's value is empty, and
-// when the file cannot be read (a directory, no permission, a UTF-16 file, which starts with
-// its byte-order mark).
+// hexadecimal after "0x" (not "0X") and decimal otherwise; no digits read as 0. The number wraps
+// modulo 2^32, as Windows' conversion does, so "4294967297" reads as 1 and "2147483648" as
+// 0x80000000. `defaultValue` is returned when the file, the section or the key is missing, when
+// the key's value is empty (also between quotes), and when the file cannot be read (a directory,
+// no permission, a UTF-16 file, which starts with its byte-order mark).
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 
 // Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
@@ -36,10 +36,11 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // The file is replaced through a temporary file in its own folder, so it is always either the
 // old or the new file. Writers in every process take turns: each holds an exclusive flock on
 // the file's folder from reading the file to replacing it, so that none puts back a file
-// without a key that another has just added. The temporary file has no name while it is written (O_TMPFILE, where
-// the file system has it) and a name of the form .<file>.<pid>.<n>.tmp only until it takes
-// the file's place; a write removes those that writers killed meanwhile left behind. Where the
-// name is a symbolic link, the file it leads to is rewritten and the link stays.
+// without a key that another has just added. The temporary file has no name while it is
+// written (O_TMPFILE, where the file system has it) and a name of the form
+// .<file>.<pid>.<n>.tmp only until it takes the file's place; a write removes those that
+// writers killed meanwhile left behind. Where the name is a symbolic link, the file it leads to
+// is rewritten and the link stays.
 //
 // The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
 // when anything fails, and without trying when the file was not read whole (it goes beyond the

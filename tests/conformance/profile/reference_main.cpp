@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
     if (!c.rewritten) continue;
     bool written = true;
     for (const char* key : writtenKeys)
-      written = WritePrivateProfileStringA(profileSection, key, writtenText, path.c_str()) && written;
+      written =
+          WritePrivateProfileStringA(profileSection, key, writtenText, path.c_str()) && written;
     if (!written) {
       std::fprintf(stderr, "%s: WritePrivateProfileStringA failed\n", c.name);
       ++failures;
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     listValues(list, std::string(c.name) + "+written", path);
   }
   if (std::fclose(list) != 0) ++failures;
-  std::printf("%d profile cases read, %d failed\n", static_cast<int>(profileCases().size()) - failures,
-              failures);
+  const int count = static_cast<int>(profileCases().size());
+  std::printf("%d profile cases read, %d failed\n", count - failures, failures);
   return failures ? 1 : 0;
 }

@@ -64,7 +64,8 @@ int main(int argc, char** argv) {
     const bool pointer = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync,
                                       GrabModeAsync, None, None, CurrentTime) == GrabSuccess;
     if (!keyboard || !pointer) {
-      std::fprintf(stderr, "parent-window: cannot grab the %s\n", keyboard ? "pointer" : "keyboard");
+      std::fprintf(stderr, "parent-window: cannot grab the %s\n",
+                   keyboard ? "pointer" : "keyboard");
       return 1;
     }
   }
