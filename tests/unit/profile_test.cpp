@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -312,6 +313,39 @@ TEST_F(ProfileLocation, BareNameResolvesInTheFirstConfigFolderGiven) {
     std::filesystem::remove(path(c.expected));
   }
   EXPECT_FALSE(std::filesystem::exists("relative")) << "a relative folder is never created";
+}
+
+TEST_F(ProfileLocation, WithoutHomeTheHomeOfThePasswordDatabaseIsUsed) {
+  // The user's real home must stay as it is: a child of its own mounts a tmpfs over it in a
+  // mount namespace that nothing outside the test sees. That takes root, or the right to make
+  // namespaces, and a home folder to mount on; without them the test is skipped.
+  enum Outcome { passed = 0, cannotMount = 77, noHome, writeFailed, notThere };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const passwd* entry = getpwuid(getuid());
+    if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/') _exit(noHome);
+    const std::string home = entry->pw_dir;
+    if (!std::filesystem::is_directory(home)) _exit(cannotMount);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("tmpfs", home.c_str(), "tmpfs", 0, "size=1m") != 0)
+      _exit(cannotMount);
+    for (const char* name : {"ZOF_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+    if (!writeLineNum("7")) _exit(writeFailed);
+    std::ifstream in(home + "/.config/zof/KivScrSvr.ini", std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(in), {}) != "[KivScrnSvr]\nLineNum=7\n" ||
+        readLineNum() != 7)
+      _exit(notThere);
+    _exit(passed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == cannotMount) GTEST_SKIP() << "no tmpfs can be mounted here";
+  ASSERT_NE(WEXITSTATUS(status), noHome) << "the password database names no home for the user";
+  EXPECT_NE(WEXITSTATUS(status), writeFailed) << "the write failed without HOME";
+  EXPECT_NE(WEXITSTATUS(status), notThere) << "the file is not in the home's .config/zof";
+  EXPECT_EQ(WEXITSTATUS(status), passed);
 }
 
 TEST_F(ProfileLocation, NameWithAFolderIsUsedAsGiven) {

@@ -4,6 +4,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -22,6 +23,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -304,6 +306,14 @@ std::string configFolder() {
     return std::string(dir) + "/zof";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::string(home) + "/.config/zof";
+  // A session without HOME, as some service managers start programs, still has the user's home
+  // in the password database.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/')
+    return std::string(found->pw_dir) + "/.config/zof";
   return {};
 }
 

@@ -5,7 +5,8 @@
 
 // Where Windows looks for a bare file name in the Windows directory, we look in the user's
 // configuration folder: $ZOF_CONFIG_DIR if set and not empty, else $XDG_CONFIG_HOME/zof/ if that
-// is an absolute path, else $HOME/.config/zof/. A name that contains '/' is used as given.
+// is an absolute path, else $HOME/.config/zof/, else .config/zof/ in the home folder that the
+// password database gives the user. A name that contains '/' is used as given.
 //
 // The files read as Windows reads them. Section and key names match without regard to ASCII
 // case. Only the first section of a name and, within it, the first line of a key count; later
