@@ -3,12 +3,12 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -35,12 +35,17 @@ bool tellsLostCompositor(const char* text) {
   return false;
 }
 
-// GDK's message and the watch of the connection below can both see the end; one line tells it.
-std::atomic<bool> lossTold{false};
+// GDK's message and the watch of the connection below can both see the end, on two threads; one
+// line tells it. Whichever comes second waits until the line is out, since both end the
+// process right after.
+std::mutex lossTelling;
+bool lossTold = false;
 
 void tellLoss(const char* why) {
-  if (!lossTold.exchange(true))
-    std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", why);
+  const std::lock_guard lock(lossTelling);
+  if (lossTold) return;
+  lossTold = true;
+  std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", why);
 }
 
 GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
