@@ -509,13 +509,17 @@ the_server_vanishing_at_any_moment_of_the_start() {
     # The dialog takes no signal of its own and ends by SIGTERM's default (143).
     [ "$exit_status" = 0 ] || { [ "$mode" = dialog ] && [ "$exit_status" = 143 ]; } ||
       fail "$mode through vanishing-display exited with $exit_status after SIGTERM, not 0"
+    local connections=(0 1)
+    [ "$mode" = dialog ] && connections=(0)
+    # The proxy counts a connection once it has seen its end, which may come after zof's.
+    for connection in "${connections[@]}"; do
+      wait_until 5000 grep -q "^connection $connection: " "$work/vanishing.out"
+    done
     kill -TERM "$cut_proxy" 2>/dev/null
     wait "$cut_proxy" 2>/dev/null
     cp "$work/vanishing.out" "$work/vanishing-counts.out"
     counts=$(sed -n 's/^connection \([01]\): \([0-9]*\) bytes$/\1: \2/p' "$work/vanishing-counts.out" | sort | tr '\n' ',')
     lost=0 unreached=0 silent=0
-    local connections=(0 1)
-    [ "$mode" = dialog ] && connections=(0)
     for connection in "${connections[@]}"; do
       total=$(sed -n "s/^connection $connection: \([0-9]*\) bytes\$/\1/p" "$work/vanishing-counts.out")
       [ -n "$total" ] || { fail "$mode: vanishing-display counted nothing on connection $connection"; continue; }
