@@ -1,18 +1,26 @@
 #include "host/wayland/WaylandHost.h"
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "host/wayland/IdleWatch.h"
 #include "host/wayland/SaverLock.h"
 #include "host/wayland/SaverShowing.h"
 
+#include <gdk/gdkwayland.h>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <wayland-client.h>
 
 namespace {
 
@@ -35,6 +43,19 @@ bool tellsMissingSeat(const char* text) {
   return std::strstr(text, "gdk_seat_get_keyboard: assertion 'GDK_IS_SEAT (seat)' failed");
 }
 
+// GDK's message and the watch of the connection below can both see the end, on two threads; one
+// line tells it. Whichever comes second waits until the line is out, since both end the
+// process right after.
+std::mutex lossTelling;
+bool lossTold = false;
+
+void tellLoss(const char* why) {
+  const std::lock_guard lock(lossTelling);
+  if (lossTold) return;
+  lossTold = true;
+  std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", why);
+}
+
 GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
   const char* domain = nullptr;
   const char* text = nullptr;
@@ -45,7 +66,7 @@ GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize c
   }
   if (domain && text && std::strcmp(domain, "Gdk") == 0) {
     if (tellsLostCompositor(text)) {
-      std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", text);
+      tellLoss(text);
       return G_LOG_WRITER_HANDLED;
     }
     if (tellsMissingSeat(text)) return G_LOG_WRITER_HANDLED;
@@ -56,6 +77,21 @@ GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize c
 }  // namespace
 
 void sayWhenTheCompositorIsLost() { g_log_set_writer_func(writeLog, nullptr, nullptr); }
+
+void endWhenTheCompositorHangsUp() {
+  GdkDisplay* display = gdk_display_get_default();
+  if (!display || !GDK_IS_WAYLAND_DISPLAY(display)) return;
+  const int fd = wl_display_get_fd(gdk_wayland_display_get_wl_display(display));
+  // Only the hang-up is asked for, so the wait leaves every event to GDK.
+  std::thread([fd] {
+    pollfd connection{fd, POLLRDHUP, 0};
+    while (poll(&connection, 1, -1) < 0 && errno == EINTR) {
+    }
+    if (!(connection.revents & (POLLRDHUP | POLLHUP | POLLERR))) return;
+    tellLoss("it closed the connection");
+    _exit(1);
+  }).detach();
+}
 
 namespace {
 
@@ -72,15 +108,15 @@ bool openCompositor() {
   return true;
 }
 
-// SIGTERM and SIGINT reach the main loop as events of their own, so that the saver stops between
-// two events, never inside GTK or the saver.
+// SIGTERM, SIGINT and SIGHUP reach the main loop as events of their own, so that the saver stops
+// between two events, never inside GTK or the saver; a hang-up ends it as TERM does.
 class StopSignals {
  public:
   explicit StopSignals(GMainLoop* loop)
-      : term(g_unix_signal_add(SIGTERM, quit, loop)), interrupt(g_unix_signal_add(SIGINT, quit, loop)) {}
+      : sources{g_unix_signal_add(SIGTERM, quit, loop), g_unix_signal_add(SIGINT, quit, loop),
+                g_unix_signal_add(SIGHUP, quit, loop)} {}
   ~StopSignals() {
-    g_source_remove(term);
-    g_source_remove(interrupt);
+    for (const guint source : sources) g_source_remove(source);
   }
   StopSignals(const StopSignals&) = delete;
   StopSignals& operator=(const StopSignals&) = delete;
@@ -90,8 +126,7 @@ class StopSignals {
     g_main_loop_quit(static_cast<GMainLoop*>(loop));
     return G_SOURCE_CONTINUE;
   }
-  guint term;
-  guint interrupt;
+  guint sources[3];
 };
 
 struct MainLoop {

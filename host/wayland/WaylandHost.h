@@ -5,6 +5,11 @@
 // From now on, the end of the compositor's connection, which GDK answers by ending the process
 // with exit code 1, is told on standard error as one line of zof's. Once, before GTK starts.
 void sayWhenTheCompositorIsLost();
+// Once GTK is up: from then on, the compositor's closing the connection ends the process with 1
+// and that line, whatever GTK is doing. GDK waits for some replies in loops of its own that never
+// see the end (showing a window waits so for its first configure), and would wait for ever. Does
+// nothing where GTK runs on X11.
+void endWhenTheCompositorHangsUp();
 // Shows the saver over everything until input closes it or SIGTERM or SIGINT ends it.
 int runWaylandFullScreen();
 // Shows the saver as the desktop's background, under every window and without taking input, as

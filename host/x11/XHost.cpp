@@ -36,7 +36,7 @@ constexpr int displayLost = 1;
 // The owner of this selection is the saver window running full screen on the display.
 constexpr const char* fullScreenSelection = "_ZOF_FULL_SCREEN_SAVER";
 
-// SIGTERM and SIGINT only write a byte here, and so does the loss of a connection to the X
+// SIGTERM, SIGINT and SIGHUP only write a byte here, and so does the loss of a connection to the X
 // server on whichever thread meets it, so that the stop sequence runs on the UI thread, between
 // two events, and never inside Xlib or the saver.
 int stopPipe[2] = {-1, -1};
@@ -48,12 +48,16 @@ void onSignal(int) {
   errno = saved;
 }
 
+// A hang-up, as of the terminal that started zof, ends it as TERM does, so that --root still
+// gives the root its background back.
 bool catchStopSignals() {
   if (pipe2(stopPipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
   struct sigaction action{};
   action.sa_handler = onSignal;
   sigemptyset(&action.sa_mask);
-  return sigaction(SIGTERM, &action, nullptr) == 0 && sigaction(SIGINT, &action, nullptr) == 0;
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP})
+    if (sigaction(signal, &action, nullptr) != 0) return false;
+  return true;
 }
 
 struct Connection {
@@ -84,24 +88,45 @@ Cursor blankCursor(Display* display, Window window) {
   return cursor;
 }
 
+bool grabKeyboard(Display* display, Window window) {
+  return XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
+         GrabSuccess;
+}
+
+bool grabPointer(Display* display, Window window, Cursor cursor) {
+  return XGrabPointer(display, window, True, ButtonPressMask | PointerMotionMask, GrabModeAsync,
+                      GrabModeAsync, None, cursor, CurrentTime) == GrabSuccess;
+}
+
 // Another client may hold a grab for a moment (a menu being closed); a second is long enough to
-// outwait it, and without the grab the focus still brings the keys.
-void grabInput(Display* display, Window window, Cursor cursor) {
+// outwait it. A saver that showed without both grabs could not be closed by the user, since the
+// other client would take the keys and the moves, so what is still held by another then ends it
+// before it covers the screen; null once both are ours.
+const char* grabInput(Display* display, Window window, Cursor cursor) {
   constexpr auto pause = std::chrono::milliseconds(50);
   bool keyboard = false;
   bool pointer = false;
   for (int attempt = 0; attempt < 20 && !(keyboard && pointer); ++attempt) {
     if (attempt > 0) std::this_thread::sleep_for(pause);
-    if (!keyboard)
-      keyboard = XGrabKeyboard(display, window, True, GrabModeAsync, GrabModeAsync, CurrentTime) ==
-                 GrabSuccess;
-    if (!pointer)
-      pointer = XGrabPointer(display, window, True, ButtonPressMask | PointerMotionMask,
-                             GrabModeAsync, GrabModeAsync, None, cursor,
-                             CurrentTime) == GrabSuccess;
+    if (!keyboard) keyboard = grabKeyboard(display, window);
+    if (!pointer) pointer = grabPointer(display, window, cursor);
   }
-  if (!keyboard) std::fprintf(stderr, "zof: the keyboard is grabbed by another program\n");
-  if (!pointer) std::fprintf(stderr, "zof: the pointer is grabbed by another program\n");
+  if (keyboard && pointer) return nullptr;
+  return !keyboard && !pointer ? "keyboard and the pointer are" : !keyboard ? "keyboard is"
+                                                                            : "pointer is";
+}
+
+// Takes the selection that names the running full-screen saver for `window`, unless another
+// saver holds it. The check and the taking are one step under a grab of the server: without
+// it, savers started together all find no owner, and each sees itself as the owner after
+// taking it. The owner found instead, or None once this window holds it.
+Window takeSelection(Display* display, Atom selection, Window window) {
+  XGrabServer(display);
+  Window owner = XGetSelectionOwner(display, selection);
+  if (owner == None) XSetSelectionOwner(display, selection, window, CurrentTime);
+  XUngrabServer(display);
+  XSync(display, False);
+  return owner;
 }
 
 POINT cursorPosition(Display* display, Window window) {
@@ -227,7 +252,7 @@ int runSaver(const Connection& connection, Placement& placement) {
 
 bool startHost() {
   if (!catchStopSignals()) {
-    std::perror("zof: cannot catch SIGTERM and SIGINT");
+    std::perror("zof: cannot catch SIGTERM, SIGINT and SIGHUP");
     return false;
   }
   installXErrorHandler();
@@ -243,6 +268,14 @@ bool openDisplay(const Connection& connection) {
 // The window's attributes, or false for an id that names no window.
 bool windowAttributes(Display* display, Window window, XWindowAttributes& attributes) {
   return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0;
+}
+
+// An InputOnly window takes no drawing and no children that could be drawn, so a saver or a
+// preview in it would show nothing; false for one, after saying so.
+bool canBeDrawnIn(Window window, const XWindowAttributes& attributes) {
+  if (attributes.c_class != InputOnly) return true;
+  std::fprintf(stderr, "zof: window 0x%lx is InputOnly, which nothing can be drawn in\n", window);
+  return false;
 }
 
 // The primary screen that GetSystemMetrics tells of, for the preview's stage: the primary
@@ -364,10 +397,10 @@ int runFullScreen() {
   const Cursor cursor = blankCursor(display, window);
   XDefineCursor(display, window, cursor);
 
-  // Two savers started at once both find no owner; the one that loses the selection yields.
-  XSetSelectionOwner(display, selection, window, CurrentTime);
-  if (Window owner = XGetSelectionOwner(display, selection); owner != window) {
+  const Window owner = takeSelection(display, selection, window);
+  if (owner != None || connection.lost()) {
     XDestroyWindow(display, window);
+    XFreeCursor(display, cursor);
     freeColormap(display, visual);
     if (owner != None) XRaiseWindow(display, owner);
     XSync(display, False);
@@ -375,10 +408,25 @@ int runFullScreen() {
     return connection.lost() ? displayLost : 0;
   }
 
+  // The input first, on the root, which is always viewable, so that the screen is covered only
+  // by a saver that the user can close.
+  if (const char* held = grabInput(display, root, cursor)) {
+    XDestroyWindow(display, window);
+    XFreeCursor(display, cursor);
+    freeColormap(display, visual);
+    XSync(display, False);
+    if (connection.lost()) return displayLost;
+    std::fprintf(stderr, "zof: the %s grabbed by another program, so nothing could end the saver\n",
+                 held);
+    return 1;
+  }
   XMapRaised(display, window);
-  XSync(display, False);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  grabInput(display, window, cursor);
+  // Grabs that this client holds move to the window it grabs from, which then gets the keys even
+  // when another program takes the focus.
+  grabKeyboard(display, window);
+  grabPointer(display, window, cursor);
+  XSync(display, False);
 
   Placement placement{window, {}, true, cursorPosition(display, window), true, true};
   XGetWindowAttributes(display, window, &placement.attributes);
@@ -399,6 +447,7 @@ int runPreview(Window parent) {
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
     return failedStart;
   }
+  if (!canBeDrawnIn(parent, parentAttributes)) return 1;
   // The stage has the primary screen's size; the preview shows its top-left corner.
   setScreenSizeOf(display, parentAttributes.screen);
   XSetWindowAttributes settings{};
@@ -436,6 +485,7 @@ int runInWindow(Window window, const char* namedBy) {
     std::fprintf(stderr, "zof: %s names no window (0x%lx)\n", namedBy, window);
     return failedStart;
   }
+  if (!canBeDrawnIn(window, attributes)) return 1;
   return runInBorrowedWindow(connection, window, attributes, false);
 }
 

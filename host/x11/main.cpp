@@ -28,9 +28,11 @@ constexpr int failedStart = -1;
 
 // As the Windows host does, with one difference: the window after "/c:" is an X window, which
 // no HWND of ours names, so the dialog is made transient for it by its view instead of being
-// owned by it; without one (0), or on Wayland, the dialog has no owner.
-int configure(unsigned long owner) {
+// owned by it; without one (0), or on Wayland, the dialog has no owner. `onceUp`, when given,
+// runs once GTK is.
+int configure(unsigned long owner, void (*onceUp)() = nullptr) {
   if (!installGtkViews(owner)) return failedStart;
+  if (onceUp) onceUp();
   if (!RegisterDialogClasses(hMainInstance)) return 0;
   DialogBoxParamA(hMainInstance, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
                   ScreenSaverConfigureDialog, 0);
@@ -111,7 +113,7 @@ int runOnWayland(const XCommand& command) {
     case XSaverMode::configure:
       sayWhenTheCompositorIsLost();
       // On Wayland no X window is there to stand the dialog above.
-      return configure(0);
+      return configure(0, endWhenTheCompositorHangsUp);
     case XSaverMode::passwordChange:
     case XSaverMode::help:
     case XSaverMode::invalid:
@@ -157,7 +159,9 @@ int main(int argc, char** argv) {
     }
   }
   if (host.idleSeconds) return runWaylandIdle(*host.idleSeconds);
-  // The dialog is GTK's on either server, and GDK picks its backend unless one was named.
-  if (host.forced) setenv("GDK_BACKEND", host.server == DisplayServer::x11 ? "x11" : "wayland", 1);
+  // The dialog is GTK's on either server, on the one that the saver modes take by the same rule:
+  // left to itself, GDK would fall back to X11 from a WAYLAND_DISPLAY that names no compositor,
+  // where /s says that it cannot connect.
+  setenv("GDK_BACKEND", host.server == DisplayServer::x11 ? "x11" : "wayland", 1);
   return host.server == DisplayServer::wayland ? runOnWayland(command) : runOnX11(command);
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Draws the conformance cases with Wine's GDI: runs the mingw-built reference program in a fresh
 # Wine prefix under a virtual X server, leaving <name>.bgra per case and cases.txt in <outdir>.
+# In the same prefix, zof-profile-reference.exe beside it reads the profile's table of settings
+# files with Wine's profile functions, leaving the files and profile.txt in <outdir>.
 # Anything missing is an error with its reason: a reference that silently did not run would let
 # the comparison pass on stale or absent pictures.
 #   run-reference.sh <zof-gdi-reference.exe> <outdir>
@@ -10,18 +12,21 @@ set -uo pipefail
 
 [ $# -eq 2 ] || fail_setup "usage: run-reference.sh <zof-gdi-reference.exe> <outdir>"
 if ! inside_xvfb; then
-  [ -f "$1" ] || fail_setup "no reference program at $1: build the Windows target first" \
-    "(cmake --build --preset windows --target zof-gdi-reference)"
+  for program in "$1" "$(dirname "$1")/zof-profile-reference.exe"; do
+    [ -f "$program" ] || fail_setup "no reference program at $program: build the Windows target first" \
+      "(cmake --build --preset windows)"
+  done
   require_wine
 fi
 require_tools xvfb-run Xvfb xauth timeout
 rerun_under_xvfb --seconds "${ZOF_REFERENCE_TIMEOUT:-300}" 1024x768 -- "$@"
 
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+profile_exe=$(dirname "$exe")/zof-profile-reference.exe
 mkdir -p "$2"
 outdir=$(cd "$2" && pwd)
 # Old pictures must not survive a run that fails to replace them.
-rm -f "$outdir"/*.bgra "$outdir/cases.txt"
+rm -f "$outdir"/*.bgra "$outdir/cases.txt" "$outdir"/*.ini "$outdir/profile.txt"
 
 make_work_folder zof-reference
 fresh_wine_prefix
@@ -54,6 +59,16 @@ every_listed_case_has_its_picture() {
   note "reference pictures of $count cases in $outdir"
 }
 
+# profile.txt holds a line per reading, which the profile's test compares with its own.
+the_profile_reference_reads_every_file() {
+  if ! "$wine" "$profile_exe" "Z:$outdir" >"$work/profile-reference.log" 2>&1; then
+    fail "the profile reference under Wine failed with status $?: $(tr -d '\r' <"$work/profile-reference.log")"
+  fi
+  note "$(tr -d '\r' <"$work/profile-reference.log")"
+  [ -s "$outdir/profile.txt" ] || fail "Wine ran but $outdir/profile.txt was not written"
+}
+
 run_case the_reference_program_draws_every_case
 run_case every_listed_case_has_its_picture
+run_case the_profile_reference_reads_every_file
 finish_cases

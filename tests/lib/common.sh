@@ -140,9 +140,20 @@ at_exit() { zof_exit_actions=("$1" "${zof_exit_actions[@]}"); }
 #   track <pid>
 track() { zof_tracked+=("$1"); }
 
+# True while the process is a child of this script's shell. A tracked process that ended long
+# ago may have handed its id on to another program meanwhile: ids wrap at pid_max, 32768 on
+# many machines, and the tests of several runs at once start thousands of processes a minute.
+is_own_child() {
+  local stat ppid
+  read -r stat 2>/dev/null </proc/"$1"/stat || return 1
+  # The fields after the command's name, which is in parentheses and may hold spaces.
+  read -r _ ppid _ <<<"${stat##*) }"
+  [ "$ppid" = "$$" ]
+}
+
 zof_on_exit() {
   local pid action
-  for pid in "${zof_tracked[@]}"; do kill -9 "$pid" 2>/dev/null; done
+  for pid in "${zof_tracked[@]}"; do is_own_child "$pid" && kill -9 "$pid" 2>/dev/null; done
   for action in "${zof_exit_actions[@]}"; do eval "$action"; done
   return 0
 }

@@ -119,8 +119,8 @@ TEST_F(HostileSettings, EveryFileLoadsAndTheStageBoundsWhatItGets) {
        defaultStage},
       {"LF", withBreaks(nineKeys, "\n"), nineValues, {1, 2, 3, 4, 5, 1}},
       {"CRLF", withBreaks(nineKeys, "\r\n"), nineValues, {1, 2, 3, 4, 5, 1}},
-      // Old Mac line breaks make one line of the file: a header, whose name ends at ']'.
-      {"CR alone breaks no line", withBreaks(nineKeys, "\r"), defaults, defaultStage},
+      // Old Mac line breaks, which Windows' reader breaks lines at too.
+      {"CR alone", withBreaks(nineKeys, "\r"), nineValues, {1, 2, 3, 4, 5, 1}},
       {"a byte-order mark", "\xEF\xBB\xBF" + withBreaks(nineKeys, "\r\n"), nineValues,
        {1, 2, 3, 4, 5, 1}},
       {"NUL bytes end a number and spoil a key",

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -84,7 +85,17 @@ TEST_F(ProfileRead, ValueOfEveryShapeOfFile) {
       {"garbage reads as 0", "[KivScrnSvr]\nLineNum=abc\n", 0},
       {"sign alone reads as 0", "[KivScrnSvr]\nLineNum=-\n", 0},
       {"space after the sign reads as 0", "[KivScrnSvr]\nLineNum=- 5\n", 0},
-      {"hexadecimal is not understood", "[KivScrnSvr]\nLineNum=0x1F\n", 0},
+      {"hexadecimal after 0x", "[KivScrnSvr]\nLineNum=0x1F\n", 31},
+      {"0X is no hexadecimal", "[KivScrnSvr]\nLineNum=0X1F\n", 0},
+      {"negative hexadecimal", "[KivScrnSvr]\nLineNum=-0x1f\n", -31},
+      {"value in double quotes", "[KivScrnSvr]\nLineNum=\"42\"\n", 42},
+      {"value in single quotes", "[KivScrnSvr]\nLineNum='42'\n", 42},
+      {"unmatched quote reads as 0", "[KivScrnSvr]\nLineNum=\"42\n", 0},
+      {"empty quotes give the default", "[KivScrnSvr]\nLineNum=\"\"\n", fallback},
+      {"CR alone breaks lines", "[KivScrnSvr]\rLineNum=42\r", 42},
+      {"form feed and vertical tab are blanks", "[KivScrnSvr]\n\fLineNum\v=\f42\n", 42},
+      {"a header without ']' opens no section", "[KivScrnSvr\nLineNum=42\n", fallback},
+      {"a header without ']' ends no section", "[KivScrnSvr]\n[Other\nLineNum=42\n", 42},
       {"empty value gives the default", "[KivScrnSvr]\nLineNum=\n", fallback},
       {"spaces only give the default", "[KivScrnSvr]\nLineNum=   \n", fallback},
       {"largest int", "[KivScrnSvr]\nLineNum=2147483647\n", INT_MAX},
@@ -304,6 +315,39 @@ TEST_F(ProfileLocation, BareNameResolvesInTheFirstConfigFolderGiven) {
   EXPECT_FALSE(std::filesystem::exists("relative")) << "a relative folder is never created";
 }
 
+TEST_F(ProfileLocation, WithoutHomeTheHomeOfThePasswordDatabaseIsUsed) {
+  // The user's real home must stay as it is: a child of its own mounts a tmpfs over it in a
+  // mount namespace that nothing outside the test sees. That takes root, or the right to make
+  // namespaces, and a home folder to mount on; without them the test is skipped.
+  enum Outcome { passed = 0, cannotMount = 77, noHome, writeFailed, notThere };
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const passwd* entry = getpwuid(getuid());
+    if (!entry || !entry->pw_dir || entry->pw_dir[0] != '/') _exit(noHome);
+    const std::string home = entry->pw_dir;
+    if (!std::filesystem::is_directory(home)) _exit(cannotMount);
+    if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) ||
+        mount("tmpfs", home.c_str(), "tmpfs", 0, "size=1m") != 0)
+      _exit(cannotMount);
+    for (const char* name : {"ZOF_CONFIG_DIR", "XDG_CONFIG_HOME", "HOME"}) unsetenv(name);
+    if (!writeLineNum("7")) _exit(writeFailed);
+    std::ifstream in(home + "/.config/zof/KivScrSvr.ini", std::ios::binary);
+    if (std::string(std::istreambuf_iterator<char>(in), {}) != "[KivScrnSvr]\nLineNum=7\n" ||
+        readLineNum() != 7)
+      _exit(notThere);
+    _exit(passed);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == cannotMount) GTEST_SKIP() << "no tmpfs can be mounted here";
+  ASSERT_NE(WEXITSTATUS(status), noHome) << "the password database names no home for the user";
+  EXPECT_NE(WEXITSTATUS(status), writeFailed) << "the write failed without HOME";
+  EXPECT_NE(WEXITSTATUS(status), notThere) << "the file is not in the home's .config/zof";
+  EXPECT_EQ(WEXITSTATUS(status), passed);
+}
+
 TEST_F(ProfileLocation, NameWithAFolderIsUsedAsGiven) {
   setenv("ZOF_CONFIG_DIR", path("unused").c_str(), 1);
   EXPECT_EQ(writeLineNum("7", path("other.ini").c_str()), TRUE);
@@ -518,6 +562,34 @@ TEST_F(ProfileWrite, KilledWritersLeaveNoTemporaryFileBehindTheNextWrite) {
     std::cout << c.name << ": " << kills << " kills, " << killedWithATemporaryLeft
               << " left a temporary file until the next write\n";
   }
+}
+
+// Two processes that save the nine keys at the same instant into a file that lacks them: each
+// key's read, change and replacement must not interleave with the other's, or one puts back a
+// file without the key the other has just added, and both report success. The values may mix
+// key by key, as writes of one key at a time allow, but all nine keys are there.
+TEST_F(ProfileWrite, TwoWritersAtOnceLoseNoKey) {
+  const std::vector<int> first = {1, 2, 3, 1, 1, 4, 1, 1, 5};
+  const std::vector<int> second = {200, 100, 150, 3, 3, 190, 3, 3, 180};
+  for (int round = 0; round < 200; ++round) {
+    std::filesystem::remove(path());
+    pid_t writers[2];
+    for (int w = 0; w < 2; ++w) {
+      writers[w] = fork();
+      ASSERT_GE(writers[w], 0);
+      if (writers[w] == 0) _exit(writeNineKeys(w == 0 ? first : second) ? 0 : 1);
+    }
+    for (const pid_t writer : writers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(writer, &status, 0), writer);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "a save failed";
+    }
+    const std::vector<int> values = nineKeys();
+    for (std::size_t i = 0; i < values.size(); ++i)
+      ASSERT_TRUE(values[i] == first[i] || values[i] == second[i])
+          << "round " << round << ": " << nineKeyNames[i] << " in " << *readFile();
+  }
+  EXPECT_EQ(folderEntries(), std::set<std::string>{file});
 }
 
 // A temporary file is the next writer's to remove only when it is this file's and its writer is

@@ -4,6 +4,8 @@
 // again, so that what the procedure reads and writes is what the window shows.
 #include "platform/soft/gtk/gtk_views.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -434,13 +436,28 @@ void showMessageBox(const ShownMessageBox& box) {
   gtk_widget_destroy(message);
 }
 
+// GDK ends the process with 1 and without a word when its X server goes away; the saver modes say
+// so in a line, and so does the dialog once GDK is up, with GDK's exit code.
+int onLostXServer(Display* display) {
+  std::fprintf(stderr, "zof: lost the connection to the X display '%s'\n", DisplayString(display));
+  _exit(1);
+}
+
 }  // namespace
 
 bool installGtkViews(unsigned long transientFor) {
+  // The dialog draws with Cairo alone. GDK's probe of OpenGL at its start goes through Mesa's
+  // GLX, which crashes when the X server goes away during the probe.
+  g_setenv("GDK_GL", "disable", TRUE);
   if (!gtk_init_check(nullptr, nullptr)) {
-    std::fprintf(stderr, "zof: GTK cannot open the display '%s'\n", g_getenv("DISPLAY") ? g_getenv("DISPLAY") : "");
+    // GDK tries Wayland first where WAYLAND_DISPLAY names a compositor.
+    const char* name =
+        g_getenv("WAYLAND_DISPLAY") ? g_getenv("WAYLAND_DISPLAY") : g_getenv("DISPLAY");
+    std::fprintf(stderr, "zof: GTK cannot open the display '%s'\n", name ? name : "");
     return false;
   }
+  // In place of the one that GDK installed as it opened the display.
+  if (GDK_IS_X11_DISPLAY(gdk_display_get_default())) XSetIOErrorHandler(onLostXServer);
   setDialogView([transientFor](DialogDriver& driver) { DialogWindow(driver, transientFor).run(); });
   setMessageBoxView(showMessageBox);
   return true;

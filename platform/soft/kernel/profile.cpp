@@ -4,7 +4,9 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,9 +19,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -35,8 +39,12 @@ constexpr size_t lineLimit = 65536;
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
 
+// What Windows' reader skips around names and values: spaces, tabs, form feeds, vertical tabs.
+constexpr std::string_view blanks = " \t\f\v";
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\f' || c == '\v'; }
+
 // One line, as offsets into the file's bytes: the text runs from `begin` to `textEnd`, its line
-// break from `textEnd` to `end`. `first` is the text's first byte that is no space or tab.
+// break from `textEnd` to `end`. `first` is the text's first byte that is not blank.
 struct Line {
   size_t begin, first, textEnd, end;
 };
@@ -54,7 +62,7 @@ class Text {
   char firstChar(const Line& line) const { return bytes[line.first]; }
 
   // Calls `visit` with each line from `from` on, a line's start, whose text holds more than
-  // spaces and tabs, until it returns false. Up to the line limit of lines are walked for each
+  // blanks, until it returns false. Up to the line limit of lines are walked for each
   // of the nine keys, mostly lines that no reader wants, so the walk makes no call of its own
   // per short line and steps over blank runs a word at a time.
   template <typename Visit>
@@ -62,9 +70,9 @@ class Text {
     size_t lineBegin;
     for (size_t i = skipBlankWords(from, lineBegin); i < bytes.size();) {
       const char c = bytes[i];
-      if (c == ' ' || c == '\t' || (c == '\r' && isLineBreak(i))) {
+      if (isBlank(c)) {
         ++i;
-      } else if (c == '\n') {
+      } else if (c == '\n' || c == '\r') {
         i = skipBlankWords(i + 1, lineBegin);
       } else {
         const Line line = lineAt(lineBegin, i);
@@ -86,28 +94,19 @@ class Text {
   bool endsInOpenLine() const {
     return bytes.size() > start && bytes.back() != '\n' && bytes.back() != '\r';
   }
-  // Whether the last line's break is a carriage return alone.
-  bool endsInCarriageReturn() const { return bytes.size() > start && bytes.back() == '\r'; }
 
-  // The break that new lines take: the file's first, or LF in a file that has none.
+  // The break that new lines take: the file's first, CR LF, LF or CR alone, or LF in a file
+  // that has none.
   std::string_view newLineBreak() const {
-    const size_t newline = bytes.find('\n', start);
-    if (newline != std::string_view::npos && newline > start && bytes[newline - 1] == '\r')
-      return "\r\n";
-    return "\n";
+    const size_t first = bytes.find_first_of("\r\n", start);
+    if (first == std::string_view::npos || bytes[first] == '\n') return "\n";
+    return first + 1 < bytes.size() && bytes[first + 1] == '\n' ? "\r\n" : "\r";
   }
 
   const std::string_view bytes;
   const size_t start;  // after a byte-order mark
 
  private:
-  // Lines break at LF, with or without CR before it. A CR that ends the file ends its last line
-  // too: a rewrite that adds a line after it adds the LF that completes it, and the line must
-  // read the same before and after.
-  bool isLineBreak(size_t carriageReturn) const {
-    return carriageReturn + 1 == bytes.size() || bytes[carriageReturn + 1] == '\n';
-  }
-
   // Steps over blank lines eight bytes at a time, since they can be most of what a long file
   // holds: from `i`, a line's start, to the first word that holds anything else, with
   // `lineBegin` after the last LF passed.
@@ -119,11 +118,9 @@ class Text {
         std::memcpy(&word, bytes.data() + i, 8);
         const std::uint64_t lineFeeds = bytesEqual(word, '\n');
         const std::uint64_t carriageReturns = bytesEqual(word, '\r');
-        const std::uint64_t blanks =
-            lineFeeds | carriageReturns | bytesEqual(word, ' ') | bytesEqual(word, '\t');
-        // Every byte blank, and every CR followed by a LF within the word.
-        if (blanks != highBits || (carriageReturns & ~(lineFeeds >> 8)) != 0) break;
-        if (lineFeeds) lineBegin = i + (std::bit_width(lineFeeds) / 8);
+        const std::uint64_t breaks = lineFeeds | carriageReturns;
+        if ((breaks | bytesEqual(word, ' ') | bytesEqual(word, '\t')) != highBits) break;
+        if (breaks) lineBegin = i + (std::bit_width(breaks) / 8);
       }
     }
     return i;
@@ -138,23 +135,28 @@ class Text {
     return ~(((x & low) + low) | x) & highBits;
   }
 
+  // Lines break at LF, at CR LF and at CR alone, as Windows' reader breaks them.
   Line lineAt(size_t begin, size_t first) const {
-    const size_t newline = findLineFeed(first);
-    const size_t end = newline == std::string_view::npos ? bytes.size() : newline + 1;
-    size_t textEnd = newline == std::string_view::npos ? bytes.size() : newline;
-    if (textEnd > first && bytes[textEnd - 1] == '\r' && isLineBreak(textEnd - 1)) --textEnd;
-    return {begin, first, textEnd, end};
+    const size_t lineBreak = findLineBreak(first);
+    if (lineBreak == std::string_view::npos) return {begin, first, bytes.size(), bytes.size()};
+    const bool crLf = bytes[lineBreak] == '\r' && lineBreak + 1 < bytes.size() &&
+                      bytes[lineBreak + 1] == '\n';
+    return {begin, first, lineBreak, lineBreak + (crLf ? 2 : 1)};
   }
 
   // Most lines are short, and a call of memchr costs more than looking at a few bytes.
-  size_t findLineFeed(size_t from) const {
+  size_t findLineBreak(size_t from) const {
     const size_t shortEnd = std::min(bytes.size(), from + 16);
     for (size_t i = from; i < shortEnd; ++i)
-      if (bytes[i] == '\n') return i;
+      if (bytes[i] == '\n' || bytes[i] == '\r') return i;
     if (shortEnd == bytes.size()) return std::string_view::npos;
-    const void* found = std::memchr(bytes.data() + shortEnd, '\n', bytes.size() - shortEnd);
-    return found ? static_cast<size_t>(static_cast<const char*>(found) - bytes.data())
-                 : std::string_view::npos;
+    const char* rest = bytes.data() + shortEnd;
+    const size_t restSize = bytes.size() - shortEnd;
+    const auto* lineFeed = static_cast<const char*>(std::memchr(rest, '\n', restSize));
+    const size_t before = lineFeed ? static_cast<size_t>(lineFeed - rest) : restSize;
+    const auto* carriageReturn = static_cast<const char*>(std::memchr(rest, '\r', before));
+    const char* found = carriageReturn ? carriageReturn : lineFeed;
+    return found ? static_cast<size_t>(found - bytes.data()) : std::string_view::npos;
   }
 };
 
@@ -165,9 +167,9 @@ struct Entry {
 };
 
 std::string_view trim(std::string_view text) {
-  const size_t first = text.find_first_not_of(" \t");
+  const size_t first = text.find_first_not_of(blanks);
   if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
@@ -181,7 +183,8 @@ Entry classify(std::string_view text) {
   text = trim(text);
   if (text.empty()) return {Entry::blank, {}, {}};
   if (text.front() == ';') return {Entry::comment, {}, {}};
-  if (text.front() == '[') {
+  // A '[' without its ']' opens no section, and ends none: Windows reads past it.
+  if (text.front() == '[' && text.find(']') != std::string_view::npos) {
     const std::string_view inside = text.substr(1);
     return {Entry::header, trim(inside.substr(0, inside.find(']'))), {}};
   }
@@ -196,9 +199,10 @@ std::optional<Line> findSection(const Text& text, std::string_view section) {
   text.forEachFilledLine(text.start, [&](const Line& line) {
     if (text.firstChar(line) != '[') return true;
     size_t name = line.first + 1;
-    while (name < line.textEnd && (text.bytes[name] == ' ' || text.bytes[name] == '\t')) ++name;
+    while (name < line.textEnd && isBlank(text.bytes[name])) ++name;
     if (!text.mayStartWith(line, name, section)) return true;
-    if (!equalsIgnoringCase(classify(text.text(line)).name, section)) return true;
+    const Entry entry = classify(text.text(line));
+    if (entry.kind != Entry::header || !equalsIgnoringCase(entry.name, section)) return true;
     found = line;
     return false;
   });
@@ -216,7 +220,7 @@ KeyInSection findKey(const Text& text, const Line& header, std::string_view key)
   KeyInSection found{std::nullopt, header};
   text.forEachFilledLine(header.end, [&](const Line& line) {
     const char first = text.firstChar(line);
-    if (first == '[') return false;
+    if (first == '[' && classify(text.text(line)).kind == Entry::header) return false;
     if (first == ';') return true;
     if (text.mayStartWith(line, line.first, key)) {
       const Entry entry = classify(text.text(line));
@@ -242,11 +246,8 @@ Edit setKey(const Text& text, std::string_view section, std::string_view key,
   const std::string lineBreak(text.newLineBreak());
   const std::string line = std::string(key) + "=" + std::string(value);
   // What goes after the file's last line before anything is added there, so that the new text
-  // starts a line of its own: the LF that completes a break of CR alone, or the file's own
-  // break where the last line has none.
-  const std::string closing = text.endsInCarriageReturn() ? "\n"
-                              : text.endsInOpenLine()     ? lineBreak
-                                                          : "";
+  // starts a line of its own: the file's own break where the last line has none.
+  const std::string closing = text.endsInOpenLine() ? lineBreak : "";
   const std::optional<Line> header = findSection(text, section);
   if (!header) {
     return {text.size(), text.size(),
@@ -263,14 +264,39 @@ Edit setKey(const Text& text, std::string_view section, std::string_view key,
   return {after, after, closing + line + lineBreak};
 }
 
+// A value in quotes, double or single, is read without them, as Windows reads it; a quote that
+// is not matched at the value's end stays, and reads as no number.
+std::string_view unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+      value.back() == value.front())
+    return value.substr(1, value.size() - 2);
+  return value;
+}
+
+int digitValue(char c, UINT base) {
+  int digit = -1;
+  if (c >= '0' && c <= '9') digit = c - '0';
+  else if (c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+  return digit < static_cast<int>(base) ? digit : -1;
+}
+
 UINT parseLeadingInteger(std::string_view text) {
   size_t i = 0;
+  while (i < text.size() && isBlank(text[i])) ++i;
   bool negative = false;
   if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  // Hexadecimal after 0x (but not 0X, which reads as 0), decimal otherwise: a leading 0 makes
+  // no octal.
+  UINT base = 10;
+  if (i + 1 < text.size() && text[i] == '0' && text[i + 1] == 'x') {
+    base = 16;
+    i += 2;
+  }
   // Unsigned arithmetic, so that an overlong number wraps modulo 2^32 as on Windows.
   UINT magnitude = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
-    magnitude = magnitude * 10u + static_cast<UINT>(text[i] - '0');
+  for (int digit; i < text.size() && (digit = digitValue(text[i], base)) >= 0; ++i)
+    magnitude = magnitude * base + static_cast<UINT>(digit);
   return negative ? 0u - magnitude : magnitude;
 }
 
@@ -280,6 +306,14 @@ std::string configFolder() {
     return std::string(dir) + "/zof";
   if (const char* home = std::getenv("HOME"); home && *home)
     return std::string(home) + "/.config/zof";
+  // A session without HOME, as some service managers start programs, still has the user's home
+  // in the password database.
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found &&
+      found->pw_dir && found->pw_dir[0] == '/')
+    return std::string(found->pw_dir) + "/.config/zof";
   return {};
 }
 
@@ -358,10 +392,13 @@ FileContents readFile(const std::string& path, bool followLink) {
         if (partEnd < bytes.size()) file.whole = false;
         if (bytes.size() > readLimit) {
           file.whole = false;
-          // memrchr, since a search one byte at a time would cost more than the read.
-          const void* lastLineFeed = memrchr(bytes.data(), '\n', readLimit);
-          const size_t withinBytes =
-              lastLineFeed ? static_cast<const char*>(lastLineFeed) - bytes.data() + 1 : 0;
+          // memrchr, since a search one byte at a time would cost more than the read. A CR alone
+          // ends a line too.
+          const auto* lastLineFeed =
+              static_cast<const char*>(memrchr(bytes.data(), '\n', readLimit));
+          const auto* lastReturn = static_cast<const char*>(memrchr(bytes.data(), '\r', readLimit));
+          const char* lastBreak = std::max(lastLineFeed, lastReturn, std::less<>());
+          const size_t withinBytes = lastBreak ? lastBreak - bytes.data() + 1 : 0;
           partEnd = std::min(partEnd, withinBytes);
         }
       }
@@ -525,6 +562,38 @@ bool replaceFile(const std::string& path, const Pieces& pieces, const FileConten
   return outcome == Outcome::replaced;
 }
 
+// Each write reads the file, changes one key and replaces the file whole, so two writers that
+// read the same file would each put back a file without the other's key. An exclusive lock on
+// the file's folder, held from the read to the rename, makes their steps follow each other.
+// The folder and not a file beside the settings: a lock file would stay behind for good, and
+// the settings file itself is a new one after each rename.
+class FolderLock {
+ public:
+  explicit FolderLock(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    int locked;
+    do locked = flock(fd, LOCK_EX);
+    while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+      close(fd);
+      fd = -1;
+    }
+  }
+  ~FolderLock() {
+    if (fd >= 0) close(fd);  // which releases the lock
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  bool held() const { return fd >= 0; }
+
+ private:
+  int fd = -1;
+};
+
 // The file a write changes: the path itself, or where a symbolic link in its place leads, so
 // that the link stays and its target is rewritten beside itself. Empty when the link leads
 // nowhere.
@@ -561,7 +630,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
   if (!header) return fallback;
   const std::optional<Line> line = findKey(text, *header, key).key;
   if (!line) return fallback;
-  const std::string_view value = classify(text.text(*line)).value;
+  const std::string_view value = unquoted(classify(text.text(*line)).value);
   return value.empty() ? fallback : parseLeadingInteger(value);
 }
 
@@ -572,6 +641,8 @@ BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR 
   if (named.empty()) return FALSE;
   const std::string path = fileToWrite(named);
   if (path.empty()) return FALSE;
+  const FolderLock lock(path);
+  if (!lock.held()) return FALSE;
   const FileContents file = readFile(path, false);
   // A file that exists but cannot be read, or was read only in part, must not be replaced by
   // one made from what was read.

@@ -5,36 +5,43 @@
 
 // Where Windows looks for a bare file name in the Windows directory, we look in the user's
 // configuration folder: $ZOF_CONFIG_DIR if set and not empty, else $XDG_CONFIG_HOME/zof/ if that
-// is an absolute path, else $HOME/.config/zof/. A name that contains '/' is used as given.
+// is an absolute path, else $HOME/.config/zof/, else .config/zof/ in the home folder that the
+// password database gives the user. A name that contains '/' is used as given.
 //
-// Section and key names match without regard to ASCII case. Only the first section of a name
-// and, within it, the first line of a key count; later copies are neither read nor rewritten.
-// Lines break at LF, with or without CR, and a CR that ends the file ends its last line; a CR
-// elsewhere breaks no line. A UTF-8 byte-order mark before the first line and lines starting
-// with ';' are ignored.
+// The files read as Windows reads them. Section and key names match without regard to ASCII
+// case. Only the first section of a name and, within it, the first line of a key count; later
+// copies are neither read nor rewritten. Lines break at LF, CR LF and CR alone. Spaces, tabs,
+// form feeds and vertical tabs around names and values are ignored, and so are a UTF-8
+// byte-order mark before the first line and lines starting with ';'. A '[' without its ']'
+// opens no section and ends none.
 //
 // At most a file's first 65,536 lines and first 4 MiB are read, whatever its size, so that
 // each call costs little time and memory. Of a longer file, only the lines that end within
 // both limits count: a line that the byte limit cuts is not read.
 
-// The key's value is read as Windows reads it: spaces, an optional sign, decimal digits up to the
-// first other character; no digits read as 0. The number wraps modulo 2^32, as Windows'
-// conversion does, so "4294967297" reads as 1 and "2147483648" as 0x80000000. `defaultValue` is
-// returned when the file, the section or the key is missing, when the key's value is empty, and
-// when the file cannot be read (a directory, no permission, a UTF-16 file, which starts with
-// its byte-order mark).
+// The key's value is read as Windows reads it: without the quotes, double or single, that enclose
+// it whole; then blanks, an optional sign, and digits up to the first other character,
+// hexadecimal after "0x" (not "0X") and decimal otherwise; no digits read as 0. The number wraps
+// modulo 2^32, as Windows' conversion does, so "4294967297" reads as 1 and "2147483648" as
+// 0x80000000. `defaultValue` is returned when the file, the section or the key is missing, when
+// the key's value is empty (also between quotes), and when the file cannot be read (a directory,
+// no permission, a UTF-16 file, which starts with its byte-order mark).
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 
 // Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
 // after the section's last entry, or the section is added at the end of the file. Everything
-// else, line breaks included, is kept byte for byte; a new file uses LF, and a last line that
-// ends without LF gets one before anything is added after it.
+// else, line breaks included, is kept byte for byte. New lines end with the file's first line
+// break (CR LF, LF or CR), or LF in a file that has none, and a last line that ends without a
+// break gets that one before anything is added after it.
 //
 // The file is replaced through a temporary file in its own folder, so it is always either the
-// old or the new file. The temporary file has no name while it is written (O_TMPFILE, where
-// the file system has it) and a name of the form .<file>.<pid>.<n>.tmp only until it takes
-// the file's place; a write removes those that writers killed meanwhile left behind. Where the
-// name is a symbolic link, the file it leads to is rewritten and the link stays.
+// old or the new file. Writers in every process take turns: each holds an exclusive flock on
+// the file's folder from reading the file to replacing it, so that none puts back a file
+// without a key that another has just added. The temporary file has no name while it is
+// written (O_TMPFILE, where the file system has it) and a name of the form
+// .<file>.<pid>.<n>.tmp only until it takes the file's place; a write removes those that
+// writers killed meanwhile left behind. Where the name is a symbolic link, the file it leads to
+// is rewritten and the link stays.
 //
 // The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
 // when anything fails, and without trying when the file was not read whole (it goes beyond the

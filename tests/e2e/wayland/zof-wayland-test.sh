@@ -374,7 +374,7 @@ swayidle_recipe_ends_with_one_key() {
 
 signals_end_it() {
   local signal
-  for signal in TERM INT; do
+  for signal in TERM INT HUP; do
     start_saver || return
     close_with "SIG$signal" kill -"$signal" "$zof_pid"
   done
@@ -615,6 +615,39 @@ lost_compositor_ends_each_mode() {
   : >"$work/zof.stderr"
 }
 
+# The compositor can also go while the dialog is still starting, where GDK waits for replies in
+# loops of its own: killed at moments spread over the first 90 ms of the dialog's start, sway
+# leaves the dialog ending with 1 and zof's one line, or with 255 and the line that no display
+# could be opened when it went before the connection; never running on, silent or by a signal.
+lost_compositor_during_the_dialogs_start() {
+  local delay lost=0 unopened=0 lines
+  for delay in 0.005 0.015 0.025 0.035 0.045 0.055 0.065 0.075 0.085 0.095 \
+    0.02 0.03 0.04 0.05 0.06; do
+    start_sway || return
+    stop_seat_input
+    : >"$work/zof.stderr"
+    start_zof /c
+    sleep "$delay"
+    kill -9 "$sway_pid"
+    wait "$sway_pid" 2>/dev/null
+    await_exit "$zof_pid"
+    lines=$(wc -l <"$work/zof.stderr")
+    if [ "$code" = none ]; then
+      fail "zof /c was still running 5 s after sway was killed $delay s into its start"
+      kill -9 "$zof_pid" 2>/dev/null
+    elif [ "$code" = 1 ] && [ "$lines" = 1 ] && grep -q '^zof: lost the Wayland compositor' "$work/zof.stderr"; then
+      lost=$((lost + 1))
+    elif [ "$code" = 255 ] && [ "$lines" = 1 ] && grep -q '^zof: GTK cannot open the display' "$work/zof.stderr"; then
+      unopened=$((unopened + 1))
+    else
+      fail "zof /c ended with $code when sway was killed $delay s into its start, saying: $(head -c 300 "$work/zof.stderr")"
+    fi
+    rm -f "$XDG_RUNTIME_DIR"/sway-ipc.*.sock "$XDG_RUNTIME_DIR"/wayland-1*
+  done
+  note "$lost starts lost the compositor, $unopened never reached it"
+  : >"$work/zof.stderr"
+}
+
 # Whatever zof said on stderr in the cases before that no case asked for.
 nothing_else_on_stderr() {
   [ -s "$work/zof.stderr" ] && fail "zof wrote on stderr: $(head -n 5 "$work/zof.stderr")"
@@ -841,5 +874,6 @@ run_case outputs_that_go_leave_it_running
 run_case nothing_else_on_stderr
 stop_sway
 run_case lost_compositor_ends_each_mode
+run_case lost_compositor_during_the_dialogs_start
 run_case other_compositors
 finish_cases

@@ -61,12 +61,12 @@ int connectToServer(const char* display) {
   return fd;
 }
 
-// A listening socket on the port of the first free display number from 64 on. A port whose
-// earlier connections are only waiting out their TIME_WAIT counts as free: one run of the tests
-// cuts about a hundred connections within a minute, and every run on the machine draws from the
-// same ports, which would otherwise run out.
+// A listening socket on the port of the first free display number from 64 on. A test starts
+// over a hundred of these within a minute, and other runs on the machine start theirs, so a
+// port whose last connections still wait out TCP's TIME_WAIT is taken again (SO_REUSEADDR, for
+// connections that had it too), and the numbers go far enough for the ports that others hold.
 int listenOnFreeDisplay(int& number) {
-  for (number = 64; number < 200; ++number) {
+  for (number = 64; number < 2000; ++number) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     const int reuse = 1;

@@ -140,6 +140,28 @@ commands_that_cannot_run() {
   XSCREENSAVER_WINDOW=0x timeout 5 "$zof" /s 2>/dev/null
   code=$?
   [ "$code" = 255 ] || fail "XSCREENSAVER_WINDOW=0x zof /s exited with $code, not 255"
+  # A WAYLAND_DISPLAY that names no compositor picks Wayland all the same, for the dialog as for
+  # the saver, though an X display is at hand.
+  for arguments in /s /c ""; do
+    refuses 255 WAYLAND_DISPLAY=no-such-compositor "$arguments" "'no-such-compositor'"
+  done
+}
+
+# One row of a table of commands that zof refuses: with the environment's assignments (words,
+# or none) and the arguments (words), outside XSCREENSAVER_WINDOW unless the row sets it, zof
+# exits with `expected` at once and says one line, which holds `message` when one is given.
+#   refuses <expected> <environment> <arguments> [message]
+refuses() {
+  local expected=$1 environment=$2 arguments=$3 message=${4:-} code
+  # shellcheck disable=SC2086  # both are lists of words
+  env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
+  code=$?
+  local what="$environment zof $arguments"
+  [ "$code" = "$expected" ] || fail "$what exited with $code, not $expected: $(cat "$work/refused.stderr")"
+  [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
+    fail "$what said not one line: $(cat "$work/refused.stderr")"
+  [ -z "$message" ] || grep -qF -- "$message" "$work/refused.stderr" ||
+    fail "$what said '$(cat "$work/refused.stderr")', without '$message'"
 }
 
 # A window id beyond 32 bits names no window wherever it is given, though Xlib would cut it to
@@ -157,18 +179,10 @@ ids_beyond_32_bits_name_no_window() {
     "XSCREENSAVER_WINDOW=$(printf '0x%x' "$beyond")|--root|is not a window id"
     "XSCREENSAVER_WINDOW=$beyond||is not a window id"
   )
-  local c environment arguments message code
+  local c environment arguments message
   for c in "${cases[@]}"; do
     IFS='|' read -r environment arguments message <<<"$c"
-    # shellcheck disable=SC2086  # both are lists of words
-    env -u XSCREENSAVER_WINDOW $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
-    code=$?
-    local what="$environment zof $arguments"
-    [ "$code" = 255 ] || fail "$what exited with $code, not 255: $(cat "$work/refused.stderr")"
-    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
-      fail "$what said not one line: $(cat "$work/refused.stderr")"
-    grep -qF -- "$message" "$work/refused.stderr" ||
-      fail "$what said '$(cat "$work/refused.stderr")', without '$message'"
+    refuses 255 "$environment" "$arguments" "$message"
   done
   screenshot root-after-ids-beyond-32-bits
   is_white "$shot" "$screen_geometry+0+0" || fail "something was drawn on the root: $shot"
@@ -191,16 +205,10 @@ commands_without_a_display() {
     "XSCREENSAVER_WINDOW=$root_id|--root"
     "XSCREENSAVER_WINDOW=$root_id|"
   )
-  local c environment arguments code
+  local c environment arguments
   for c in "${cases[@]}"; do
     IFS='|' read -r environment arguments <<<"$c"
-    # shellcheck disable=SC2086  # both are lists of words
-    env -u XSCREENSAVER_WINDOW DISPLAY= $environment timeout 5 "$zof" $arguments 2>"$work/refused.stderr"
-    code=$?
-    local what="$environment zof $arguments"
-    [ "$code" = 255 ] || fail "$what without a display exited with $code, not 255"
-    [ "$(wc -l <"$work/refused.stderr")" = 1 ] ||
-      fail "$what without a display said not one line: $(cat "$work/refused.stderr")"
+    refuses 255 "DISPLAY= $environment" "$arguments"
   done
 }
 
@@ -234,6 +242,93 @@ second_full_screen_saver_raises_the_first() {
   close_with "the first saver, by a key" xdotool key a
 }
 
+# True when at most one of the processes runs; how many do goes to `running_count`.
+at_most_one_running() {
+  local pid
+  running_count=0
+  for pid in "$@"; do running "$pid" && running_count=$((running_count + 1)); done
+  [ "$running_count" -le 1 ]
+}
+
+# Savers started together, within a few milliseconds, leave exactly one on the screen, whatever
+# the timing: the others end with 0, and one key ends the one left. Several rounds, since a race
+# shows only in some of them.
+full_screen_savers_started_together_leave_one() {
+  local round pids pid i running_count code
+  for round in 1 2 3 4 5; do
+    pids=()
+    for i in 1 2 3 4 5 6 7 8 9 10; do
+      "$zof" /s 2>>"$work/zof.stderr" &
+      pids+=($!)
+      track "$!"
+    done
+    wait_until "$patience_ms" at_most_one_running "${pids[@]}"
+    [ "$running_count" = 1 ] || fail "round $round: $running_count of 10 savers started together still run"
+    wait_until "$patience_ms" has_saver_windows 1 || fail "round $round: $(saver_windows) Zof windows, not one"
+    for pid in "${pids[@]}"; do
+      if running "$pid"; then
+        zof_pid=$pid
+      else
+        wait "$pid"
+        code=$?
+        [ "$code" = 0 ] || fail "round $round: a saver that found another exited with $code, not 0"
+      fi
+    done
+    [ "$running_count" = 1 ] || { kill "${pids[@]}" 2>/dev/null; continue; }
+    becomes drawn "$screen_geometry+0+0" "together-$round" || fail "round $round: the saver left drew nothing: $shot"
+    close_with "round $round: the one saver of ten, by a key" xdotool key a
+    has_saver_windows 0 || fail "round $round: a Zof window is left after the saver ended"
+  done
+}
+
+# While another program holds the keyboard and the pointer, a full-screen saver could not be
+# closed: it never covers the screen, and says why with 1 after its retries. xscreensaver grabs
+# for itself, so its window is drawn into all the same.
+full_screen_is_refused_while_another_program_holds_the_input() {
+  local shown=0 code
+  start_parent_window "$parent_window" --grab 300x200+600+400 || return
+  "$zof" /s 2>"$work/grabbed.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  while running "$zof_pid"; do
+    [ -z "$(xdotool search --onlyvisible --name '^Zof$' 2>/dev/null)" ] || shown=1
+    sleep 0.05
+  done
+  wait "$zof_pid"
+  code=$?
+  [ "$code" = 1 ] || fail "zof /s under another's grabs exited with $code, not 1"
+  [ "$shown" = 0 ] || fail "zof /s under another's grabs mapped its window"
+  [ "$(cat "$work/grabbed.stderr")" = "zof: the keyboard and the pointer are grabbed by another program, so nothing could end the saver" ] ||
+    fail "zof /s under another's grabs said: $(head -c 300 "$work/grabbed.stderr")"
+  XSCREENSAVER_WINDOW=$parent_id start_zof /s
+  becomes drawn 300x200+600+400 grabbed-xscreensaver-window ||
+    fail "under the grabs, nothing was drawn into XSCREENSAVER_WINDOW: $shot"
+  close_with "drawing into XSCREENSAVER_WINDOW under another's grabs, by SIGTERM" kill -TERM "$zof_pid"
+  end_parent_window
+}
+
+# An InputOnly window takes no drawing, whichever way it is named: 1 and one line, at once.
+input_only_windows_are_refused() {
+  start_parent_window "$parent_window" --input-only || return
+  local hex
+  hex=$(printf '0x%x' "$parent_id")
+  local cases=(
+    # environment             | arguments
+    "|/p $parent_id"
+    "|--window-id $hex"
+    "|--root --window-id $hex"
+    "XSCREENSAVER_WINDOW=$hex|/s"
+    "XSCREENSAVER_WINDOW=$parent_id|--root"
+    "XSCREENSAVER_WINDOW=$hex|"
+  )
+  local c environment arguments
+  for c in "${cases[@]}"; do
+    IFS='|' read -r environment arguments <<<"$c"
+    refuses 1 "$environment" "$arguments" "zof: window $hex is InputOnly, which nothing can be drawn in"
+  done
+  end_parent_window
+}
+
 preview_lives_in_its_parent_until_the_parent_ends() {
   local code
   start_parent || return
@@ -255,7 +350,7 @@ preview_lives_in_its_parent_until_the_parent_ends() {
 
 xscreensaver_window_is_drawn_into_until_a_signal() {
   local signal
-  for signal in TERM INT; do
+  for signal in TERM INT HUP; do
     start_parent || return
     XSCREENSAVER_WINDOW=$(printf '0x%x' "$parent_id") start_zof /s
     becomes drawn "$parent_area" "in-window-$signal" || fail "nothing was drawn into XSCREENSAVER_WINDOW: $shot"
@@ -265,6 +360,16 @@ xscreensaver_window_is_drawn_into_until_a_signal() {
     kill -USR1 "$parent_pid"
     wait "$parent_pid"
   done
+}
+
+# A hang-up ends --root as SIGTERM does: the root gets its own background back.
+root_gets_its_background_back_after_a_hang_up() {
+  env -u XSCREENSAVER_WINDOW "$zof" --root 2>>"$work/zof.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  becomes drawn "$screen_geometry+0+0" root-before-hang-up || fail "zof --root did not draw on the root: $shot"
+  close_with "zof --root, by SIGHUP" kill -HUP "$zof_pid"
+  becomes white "$screen_geometry+0+0" root-after-hang-up || fail "the root did not get its background back: $shot"
 }
 
 # A server of the case's own, which the case may end; `own_display` is its name, `own_server`
@@ -279,6 +384,14 @@ start_own_server() {
   wait_until "$patience_ms" eval '[ -s "$work/own-display" ]' && own_display=:$(head -n 1 "$work/own-display")
   [ -n "$own_display" ] || { fail "Xvfb $* named no display within $patience_text"; return 1; }
 }
+
+# What zof said in the file, without GLib's warnings of the accessibility bridge, which looks for
+# its bus on the X server where no session bus is at hand, and their blank lines.
+zofs_lines() { tr -d '\r' <"$1" | grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING'; }
+
+# What the dialog may say when its server goes while GTK is still starting: nothing, as GDK ends
+# the process, or Xlib's own line (ended by CR LF) before GDK has put its handler in place.
+in_gtks_start() { [ -z "$1" ] || [[ $1 == "X connection to "*" broken (explicit kill or server shutdown)." ]]; }
 
 # Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
 # waits until it draws, or for the dialog until its window shows.
@@ -305,8 +418,8 @@ start_mode() {
 }
 
 # The X server going away mid-frame ends every mode as closing its window does: the saver stops
-# its render thread before anything it draws with is freed, and exits 1 with one line; the
-# dialog exits 1 as GTK ends it. Nothing crashes or aborts. The arguments go to each Xvfb.
+# its render thread before anything it draws with is freed, and exits 1 with one line; so does
+# the dialog, in GTK's place. Nothing crashes or aborts. The arguments go to each Xvfb.
 losing_the_server_ends_every_mode_cleanly() {
   local cases=(
     # mode               | signal to the server
@@ -335,7 +448,7 @@ losing_the_server_ends_every_mode_cleanly() {
       kill -9 "$zof_pid" 2>/dev/null
     elif [ "$exit_status" != 1 ]; then
       fail "$mode: exit code $exit_status, not 1, after the server got SIG$signal: $(head -c 300 "$work/lost.stderr")"
-    elif [ "$mode" != dialog ] && [ "$(cat "$work/lost.stderr")" != "$message" ]; then
+    elif [ "$(zofs_lines "$work/lost.stderr")" != "$message" ]; then
       fail "$mode: after the server got SIG$signal, stderr was not \"$message\" but: $(head -c 300 "$work/lost.stderr")"
     else
       note "$mode: exited 1 when the server got SIG$signal"
@@ -361,6 +474,7 @@ start_through() {
     full-screen) DISPLAY=$display "$zof" /s 2>"$work/lost.stderr" & ;;
     root) DISPLAY=$display "$zof" --root 2>"$work/lost.stderr" & ;;
     window-id) DISPLAY=$display "$zof" --window-id "$parent_id" 2>"$work/lost.stderr" & ;;
+    dialog) DISPLAY=$display "$zof" /c 2>"$work/lost.stderr" & ;;
   esac
   zof_pid=$!
   track "$zof_pid"
@@ -371,10 +485,14 @@ start_through() {
 # set up. vanishing-display first counts what the server sends each of zof's two connections
 # after their setup replies until the saver draws, then cuts each connection right after its
 # setup reply and at 15 more points spread over the first three quarters of that count. Every cut ends zof with 1 and the
-# loss in one line; never with 0, silently or by a signal.
+# loss in one line; never with 0, silently or by a signal. The dialog's one connection is GTK's,
+# which ends the process with 1 by itself while GTK is still starting (see in_gtks_start); after
+# that the loss has zof's line too. Its start must not crash either, as GTK's probe of OpenGL did. Without a
+# session bus GLib asks the X server for one, and the accessibility bridge warns when that fails;
+# such warnings of GLib's are not zof's lines.
 the_server_vanishing_at_any_moment_of_the_start() {
-  local modes=(full-screen root window-id)
-  local mode connection step counts total k lost unreached loss_line
+  local modes=(full-screen root window-id dialog)
+  local mode connection step counts total k lost unreached loss_line said silent
   start_own_server || return
   local -x DISPLAY=$own_display
   start_parent || return
@@ -384,16 +502,25 @@ the_server_vanishing_at_any_moment_of_the_start() {
     case $mode in
       full-screen | root) becomes drawn "$screen_geometry+0+0" "vanishing-$mode" ;;
       window-id) becomes drawn "$parent_area" "vanishing-$mode" ;;
+      dialog) wait_until "$patience_ms" eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
     esac || fail "$mode through vanishing-display drew nothing: $shot"
     kill -TERM "$zof_pid"
     wait_for_exit "$zof_pid" 5000
-    [ "$exit_status" = 0 ] || fail "$mode through vanishing-display exited with $exit_status after SIGTERM, not 0"
+    # The dialog takes no signal of its own and ends by SIGTERM's default (143).
+    [ "$exit_status" = 0 ] || { [ "$mode" = dialog ] && [ "$exit_status" = 143 ]; } ||
+      fail "$mode through vanishing-display exited with $exit_status after SIGTERM, not 0"
+    local connections=(0 1)
+    [ "$mode" = dialog ] && connections=(0)
+    # The proxy counts a connection once it has seen its end, which may come after zof's.
+    for connection in "${connections[@]}"; do
+      wait_until 5000 grep -q "^connection $connection: " "$work/vanishing.out"
+    done
     kill -TERM "$cut_proxy" 2>/dev/null
     wait "$cut_proxy" 2>/dev/null
     cp "$work/vanishing.out" "$work/vanishing-counts.out"
     counts=$(sed -n 's/^connection \([01]\): \([0-9]*\) bytes$/\1: \2/p' "$work/vanishing-counts.out" | sort | tr '\n' ',')
-    lost=0 unreached=0
-    for connection in 0 1; do
+    lost=0 unreached=0 silent=0
+    for connection in "${connections[@]}"; do
       total=$(sed -n "s/^connection $connection: \([0-9]*\) bytes\$/\1/p" "$work/vanishing-counts.out")
       [ -n "$total" ] || { fail "$mode: vanishing-display counted nothing on connection $connection"; continue; }
       for step in $(seq 0 15); do
@@ -415,14 +542,16 @@ the_server_vanishing_at_any_moment_of_the_start() {
           continue
         fi
         loss_line="zof: lost the connection to the X display '$cut_display'"
-        if [ "$exit_status" = 1 ] && [ "$(cat "$work/lost.stderr")" = "$loss_line" ]; then
+        said=$(zofs_lines "$work/lost.stderr")
+        if [ "$exit_status" = 1 ] && { [ "$said" = "$loss_line" ] || { [ "$mode" = dialog ] && in_gtks_start "$said"; }; }; then
           lost=$((lost + 1))
+          [ -n "$said" ] || silent=$((silent + 1))
         else
           fail "$mode: exit code $exit_status after the server vanished at byte $k of connection $connection, stderr: $(head -c 300 "$work/lost.stderr")"
         fi
       done
     done
-    note "$mode (bytes after the setups, by connection: ${counts%,}): $lost cuts lost the connection, $unreached never came"
+    note "$mode (bytes after the setups, by connection: ${counts%,}): $lost cuts lost the connection ($silent of them silently, in GTK's start), $unreached never came"
   done
   kill -USR1 "$parent_pid"
   kill -TERM "$own_server" 2>/dev/null
@@ -443,8 +572,12 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   run_case ids_beyond_32_bits_name_no_window
   run_case commands_without_a_display
   run_case second_full_screen_saver_raises_the_first
+  run_case full_screen_savers_started_together_leave_one
+  run_case full_screen_is_refused_while_another_program_holds_the_input
+  run_case input_only_windows_are_refused
   run_case preview_lives_in_its_parent_until_the_parent_ends
   run_case xscreensaver_window_is_drawn_into_until_a_signal
+  run_case root_gets_its_background_back_after_a_hang_up
   run_named_case "losing the server ends every mode cleanly, on servers with MIT-SHM" \
     losing_the_server_ends_every_mode_cleanly
   run_case the_server_vanishing_at_any_moment_of_the_start
