@@ -2,9 +2,11 @@
 # zof /s on a headless sway beside zof /s on Xvfb, in one run: for each background, the share of
 # one core that zof takes on each, and that sway and Xvfb take for showing it, from the ticks in
 # /proc/PID/stat over the same number of seconds; and beside them the same frames shown on sway
-# through wl_shm directly (zof-wayland-shm-probe), without GTK. A measurement on a shared
-# machine, not a test. Sway refuses root, so as root the script runs a copy of itself as the
-# user zofwl, made if absent.
+# through wl_shm directly (zof-wayland-shm-probe), without GTK, full screen and windowed: sway
+# shows a full-screen window's only buffer on the headless output as it is, without drawing it,
+# which no saver that covers the panels can have, and draws the windowed one as it draws the
+# saver. A measurement on a shared machine, not a test. Sway refuses root, so as root the script
+# runs a copy of itself as the user zofwl, made if absent.
 #   saver-on-wayland.sh <zof> <zof-wayland-shm-probe> [--size WxH] [--seconds N]
 set -euo pipefail
 
@@ -117,8 +119,8 @@ stop_server() {
   unset DISPLAY WAYLAND_DISPLAY
 }
 
-printf '%-8s %-10s %12s %12s %12s %12s %12s %12s\n' scene size zof_wayland sway shm_probe \
-  sway_probe zof_x11 xvfb
+printf '%-8s %-10s %12s %12s %12s %12s %12s %12s %12s\n' scene size zof_wayland sway shm_probe \
+  sway_probe sway_windowed zof_x11 xvfb
 names=(shore space earth random)
 for back_type in 1 2 3 4; do
   start_sway
@@ -127,9 +129,12 @@ for back_type in 1 2 3 4; do
   start_sway
   read -r direct sway_direct <<<"$(measure "$back_type" "$probe")"
   stop_server
+  start_sway
+  read -r _ sway_windowed <<<"$(measure "$back_type" "$probe" --windowed)"
+  stop_server
   start_xvfb
   read -r x11 xvfb <<<"$(measure "$back_type" "$zof" /s)"
   stop_server
-  printf '%-8s %-10s %11s%% %11s%% %11s%% %11s%% %11s%% %11s%%\n' "${names[back_type - 1]}" \
-    "$size" "$wayland" "$sway" "$direct" "$sway_direct" "$x11" "$xvfb"
+  printf '%-8s %-10s %11s%% %11s%% %11s%% %11s%% %11s%% %11s%% %11s%%\n' "${names[back_type - 1]}" \
+    "$size" "$wayland" "$sway" "$direct" "$sway_direct" "$sway_windowed" "$x11" "$xvfb"
 done

@@ -3,6 +3,9 @@
 // shared-memory pool that are used in turn; the render thread copies into the buffer it is about
 // to show what it lacks of the frame, and damages the areas that the GDI told changed since the
 // frame shown, through the host's FrameCopies.
+// With --windowed the window is not made full screen: a compositor may show the buffer of a
+// full-screen window of one surface on its output as it is, without drawing it, where the saver,
+// which covers panels too, is always drawn. A windowed window is drawn as the saver is.
 // Runs until SIGTERM or SIGINT.
 #include <fcntl.h>
 #include <poll.h>
@@ -123,7 +126,12 @@ class ShmWindow : public HostWindow {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const bool windowed = argc == 2 && std::strcmp(argv[1], "--windowed") == 0;
+  if (argc > 1 && !windowed) {
+    std::fprintf(stderr, "usage: zof-wayland-shm-probe [--windowed]\n");
+    return 2;
+  }
   Client client;
   client.display = wl_display_connect(nullptr);
   if (!client.display) {
@@ -137,7 +145,7 @@ int main() {
     std::fprintf(stderr, "wayland-shm-probe: the compositor lacks wl_shm, xdg_wm_base or an output\n");
     return 1;
   }
-  // The window is made full screen, so it takes the first output's current mode.
+  // The window takes the first output's current mode, whether it is full screen or not.
   static const wl_output_listener outputListener = {
       [](void*, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*, const char*,
          int32_t) {},
@@ -169,7 +177,7 @@ int main() {
       [](void*, xdg_toplevel*, int32_t, int32_t) {},
       [](void*, xdg_toplevel*, wl_array*) {}};
   xdg_toplevel_add_listener(toplevel, &toplevelListener, &client);
-  xdg_toplevel_set_fullscreen(toplevel, nullptr);
+  if (!windowed) xdg_toplevel_set_fullscreen(toplevel, nullptr);
   wl_surface_commit(target);
   while (!client.configured && wl_display_dispatch(client.display) >= 0) {
   }
