@@ -6,16 +6,17 @@ namespace {
 
 bool blank(char c) { return c == ' ' || c == '\t'; }
 
-// A decimal number after optional blanks; 0 when there is none or it does not fit.
-std::uintptr_t decimalWindow(const char* text) {
+// A decimal number after optional blanks into `command.window`: 0 when there is none or it
+// does not fit, which `windowTooLarge` then tells.
+SaverCommand withDecimalWindow(SaverMode mode, const char* text) {
+  SaverCommand command{mode, 0};
   while (blank(*text)) ++text;
-  std::uintptr_t value = 0;
   for (; *text >= '0' && *text <= '9'; ++text) {
-    const std::uintptr_t next = value * 10 + static_cast<std::uintptr_t>(*text - '0');
-    if (next / 10 != value) return 0;
-    value = next;
+    const std::uintptr_t next = command.window * 10 + static_cast<std::uintptr_t>(*text - '0');
+    if (next / 10 != command.window) return {mode, 0, true};
+    command.window = next;
   }
-  return value;
+  return command;
 }
 
 }  // namespace
@@ -28,11 +29,12 @@ SaverCommand parseSaverCommand(const char* arguments) {
       return {SaverMode::fullScreen, 0};
     case 'p':
     case 'l':
-      return {SaverMode::preview, decimalWindow(p + 1)};
+      return withDecimalWindow(SaverMode::preview, p + 1);
     case 'c':
-      return {SaverMode::configure, p[1] == ':' ? decimalWindow(p + 2) : 0};
+      return p[1] == ':' ? withDecimalWindow(SaverMode::configure, p + 2)
+                         : SaverCommand{SaverMode::configure, 0};
     case 'a':
-      return {SaverMode::passwordChange, decimalWindow(p + 1)};
+      return withDecimalWindow(SaverMode::passwordChange, p + 1);
     case '\0':
       return {SaverMode::configureWithoutOwner, 0};
     default:

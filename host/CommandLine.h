@@ -18,6 +18,8 @@ struct SaverCommand {
   // The decimal window handle that followed the mode's letter; 0 when there was none, which
   // for preview is as invalid as a number that names no window.
   std::uintptr_t window = 0;
+  // Digits that followed, but of a number too large for any handle; `window` is then 0.
+  bool windowTooLarge = false;
 };
 
 // Skips blanks, '-' and '/', and decides by the next character, upper or lower case.

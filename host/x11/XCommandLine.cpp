@@ -60,20 +60,27 @@ class Parser {
         return command;
       }
     }
-    // The Windows mode's words, joined as the Windows host sees its command line.
+    // The Windows mode: its word, and the window number that may follow it as a word of its
+    // own, joined as the Windows host sees its command line. Windows reads nothing more, but
+    // here a word after them is a mistake, such as a setting option with one dash.
     std::string windowsWords;
-    for (; next < argc && !isOption(argv[next]); ++next) {
-      if (!windowsWords.empty()) windowsWords += ' ';
-      windowsWords += argv[next];
+    if (next < argc && !isOption(argv[next])) {
+      windowsWords = argv[next++];
+      if (next < argc && takesWindowWord(windowsWords) && isNumber(argv[next]))
+        windowsWords += std::string(" ") + argv[next++];
+      takeWindowsMode(windowsWords);
     }
-    if (!windowsWords.empty()) takeWindowsMode(windowsWords);
     while (next < argc && command.error.empty()) {
       const std::string_view word = argv[next++];
       if (!isOption(word)) {
-        fail("unexpected argument " + quoted(word) + " after the options");
+        fail("unexpected argument " + quoted(word) + " after " +
+             (windowsWords.empty() || optionsSeen ? "the options"
+                                                             : "the mode " + quoted(windowsWords)) +
+             (word.starts_with('-') ? " (setting options take two dashes)" : ""));
         break;
       }
       takeOption(word);
+      optionsSeen = true;
     }
     if (!command.error.empty()) {
       command.mode = XSaverMode::invalid;
@@ -108,8 +115,21 @@ class Parser {
     command.window = window;
   }
 
+  // Whether the mode word is a bare /p, /l or /a, whose window the next word may give.
+  static bool takesWindowWord(std::string_view word) {
+    const std::size_t letter = word.find_first_not_of("-/");
+    return letter != std::string_view::npos && letter + 1 == word.size() &&
+           std::string_view("pPlLaA").find(word[letter]) != std::string_view::npos;
+  }
+
+  static bool isNumber(std::string_view word) {
+    return !word.empty() && word.find_first_not_of("0123456789") == std::string_view::npos;
+  }
+
   void takeWindowsMode(const std::string& words) {
     const SaverCommand windows = parseSaverCommand(words.c_str());
+    if (windows.windowTooLarge)
+      return fail(quoted(words) + ": the window id is too large for any window");
     switch (windows.mode) {
       case SaverMode::fullScreen: return setMode(XSaverMode::fullScreen, 0, words);
       case SaverMode::preview: return setMode(XSaverMode::preview, windows.window, words);
@@ -154,6 +174,7 @@ class Parser {
   int next = 1;
   XCommand command;
   bool modeGiven = false;
+  bool optionsSeen = false;
   std::string modeSpelling;
 };
 

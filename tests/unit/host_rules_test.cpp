@@ -45,6 +45,29 @@ TEST(CommandLine, TheCharacterAfterBlanksDashesAndSlashesDecides) {
   EXPECT_EQ(parseSaverCommand(nullptr).mode, SaverMode::configureWithoutOwner);
 }
 
+// A number too large for any handle reads as none, as Windows reads it, and says so, so that a
+// host can tell it from a missing number.
+TEST(SaverCommandLine, TellsANumberTooLargeFromNone) {
+  struct Case {
+    const char* arguments;
+    bool tooLarge;
+  };
+  const Case cases[] = {
+      {"/p 18446744073709551615", false},
+      {"/p 18446744073709551616", true},
+      {"/p99999999999999999999999", true},
+      {"/c:18446744073709551616", true},
+      {"/a 18446744073709551616", true},
+      {"/p", false},
+      {"/p x1", false},
+  };
+  for (const Case& c : cases) {
+    const SaverCommand command = parseSaverCommand(c.arguments);
+    EXPECT_EQ(command.windowTooLarge, c.tooLarge) << '"' << c.arguments << '"';
+    if (c.tooLarge) EXPECT_EQ(command.window, 0u) << '"' << c.arguments << '"';
+  }
+}
+
 TEST(CloseRule, FullScreenClosesOnInputAndMovesOfMoreThanFourPixels) {
   struct Case {
     const char* name;

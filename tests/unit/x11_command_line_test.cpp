@@ -87,6 +87,20 @@ TEST(ZofCommandLine, RefusesWithOneLineSayingWhy) {
       {{"--window-id", "5", "--window-id", "6"},
        "'--window-id' and '--window-id' cannot be used together"},
       {{"--root", "/s"}, "unexpected argument '/s' after the options"},
+      // Windows reads nothing after the mode and its window; here a word there is a mistake.
+      {{"/s", "-lines", "300"},
+       "unexpected argument '-lines' after the mode '/s' (setting options take two dashes)"},
+      {{"/s", "-bogus"},
+       "unexpected argument '-bogus' after the mode '/s' (setting options take two dashes)"},
+      {{"/s", "5"}, "unexpected argument '5' after the mode '/s'"},
+      {{"/c", "77"}, "unexpected argument '77' after the mode '/c'"},
+      {{"/p", "5", "6"}, "unexpected argument '6' after the mode '/p 5'"},
+      {{"/s", "--lines", "5", "-x"},
+       "unexpected argument '-x' after the options (setting options take two dashes)"},
+      {{"/p", "18446744073709551616"},
+       "'/p 18446744073709551616': the window id is too large for any window"},
+      {{"/p18446744073709551616"},
+       "'/p18446744073709551616': the window id is too large for any window"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.words));
