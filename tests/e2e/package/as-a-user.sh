@@ -102,9 +102,11 @@ zof_pids() {
   done
 }
 has_zof() { [ -n "$(zof_pids)" ]; }
-# A daemon may end without waiting for its saver, which then waits for whoever adopts it to
-# collect its exit code: a process that has exited but is not yet collected has ended.
-alive() { [ -e "/proc/$1" ] && ! awk '{ exit !($3 == "Z") }' "/proc/$1/stat" 2>/dev/null; }
+# Whether the installed zof of that process id still runs. A daemon may end without waiting for
+# its saver, which then waits for whoever adopts it to collect its exit code: a process that has
+# exited but is not yet collected has ended, and has no program any more. On a loaded machine an
+# id is soon taken again by another process, which is not zof.
+alive() { [ "$(readlink "/proc/$1/exe" 2>/dev/null)" = "$installed" ]; }
 has_no_zof() { [ -z "$(zof_pids)" ]; }
 # The window that the process was given to draw into, from its environment.
 lent_window() {
