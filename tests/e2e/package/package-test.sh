@@ -203,8 +203,8 @@ desktop_entry_opens_the_dialog() {
 }
 
 # The theme of MATE's screen saver (and Xfce's), which runs the hack where Debian puts it. The
-# one hint allowed is that Screensaver, which the screen saver's menu asks for, is no main
-# category of the menu specification.
+# one hint allowed is that Screensaver, which the screen saver's menu asks for, is none of the
+# main categories that freedesktop.org registers for menus.
 screen_saver_theme_runs_the_hack() {
   local entry=$root/usr/share/applications/screensavers/zof.desktop
   local report
