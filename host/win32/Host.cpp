@@ -50,17 +50,16 @@ LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
-  const SaverWindow* saver = saverWindowOf(window);
+  SaverWindow* saver = saverWindowOf(window);
   if (saver && saver->closing && (isInput(message) || message == WM_PAINT))
     return DefWindowProcA(window, message, wParam, lParam);
   // The quit message is posted before the saver stops its render thread; the loop sees it only
   // once WM_DESTROY has returned, so the process never ends with a frame under way. With one
   // window a monitor, the last one's end is the saver's.
   if (message == WM_DESTROY && saver) {
-    saverWindowOf(window)->ended = true;
-    bool allEnded = true;
-    for (const auto& other : *saver->together) allEnded = allEnded && other->ended;
-    if (allEnded) PostQuitMessage(0);
+    saver->ended = true;
+    if (std::ranges::all_of(*saver->together, [](const auto& other) { return other->ended; }))
+      PostQuitMessage(0);
   }
   return ScreenSaverProc(window, message, wParam, lParam);
 }
