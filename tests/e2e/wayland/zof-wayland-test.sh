@@ -583,6 +583,21 @@ idle_shows_and_hides_the_saver() {
   close_with "zof --idle, by SIGTERM" kill -TERM "$zof_pid"
 }
 
+# Short of memory, the saver shows its picture or says what ran short and exits 1: never an
+# output left showing the desktop while it runs. The limits walk through the first buffer of
+# each output, the stages' pictures and the render threads, in steps narrower than a stack.
+saver_short_of_memory_shows_or_says_why() {
+  local limit
+  for limit in $(seq 80000 4000 180000); do
+    under_limit 'screenshot HEADLESS-1 limited && shows_earth "$shot"' -v "$limit" /s || continue
+    kill -TERM "$limited_pid"
+    wait_for_exit "$limited_pid" 5000
+    [ "$exit_status" = 0 ] ||
+      fail "zof /s worked under ulimit -v $limit, and then exited with $exit_status on SIGTERM"
+    [ "$exit_status" != none ] || kill -9 "$limited_pid" 2>/dev/null
+  done
+}
+
 # Each mode, shown or waiting, ends with one line and a code of its own when sway goes.
 lost_compositor_ends_each_mode() {
   local cases=("/s|earth" "--root|earth" "--idle 1|earth" "--idle 100|desktop" "/c|dialog")
@@ -870,6 +885,7 @@ run_case scaled_output_gets_a_sharp_picture
 run_case idle_shows_and_hides_the_saver
 run_case second_output_shows_a_picture_of_its_size_and_closes_on_input
 run_case outputs_that_go_leave_it_running
+run_case saver_short_of_memory_shows_or_says_why
 # Before the compositor's end, whose cases expect a line each.
 run_case nothing_else_on_stderr
 stop_sway
