@@ -226,28 +226,30 @@ run_saver_with_wayland_debug() {
 
 # Each frame tells sway only the rectangles that changed, read from the requests that zof sends
 # (WAYLAND_DEBUG): after the first whole pictures, a frame of the earth changes a few rows of
-# lines, stars and circles, far from half the output.
+# lines, stars and circles, far from half the output, in at most 16 rectangles, since sway
+# repaints the bounding box of more than 20.
 frames_damage_only_what_changed() {
   run_saver_with_wayland_debug damage
   local shares
   shares=$(sed -n 's/.*-> wl_surface@[0-9]*\.damage\(_buffer\)*(-*[0-9]*, -*[0-9]*, \([0-9]*\), \([0-9]*\)).*/\2 \3/p
                    s/.*-> wl_surface@[0-9]*\.commit().*/commit/p' "$work/debug.log" |
-    awk -v whole=$((1024 * 768)) '$1 == "commit" { if (area) print int(100 * area / whole); area = 0; next }
-                                  { area += $1 * $2 }')
-  local frames largest
+    awk -v whole=$((1024 * 768)) '$1 == "commit" { if (area) print int(100 * area / whole) ":" rectangles; area = 0; rectangles = 0; next }
+                                  { area += $1 * $2; rectangles++ }')
+  local frames largest most
   frames=$(wc -w <<<"$shares")
-  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +3 | sort -n | tail -n 1)
+  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +3 | cut -d: -f1 | sort -n | tail -n 1)
+  most=$(tr ' ' '\n' <<<"$shares" | cut -d: -f2 | sort -n | tail -n 1)
   if [ "$frames" -lt 20 ]; then
     fail "zof committed $frames damaged frames in 3 s, not 20 or more"
   elif [ "$largest" -ge 50 ]; then
     fail "a frame after the second damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
+  elif [ "$most" -gt 16 ]; then
+    fail "a frame damaged $most rectangles, not 16 or fewer: $(tr '\n' ' ' <<<"$shares")"
   else
-    note "damage: $frames frames, after the second at most $largest% of the output each"
+    note "damage: $frames frames, after the second at most $largest% of the output each, in at most $most rectangles"
   fi
 }
 
-# Frames come in a few shared-memory buffers used again and again, not in a new pool, the size
-# of the output, for each one: the pools that zof makes in 3 s of frames, GTK's and its own.
 frames_reuse_their_buffers() {
   run_saver_with_wayland_debug buffers
   local pools frames
