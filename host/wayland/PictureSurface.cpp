@@ -4,16 +4,12 @@
 
 #include <new>
 
-#include "host/wayland/CoarseDamage.h"
 #include "host/wayland/DamageBuffer.h"
 
 namespace {
 
 // The compositor may hold the buffer it shows and the one before until it has drawn the next.
 constexpr std::size_t mostBuffers = 3;
-// wlroots repaints the bounding box of damage in more than 20 rectangles; the rest leaves room
-// for what other surfaces damage in the same frame of the output.
-constexpr int mostDamageRectangles = 16;
 
 }  // namespace
 
@@ -85,7 +81,7 @@ void PictureSurface::show(const PixelRows& frame, const ShownChanges& changes) {
   ShmBuffer& target = *buffers[*free];
   target.attached();
   wl_surface_attach(s, target.buffer(), 0, 0);
-  damageBuffer(s, coveringRectangles(damage.get(), mostDamageRectangles).get());
+  damageBuffer(s, damage.get());
   wl_surface_commit(s);
   wl_display_flush(globals.connection);
 }
