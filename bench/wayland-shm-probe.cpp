@@ -2,7 +2,7 @@
 // directly, to set beside the GTK host's cost. One full-screen xdg toplevel, two buffers in one
 // shared-memory pool that are used in turn; the render thread copies into the buffer it is about
 // to show what it lacks of the frame, and damages the areas that the GDI told changed since the
-// frame shown, through the host's FrameCopies.
+// frame shown, in as few rectangles as the host, through the host's FrameCopies and damageBuffer.
 // With --windowed the window is not made full screen: a compositor may show the buffer of a
 // full-screen window of one surface on its output as it is, without drawing it, where the saver,
 // which covers panels too, is always drawn. A windowed window is drawn as the saver is.

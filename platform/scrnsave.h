@@ -11,10 +11,12 @@
 #include "platform/win.h"
 
 // From the saver. WM_CREATE builds the window's own stage and starts its own render thread;
-// WM_DESTROY stops and deletes both. A host may run several saver windows at once, one a monitor,
-// each between its WM_CREATE and its WM_DESTROY. The stage has the window's client size, except
-// in a child window (WS_CHILD, the preview), whose stage has the primary screen's size
-// (SM_CXSCREEN, SM_CYSCREEN) and which shows that picture's top-left corner.
+// WM_DESTROY stops and deletes both. WM_CREATE returns -1, which makes CreateWindow fail, when
+// memory or threads ran short for them; the window then has no stage. A host may run several
+// saver windows at once, one a monitor, each between its WM_CREATE and its WM_DESTROY. The stage
+// has the window's client size, except in a child window (WS_CHILD, the preview), whose stage
+// has the primary screen's size (SM_CXSCREEN, SM_CYSCREEN) and which shows that picture's
+// top-left corner.
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure of the configuration dialog. A DLGPROC exactly, since a cast between return
 // types of different widths would read a garbage upper half on x64. FALSE for every message:

@@ -14,7 +14,7 @@ bool COffscreenBuffer::Create(int width, int height, int fill) {
     const DWORD operation = fill == 0 ? BLACKNESS : fill == 1 ? WHITENESS : SRCCOPY;
     BitBlt(memoryDC, 0, 0, width, height, desktop, 0, 0, operation);
   }
-  return memoryDC != nullptr;
+  return memoryDC && bitmap;
 }
 
 void COffscreenBuffer::Release() {

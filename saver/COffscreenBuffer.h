@@ -11,7 +11,8 @@ class COffscreenBuffer {
   COffscreenBuffer& operator=(const COffscreenBuffer&) = delete;
 
   // Makes a surface compatible with the desktop and fills it: `fill` 0 black, 1 white, any other
-  // value a copy of the desktop's picture. True when the memory context was created.
+  // value a copy of the desktop's picture. True when both the memory context and the bitmap
+  // were made.
   bool Create(int width, int height, int fill);
   void Release();
 

@@ -27,6 +27,9 @@ class CSaverStage {
   CSaverStage(const CSaverStage&) = delete;
   CSaverStage& operator=(const CSaverStage&) = delete;
 
+  // False when memory ran short for one of the two screen-sized surfaces, which the GDI then
+  // did not make: such a stage shows nothing.
+  bool HasSurfaces() const { return blankBuffer.bitmap && backDC && backBitmap; }
   // Once, on the user-interface thread, before the render thread starts.
   void ApplySettings(const CSaverSettings& settings);
   // Composes one frame and shows it; only the render thread calls it. False, with nothing shown,

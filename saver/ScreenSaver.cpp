@@ -1,5 +1,6 @@
 #include "saver/ScreenSaver.h"
 
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -49,22 +50,30 @@ void stopSaver(HWND window) {
   saverWindows.erase(saverWindows.begin() + (saver - saverWindows.data()));
 }
 
-void startSaver(HWND window) {
-  // The stage's layers draw from this thread's source while they are built.
-  seedRandomWithTime();
-  CSaverSettings settings;
-  if (settingsFileRead) settings.Load();
-  for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
-  const SIZE size = stageSizeFor(window);
-  SaverWindow& saver = saverWindows.emplace_back(
-      SaverWindow{window, std::make_unique<CSaverStage>(size.cx, size.cy, window), nullptr});
-  saver.stage->ApplySettings(settings);
-  saver.renderThread.reset(AfxBeginThread(RenderThreadProc, saver.stage.get(),
-                                          THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr));
-  if (!saver.renderThread) return;
-  // Ours to delete, so the handle stays valid for the wait in WM_DESTROY even after the end.
-  saver.renderThread->m_bAutoDelete = FALSE;
-  ResumeThread(saver.renderThread->m_hThread);
+// False when the stage or its render thread cannot be had, which only a shortage of memory or
+// of threads causes; the window is then left without a stage.
+bool startSaver(HWND window) {
+  try {
+    // The stage's layers draw from this thread's source while they are built.
+    seedRandomWithTime();
+    CSaverSettings settings;
+    if (settingsFileRead) settings.Load();
+    for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
+    const SIZE size = stageSizeFor(window);
+    SaverWindow& saver = saverWindows.emplace_back(SaverWindow{window, nullptr, nullptr});
+    saver.stage = std::make_unique<CSaverStage>(size.cx, size.cy, window);
+    if (!saver.stage->HasSurfaces()) return false;
+    saver.stage->ApplySettings(settings);
+    saver.renderThread.reset(AfxBeginThread(RenderThreadProc, saver.stage.get(),
+                                            THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr));
+    if (!saver.renderThread) return false;
+    // Ours to delete, so the handle stays valid for the wait in WM_DESTROY even after the end.
+    saver.renderThread->m_bAutoDelete = FALSE;
+    ResumeThread(saver.renderThread->m_hThread);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -72,8 +81,10 @@ void startSaver(HWND window) {
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:
-      startSaver(window);
-      return 1;
+      if (startSaver(window)) return 1;
+      // As on Windows, -1 makes the window's creation fail, so that the host can say why.
+      stopSaver(window);
+      return -1;
     case WM_DESTROY:
       stopSaver(window);
       return 1;

@@ -91,22 +91,30 @@ void OutputWindow::place() {
   }
 }
 
-void OutputWindow::show(PictureWindow* shown, const SurfaceGlobals* globals) {
+bool OutputWindow::show(PictureWindow* shown, const SurfaceGlobals* globals) {
   // The picture stops using the surface before it goes.
   if (picture) picture->showOn(nullptr);
   direct.reset();
   picture = shown;
   GdkWindow* surface = gtk_widget_get_window(window);
+  bool shows = true;
   if (picture && globals && surface) {
     direct = std::make_unique<PictureSurface>(
         *globals, gdk_wayland_window_get_wl_surface(surface), picture->surface.width(),
         picture->surface.height(), gtk_widget_get_scale_factor(window),
         gtk_widget_get_display(window), takesInput ? &input : nullptr);
-    picture->showOn(direct.get());
+    shows = direct->canShow();
+    if (shows) {
+      picture->showOn(direct.get());
+    } else {
+      direct.reset();
+      picture = nullptr;
+    }
   }
   fitUnderPicture();
   // GTK's next commit of its surface also places the picture's over it.
   gtk_widget_queue_draw(window);
+  return shows;
 }
 
 void OutputWindow::fitUnderPicture() {

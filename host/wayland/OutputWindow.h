@@ -43,8 +43,9 @@ class OutputWindow {
 
   GdkMonitor* monitor() const { return monitor_; }
   // Shows `picture` from the window's top-left corner, or black for null: through a picture
-  // surface of its own where `globals` are given, else painted by GTK.
-  void show(PictureWindow* picture, const SurfaceGlobals* globals);
+  // surface of its own where `globals` are given, else painted by GTK. False when memory ran
+  // short for the surface's buffer, and the window shows black.
+  bool show(PictureWindow* picture, const SurfaceGlobals* globals);
   // Redraws the parts of the window that show `area` of the picture, in the picture's pixels.
   void pictureChanged(const cairo_region_t* area);
 

@@ -2,6 +2,8 @@
 
 #include <wayland-client.h>
 
+#include <new>
+
 #include "host/wayland/DamageBuffer.h"
 
 namespace {
@@ -36,6 +38,8 @@ PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent
   wl_region_add(whole, 0, 0, width, height);
   wl_surface_set_opaque_region(surface.get(), whole);
   wl_region_destroy(whole);
+  // The first buffer now, so that a picture that could never show is known before it starts.
+  freeBuffer();
 }
 
 PictureSurface::~PictureSurface() = default;
@@ -51,7 +55,13 @@ std::optional<std::size_t> PictureSurface::freeBuffer() {
   if (buffers.size() == mostBuffers) return std::nullopt;
   std::unique_ptr<ShmBuffer> made = ShmBuffer::make(globals.shm, width, height);
   if (!made) return std::nullopt;
-  copies.add({made->pixels(), made->stride()});
+  try {
+    buffers.reserve(mostBuffers);
+    copies.add({made->pixels(), made->stride()});
+  } catch (const std::bad_alloc&) {
+    // Without the memory to follow one more buffer's copies, the frames wait for those there are.
+    return std::nullopt;
+  }
   buffers.push_back(std::move(made));
   return buffers.size() - 1;
 }

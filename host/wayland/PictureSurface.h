@@ -30,6 +30,9 @@ class PictureSurface {
   PictureSurface(const PictureSurface&) = delete;
   PictureSurface& operator=(const PictureSurface&) = delete;
 
+  // False when there was no memory for even one buffer, so that no frame could ever show.
+  bool canShow() const { return !buffers.empty(); }
+
   // From any thread: the parent's scale has changed, and frames from now on are shown at it.
   void setScale(int scale) { scale_ = scale; }
 

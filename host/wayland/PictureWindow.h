@@ -26,6 +26,9 @@ class PictureWindow : public HostWindow {
   // On the GTK main loop, after WM_DESTROY has stopped the render thread.
   ~PictureWindow() override;
 
+  // False when there was no memory for the picture that GTK paints.
+  bool canShow() const { return cairo_surface_status(shown) == CAIRO_STATUS_SUCCESS; }
+
   // GTK main loop: frames from now on are shown through `target`, or for null painted by GTK.
   // The target stays in use until it is replaced.
   void showOn(PictureSurface* target);

@@ -1,7 +1,10 @@
 #include "host/wayland/SaverScreens.h"
 
 #include <algorithm>
+#include <new>
+#include <string>
 
+#include "host/HostWindow.h"
 #include "host/wayland/PictureWindow.h"
 #include "platform/scrnsave.h"
 
@@ -18,11 +21,11 @@ struct SaverScreens::Covered {
                               ScreenSaverProc(picture->handle(), message, wParam, lParam);
                             },
                             [this](POINT where) { picture->pointerEntered(where); }});
-    output->show(picture.get(), globals);
-    ScreenSaverProc(picture->handle(), WM_CREATE, 0, 0);
+    shows = output->show(picture.get(), globals) && picture->canShow();
   }
   ~Covered() {
-    // No frame may outlive the window it is shown in: the render thread stops first.
+    // No frame may outlive the window it is shown in: the render thread stops first. Harmless
+    // to a window that the saver refused.
     ScreenSaverProc(picture->handle(), WM_DESTROY, 0, 0);
     output.reset();
     picture.reset();
@@ -31,6 +34,7 @@ struct SaverScreens::Covered {
   Covered& operator=(const Covered&) = delete;
 
   const SIZE size;
+  bool shows = false;  // memory was found for every picture that shows it
   std::unique_ptr<PictureWindow> picture;
   std::unique_ptr<OutputWindow> output;
 };
@@ -48,8 +52,8 @@ SIZE SaverScreens::pixelSize(GdkMonitor* monitor) {
 }
 
 SaverScreens::SaverScreens(GdkDisplay* display, const SurfaceGlobals* globals,
-                           OutputWindow::Layer layer, std::function<void()> closing)
-    : display(display), globals(globals), layer(layer), closing(std::move(closing)) {
+                           OutputWindow::Layer layer, Ends ends)
+    : display(display), globals(globals), layer(layer), ends(std::move(ends)) {
   GdkMonitor* first = pictureMonitor(display);
   if (first) follow(first);
   for (int i = 0, count = gdk_display_get_n_monitors(display); i < count; ++i) {
@@ -84,8 +88,20 @@ void SaverScreens::cover(Output& output) {
   if (output.covered && output.covered->size.cx == size.cx && output.covered->size.cy == size.cy)
     return;
   output.covered.reset();
-  if (size.cx > 0 && size.cy > 0)
-    output.covered = std::make_unique<Covered>(output.monitor, size, globals, layer, closing);
+  if (size.cx <= 0 || size.cy <= 0) return;
+  std::unique_ptr<Covered> covered;
+  try {
+    covered = std::make_unique<Covered>(output.monitor, size, globals, layer, ends.closing);
+  } catch (const std::bad_alloc&) {
+  }
+  std::string why = "not enough memory for a picture of " + std::to_string(size.cx) + " x " +
+                    std::to_string(size.cy) + " pixels";
+  if (!covered || !covered->shows || !createSaverIn(*covered->picture, why)) {
+    covered.reset();
+    ends.refused(why);
+    return;
+  }
+  output.covered = std::move(covered);
 }
 
 void SaverScreens::onAdded(GdkDisplay*, GdkMonitor* monitor, gpointer self) {

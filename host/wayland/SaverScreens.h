@@ -6,16 +6,25 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "host/wayland/OutputWindow.h"
 
 class SaverScreens {
  public:
+  // What ends the saver, each run on the GTK main loop or within the constructor.
+  struct Ends {
+    std::function<void()> closing;  // input on an output closed the saver
+    // The saver could not start on an output, for the reason given, since memory or threads ran
+    // short; that output stays uncovered.
+    std::function<void(const std::string& why)> refused;
+  };
+
   // Each picture is shown through surfaces of its own where `globals` are given, else GTK
-  // paints it. `closing` runs on the GTK main loop when input on any output closes the saver.
+  // paints it.
   SaverScreens(GdkDisplay* display, const SurfaceGlobals* globals, OutputWindow::Layer layer,
-               std::function<void()> closing);
+               Ends ends);
   // Stops every render thread through WM_DESTROY while its windows still exist.
   ~SaverScreens();
   SaverScreens(const SaverScreens&) = delete;
@@ -49,7 +58,7 @@ class SaverScreens {
   GdkDisplay* display;
   const SurfaceGlobals* globals;
   OutputWindow::Layer layer;
-  std::function<void()> closing;
+  Ends ends;
   std::vector<Output> outputs;
   gulong added;
   gulong removed;

@@ -5,7 +5,7 @@
 
 std::unique_ptr<SaverShowing> SaverShowing::start(GdkDisplay* display,
                                                   OutputWindow::Layer layer,
-                                                  std::function<void()> closing,
+                                                  SaverScreens::Ends ends,
                                                   std::string& error) {
   if (layer == OutputWindow::Layer::desktop && OutputWindow::desktopNeedsLayerShell()) {
     error = "--root draws under the other windows through layer-shell, which this compositor "
@@ -20,10 +20,10 @@ std::unique_ptr<SaverShowing> SaverShowing::start(GdkDisplay* display,
   // The primary screen that GetSystemMetrics tells of.
   const SIZE primary = SaverScreens::pixelSize(monitor);
   setScreenSize(primary.cx, primary.cy);
-  return std::unique_ptr<SaverShowing>(new SaverShowing(display, layer, std::move(closing)));
+  return std::unique_ptr<SaverShowing>(new SaverShowing(display, layer, std::move(ends)));
 }
 
 SaverShowing::SaverShowing(GdkDisplay* display, OutputWindow::Layer layer,
-                           std::function<void()> closing)
+                           SaverScreens::Ends ends)
     : globals(SurfaceGlobals::bind(display)),
-      screens(display, globals.get(), layer, std::move(closing)) {}
+      screens(display, globals.get(), layer, std::move(ends)) {}

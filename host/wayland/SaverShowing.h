@@ -3,7 +3,6 @@
 // WM_DESTROY, which stops it.
 #pragma once
 
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,15 +12,16 @@
 class SaverShowing {
  public:
   // Shows the saver on `layer`, each output's picture at the output's size in pixels; the
-  // primary screen's size is SaverScreens::pictureMonitor's. `closing` runs on the GTK main loop, inside the handling of the
-  // input that closes the saver (never on the desktop, where input is not the saver's), so it
-  // must not destroy this object there and then. Null, with the reason in `error`, when the
-  // compositor shows no output or cannot put the saver on `layer`.
+  // primary screen's size is SaverScreens::pictureMonitor's. Null, with the reason in `error`,
+  // when the compositor shows no output or cannot put the saver on `layer`. `ends` may run
+  // before this returns, or later on the GTK main loop inside the handling of input or of an
+  // output, so they must not destroy this object there and then. `closing` never runs on the
+  // desktop, where input is not the saver's.
   static std::unique_ptr<SaverShowing> start(GdkDisplay* display, OutputWindow::Layer layer,
-                                             std::function<void()> closing, std::string& error);
+                                             SaverScreens::Ends ends, std::string& error);
 
  private:
-  SaverShowing(GdkDisplay* display, OutputWindow::Layer layer, std::function<void()> closing);
+  SaverShowing(GdkDisplay* display, OutputWindow::Layer layer, SaverScreens::Ends ends);
 
   // Declared in the order of building: the screens use the globals and are removed first.
   // Null where GTK paints the pictures.

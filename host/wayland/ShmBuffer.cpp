@@ -5,6 +5,7 @@
 #include <wayland-client.h>
 
 #include <limits>
+#include <new>
 
 namespace {
 
@@ -36,7 +37,11 @@ std::unique_ptr<ShmBuffer> ShmBuffer::make(wl_shm* shm, int width, int height) {
   void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, file.fd, 0);
   if (memory == MAP_FAILED) return nullptr;
   std::unique_ptr<ShmBuffer> made(
-      new ShmBuffer(static_cast<unsigned char*>(memory), bytes, stride));
+      new (std::nothrow) ShmBuffer(static_cast<unsigned char*>(memory), bytes, stride));
+  if (!made) {
+    munmap(memory, bytes);
+    return nullptr;
+  }
   // One pool per buffer, let go at once: the buffer keeps the memory mapped in the compositor.
   const std::unique_ptr<wl_shm_pool, PoolDestroy> pool(
       wl_shm_create_pool(shm, file.fd, static_cast<int32_t>(bytes)));

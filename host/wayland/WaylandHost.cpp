@@ -10,12 +10,12 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <string_view>
 #include <thread>
 
 #include "host/wayland/IdleWatch.h"
 #include "host/wayland/SaverLock.h"
 #include "host/wayland/SaverShowing.h"
+#include "platform/soft/gtk/glib_messages.h"
 
 #include <gdk/gdkwayland.h>
 #include <glib-unix.h>
@@ -56,27 +56,18 @@ void tellLoss(const char* why) {
   std::fprintf(stderr, "zof: lost the Wayland compositor (%s)\n", why);
 }
 
-GLogWriterOutput writeLog(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer) {
-  const char* domain = nullptr;
-  const char* text = nullptr;
-  for (gsize i = 0; i < count; ++i) {
-    const std::string_view key = fields[i].key;
-    if (key == "GLIB_DOMAIN") domain = static_cast<const char*>(fields[i].value);
-    if (key == "MESSAGE") text = static_cast<const char*>(fields[i].value);
+bool tellInOwnWords(const char* domain, const char* text) {
+  if (std::strcmp(domain, "Gdk") != 0) return false;
+  if (tellsLostCompositor(text)) {
+    tellLoss(text);
+    return true;
   }
-  if (domain && text && std::strcmp(domain, "Gdk") == 0) {
-    if (tellsLostCompositor(text)) {
-      tellLoss(text);
-      return G_LOG_WRITER_HANDLED;
-    }
-    if (tellsMissingSeat(text)) return G_LOG_WRITER_HANDLED;
-  }
-  return g_log_writer_default(level, fields, count, nullptr);
+  return tellsMissingSeat(text);
 }
 
 }  // namespace
 
-void sayWhenTheCompositorIsLost() { g_log_set_writer_func(writeLog, nullptr, nullptr); }
+void sayWhenTheCompositorIsLost() { routeGLibMessages(tellInOwnWords); }
 
 void endWhenTheCompositorHangsUp() {
   GdkDisplay* display = gdk_display_get_default();
@@ -144,17 +135,27 @@ int runUntilStopped(OutputWindow::Layer layer) {
   MainLoop main;
   StopSignals signals(main.loop);
   std::string error;
+  std::string refusal;
   GMainLoop* loop = main.loop;
   std::unique_ptr<SaverShowing> showing = SaverShowing::start(
-      gdk_display_get_default(), layer, [loop] { g_main_loop_quit(loop); }, error);
+      gdk_display_get_default(), layer,
+      {[loop] { g_main_loop_quit(loop); },
+       [loop, &refusal](const std::string& why) {
+         refusal = why;
+         g_main_loop_quit(loop);
+       }},
+      error);
   if (!showing) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
     return 1;
   }
-  g_main_loop_run(main.loop);
+  // A refusal while the outputs were first covered came before the loop that it would quit.
+  if (refusal.empty()) g_main_loop_run(main.loop);
   showing.reset();
   gdk_display_flush(gdk_display_get_default());
-  return 0;
+  if (refusal.empty()) return 0;
+  std::fprintf(stderr, "zof: %s\n", refusal.c_str());
+  return 1;
 }
 
 }  // namespace
@@ -178,7 +179,14 @@ class IdleSaver {
   void show() {
     if (showing || !(onlySaver = SaverLock::takeForSession())) return;
     std::string error;
-    showing = SaverShowing::start(display, OutputWindow::Layer::cover, [this] { hideSoon(); }, error);
+    // A refusal hides the saver until the next idle time, which may find memory again.
+    showing = SaverShowing::start(display, OutputWindow::Layer::cover,
+                                  {[this] { hideSoon(); },
+                                   [this](const std::string& why) {
+                                     std::fprintf(stderr, "zof: %s\n", why.c_str());
+                                     hideSoon();
+                                   }},
+                                  error);
     if (!showing) {
       std::fprintf(stderr, "zof: %s\n", error.c_str());
       onlySaver.reset();

@@ -3,7 +3,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -71,4 +73,9 @@ XErrorTrap::~XErrorTrap() {
 bool XErrorTrap::caught() {
   XSync(display, False);
   return trappedErrors.load() > 0;
+}
+
+std::string shortageOf(int error) {
+  if (error != EMFILE && error != ENFILE && error != ENOMEM) return {};
+  return std::string(" (") + std::strerror(error) + ")";
 }

@@ -6,6 +6,7 @@
 #include <X11/Xlib.h>
 
 #include <atomic>
+#include <string>
 
 // Installs the process's handlers: errors about windows and drawables that no longer exist are
 // expected and dropped, any other error is printed; the first lost connection of the process is
@@ -51,3 +52,9 @@ class XErrorTrap {
  private:
   Display* display;
 };
+
+// What follows "cannot open the X display" when XOpenDisplay failed, with `error` the errno it
+// left: " (Too many open files)" and the like where the process ran out of descriptors or
+// memory, which no display name explains; else nothing, since Xlib leaves some errno behind
+// whatever the cause.
+std::string shortageOf(int error);

@@ -61,7 +61,7 @@ bool catchStopSignals() {
 }
 
 struct Connection {
-  Connection() : display(XOpenDisplay(nullptr)) {
+  Connection() : display(XOpenDisplay(nullptr)), openError(errno) {
     if (display) loss.emplace(display, stopPipe[1]);
   }
   // A lost connection is left to the end of the process, as the saver windows leave theirs: the
@@ -76,6 +76,7 @@ struct Connection {
   bool lost() const { return loss && loss->happened(); }
 
   Display* display;
+  int openError;  // errno as XOpenDisplay left it
   std::optional<XConnectionLoss> loss;
 };
 
@@ -190,6 +191,7 @@ int runSaver(const Connection& connection, Placement& placement) {
 
   bool windowGone = false;
   bool monitorsChanged = false;
+  bool restartFailed = false;
   const auto stopRequested = [&] {
     while (XPending(display)) {
       XEvent event;
@@ -228,6 +230,7 @@ int runSaver(const Connection& connection, Placement& placement) {
     if (parts.stop()) return true;
     if (!parts.start(wanted, error)) {
       std::fprintf(stderr, "zof: %s\n", error.c_str());
+      restartFailed = true;
       return true;
     }
     return false;
@@ -247,7 +250,7 @@ int runSaver(const Connection& connection, Placement& placement) {
   // A server that is shutting down destroys every window before it closes the connections, so
   // the end of the window can be the first sign of it; the round trip above tells.
   if (framesLost || connection.lost()) return displayLost;
-  return 0;
+  return restartFailed ? 1 : 0;
 }
 
 bool startHost() {
@@ -261,7 +264,8 @@ bool startHost() {
 
 bool openDisplay(const Connection& connection) {
   if (connection.display) return true;
-  std::fprintf(stderr, "zof: cannot open the X display '%s'\n", XDisplayName(nullptr));
+  std::fprintf(stderr, "zof: cannot open the X display '%s'%s\n", XDisplayName(nullptr),
+               shortageOf(connection.openError).c_str());
   return false;
 }
 

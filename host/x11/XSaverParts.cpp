@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "host/HostWindow.h"
 #include "host/MonitorLayout.h"
 #include "platform/scrnsave.h"
 
@@ -21,7 +22,13 @@ bool XSaverParts::start(const std::vector<RECT>& parts, std::string& error) {
     windows.push_back(std::move(saver));
   }
   shownAreas = parts;
-  for (const auto& saver : windows) ScreenSaverProc(saver->handle(), WM_CREATE, 0, 0);
+  for (const auto& saver : windows) {
+    if (!createSaverIn(*saver, error)) {
+      // WM_DESTROY is harmless to the parts whose WM_CREATE did not come or did not take.
+      stop();
+      return false;
+    }
+  }
   return true;
 }
 

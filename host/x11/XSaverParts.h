@@ -32,7 +32,7 @@ class XSaverParts {
 
   // Opens a saver window for each part, in the window's coordinates, and sends each its
   // WM_CREATE; false, with the reason in `error` and none of them open, when one cannot be
-  // drawn on.
+  // drawn on or the saver cannot start in one.
   bool start(const std::vector<RECT>& parts, std::string& error);
   // Sends each part its WM_DESTROY while the window still exists, so that no frame outlives it,
   // and closes them. A lost server ends them the same way: each render thread is stopped before

@@ -27,7 +27,7 @@ std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window
                                                  std::string& error) {
   Display* display = XOpenDisplay(displayName);
   if (!display) {
-    error = "cannot open a second connection to the X display";
+    error = "cannot open a second connection to the X display" + shortageOf(errno);
     return nullptr;
   }
   std::unique_ptr<XSaverWindow> saver(new XSaverWindow(display, window, origin, closeRule, wake));
@@ -61,11 +61,8 @@ std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window
   height = std::max(height, 1);
   const int bitsPerPixel = *packing == FramePixels::surface ? 32 : 16;
   if (!saver->createSharedImage(visual.visual, visual.depth, bitsPerPixel, width, height) &&
-      !saver->createPlainImage(visual.visual, visual.depth, bitsPerPixel, width, height)) {
-    error = "the X server offers no " + std::to_string(bitsPerPixel) +
-            "-bit image format for the window's depth";
+      !saver->createPlainImage(visual.visual, visual.depth, bitsPerPixel, width, height, error))
     return nullptr;
-  }
   saver->gc = XCreateGC(display, window, 0, nullptr);
   if (*packing == FramePixels::surface) {
     saver->surface.attach(reinterpret_cast<Pixel*>(saver->image->data), width, height,
@@ -130,13 +127,14 @@ bool XSaverWindow::createSharedImage(Visual* visual, int depth, int bitsPerPixel
 }
 
 bool XSaverWindow::createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width,
-                                    int height) {
+                                    int height, std::string& error) {
   XImage* candidate = XCreateImage(display, visual, static_cast<unsigned>(depth), ZPixmap, 0,
                                    nullptr, static_cast<unsigned>(width),
                                    static_cast<unsigned>(height), 32, 0);
-  if (!candidate) return false;
-  if (candidate->bits_per_pixel != bitsPerPixel) {
-    XDestroyImage(candidate);
+  if (!candidate || candidate->bits_per_pixel != bitsPerPixel) {
+    if (candidate) XDestroyImage(candidate);
+    error = "the X server offers no " + std::to_string(bitsPerPixel) +
+            "-bit image format for the window's depth";
     return false;
   }
   // calloc, since XDestroyImage frees the pixels with free(); zeros are black.
@@ -144,6 +142,8 @@ bool XSaverWindow::createPlainImage(Visual* visual, int depth, int bitsPerPixel,
       std::calloc(static_cast<std::size_t>(candidate->bytes_per_line) * height, 1));
   if (!candidate->data) {
     XDestroyImage(candidate);
+    error = "not enough memory for an image of the window's " + std::to_string(width) + " x " +
+            std::to_string(height) + " pixels";
     return false;
   }
   // Our pixels are words in memory order; Xlib converts them if the server's order differs.

@@ -52,7 +52,9 @@ class XSaverWindow : public HostWindow {
  private:
   XSaverWindow(Display* display, Window window, POINT origin, CloseRule closeRule, int wake);
   bool createSharedImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
-  bool createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width, int height);
+  // False, with the reason in `error`, when there is no such image or no memory for it.
+  bool createPlainImage(Visual* visual, int depth, int bitsPerPixel, int width, int height,
+                        std::string& error);
   void pack(const RECT& area);
   void put(const RECT& area);
   // The value of a pixel in the window's visual.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,9 +123,7 @@ int runOnWayland(const XCommand& command) {
   return failedStart;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
   const HostChoice host = chooseHost(std::vector<std::string>(argv + 1, argv + argc),
                                      std::getenv("WAYLAND_DISPLAY") != nullptr,
@@ -164,4 +163,16 @@ int main(int argc, char** argv) {
   // where /s says that it cannot connect.
   setenv("GDK_BACKEND", host.server == DisplayServer::x11 ? "x11" : "wayland", 1);
   return host.server == DisplayServer::wayland ? runOnWayland(command) : runOnX11(command);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // What the saver windows need, they say themselves; this is anything else of the host's.
+    std::fputs("zof: not enough memory\n", stderr);
+    return 1;
+  }
 }

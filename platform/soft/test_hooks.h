@@ -23,8 +23,13 @@ GdiObjectCounts countGdiObjects();
 struct GdiFaults {
   bool createPalette = false;
   bool setDIBitsToDevice = false;
+  // No bitmap can be made, as when memory runs out.
+  bool createBitmap = false;
 };
 void setGdiFaults(const GdiFaults& faults);
+
+// AfxBeginThread fails, as when no thread can be made; it works until set.
+void setThreadsFail(bool fail);
 
 // Steps of WritePrivateProfileStringA's rewrite that fail on purpose, so that tests can follow
 // each way a write goes wrong, also as root, whom permissions do not stop. All work until set.

@@ -127,6 +127,43 @@ wait_for_exit() {
   exit_status=$?
 }
 
+# Runs $zof with the arguments under one limit of `ulimit` (its option and value), its stderr in
+# limited.stderr of the work folder. It either does its work, which the command `works` tells
+# (true: it runs in `limited_pid`, for the caller to end), or exits 1, or 255 where it could not
+# start, its last line one of zof's that says what ran short (false). Never a picture left
+# black, nor a trap or a crash. A limit under what the libraries need to load is refused by the
+# dynamic loader (127), before zof runs.
+#   under_limit <works> <option> <value> <argument>...
+limited_pid=
+under_limit() {
+  local works=$1 option=$2 value=$3
+  shift 3
+  local what="zof $* under ulimit $option $value" outcome= last
+  (ulimit "$option" "$value" && exec "$zof" "$@") 2>"$work/limited.stderr" &
+  limited_pid=$!
+  track "$limited_pid"
+  wait_until "$patience_ms" eval 'if ! running "$limited_pid"; then outcome=ended; elif '"$works"'; then outcome=works; fi; [ -n "$outcome" ]'
+  [ "$outcome" != works ] || return 0
+  if [ "$outcome" != ended ]; then
+    fail "$what neither worked nor ended within $patience_text; $(tail -c 300 "$work/limited.stderr")"
+    kill -9 "$limited_pid" 2>/dev/null
+    return 1
+  fi
+  wait "$limited_pid"
+  local code=$?
+  last=$(grep -v -e '^$' -e 'dbind-WARNING' "$work/limited.stderr" | tail -n 1)
+  if [ "$code" = 127 ] && grep -q 'error while loading shared libraries' "$work/limited.stderr"; then
+    note "$what: the loader refused"
+  elif [ "$code" != 1 ] && [ "$code" != 255 ]; then
+    fail "$what exited with $code: $(tail -c 300 "$work/limited.stderr")"
+  elif [[ $last != "zof: "* ]]; then
+    fail "$what exited with $code, its last line not zof's: $(tail -c 300 "$work/limited.stderr")"
+  else
+    note "$what: $code, $last"
+  fi
+  return 1
+}
+
 # --- Clean-up at exit -----------------------------------------------------------------------
 
 zof_exit_actions=()

@@ -111,6 +111,40 @@ TEST_F(ScreenSaver, CreateStartsFramesOfTheWindowsStageAndDestroyStopsThemCleanl
   EXPECT_TRUE(defaultHandled.empty());
 }
 
+// Without the memory for the stage's pictures, or without a thread to draw them, the saver
+// refuses the window as Windows lets a window procedure refuse its creation: it keeps nothing of
+// it, and a later window starts as any other once the shortage is over.
+TEST_F(ScreenSaver, CreateRefusesTheWindowWhenThePicturesOrTheThreadCannotBeHad) {
+  struct Case {
+    const char* name;
+    GdiFaults gdi;
+    bool threadsFail;
+  };
+  const Case cases[] = {
+      {"no bitmap for the pictures", {.createBitmap = true}, false},
+      {"no render thread", {}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryWindow refused(40, 30);
+    setGdiFaults(c.gdi);
+    setThreadsFail(c.threadsFail);
+    EXPECT_EQ(ScreenSaverProc(refused, WM_CREATE, 0, 0), -1);
+    setGdiFaults({});
+    setThreadsFail(false);
+    EXPECT_EQ(saverWindowOf(refused), nullptr);
+    EXPECT_TRUE(saverWindows.empty());
+    EXPECT_EQ(countGdiObjects(), startCounts) << "the refused stage freed what it had made";
+    EXPECT_EQ(ScreenSaverProc(refused, WM_DESTROY, 0, 0), 1) << "harmless to a refused window";
+
+    MemoryWindow later(40, 30);
+    paint(later, WHITENESS);
+    ASSERT_EQ(ScreenSaverProc(later, WM_CREATE, 0, 0), 1);
+    EXPECT_TRUE(framesReach(later));
+    EXPECT_EQ(ScreenSaverProc(later, WM_DESTROY, 0, 0), 1);
+  }
+}
+
 // One window a monitor: each runs a stage of its own size on a thread of its own, and the end of
 // one leaves the others drawing.
 TEST_F(ScreenSaver, SeveralWindowsRunStagesOfTheirOwnAndEndOneByOne) {

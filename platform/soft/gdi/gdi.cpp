@@ -54,6 +54,7 @@ GdiFaults& faults() {
 constexpr long long maxBitmapPixels = 1LL << 28;
 
 HBITMAP newBitmap(int width, int height, int bitsPerPixel) {
+  if (faults().createBitmap) return nullptr;
   if (width < 0 || height < 0 || static_cast<long long>(width) * height > maxBitmapPixels) {
     return nullptr;
   }

@@ -79,23 +79,33 @@ void PixelRows::Memory::operator()(Pixel* pixels) const {
 }
 
 void PixelRows::allocate(int width, int height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
-  stride_ = width_;
   static_assert(blackPixel == 0, "zeroed memory is black");
-  const std::size_t count = static_cast<std::size_t>(width_) * height_;
-  storage_.reset();
+  width = std::max(width, 0);
+  height = std::max(height, 0);
+  const std::size_t count = static_cast<std::size_t>(width) * height;
+  // Taken before anything changes: rows that memory fails are left as they were.
+  std::unique_ptr<Pixel[], Memory> taken;
   if (count) {
     Memory memory{};
-    Pixel* const taken = memory.take(count * sizeof(Pixel));
-    if (!taken) throw std::bad_alloc();
-    storage_ = {taken, memory};
+    Pixel* const pixels = memory.take(count * sizeof(Pixel));
+    if (!pixels) throw std::bad_alloc();
+    taken = {pixels, memory};
   }
+  storage_ = std::move(taken);
   pixels_ = storage_.get();
+  width_ = width;
+  height_ = height;
+  stride_ = width_;
   shown_ = false;
   written_ = false;
   changed_.clear();
-  keepCells();
+  try {
+    keepCells();
+  } catch (const std::bad_alloc&) {
+    // Never rows without the cells that their reads go through: none at all instead.
+    attach(nullptr, 0, 0, 0);
+    throw;
+  }
   // Every row is black, and written.
   if (!cells_.empty()) {
     for (int y = 0; y < height_; ++y) makeOneColour(y, blackPixel, 0);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/soft/gtk/glib_messages.h"
 #include "platform/soft/user/icon.h"
 #include "platform/soft/user/views.h"
 
@@ -449,6 +450,7 @@ bool installGtkViews(unsigned long transientFor) {
   // The dialog draws with Cairo alone. GDK's probe of OpenGL at its start goes through Mesa's
   // GLX, which crashes when the X server goes away during the probe.
   g_setenv("GDK_GL", "disable", TRUE);
+  routeGLibMessages();
   if (!gtk_init_check(nullptr, nullptr)) {
     // GDK tries Wayland first where WAYLAND_DISPLAY names a compositor.
     const char* name =

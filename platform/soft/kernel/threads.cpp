@@ -4,10 +4,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include "platform/soft/test_hooks.h"
 #include "platform/thread.h"
 
 namespace {
@@ -23,6 +25,8 @@ struct ThreadRecord {
   bool ended = false;
   std::atomic<int> references{2};
 };
+
+std::atomic<bool> threadsFail{false};
 
 ThreadRecord* recordOf(HANDLE handle) { return static_cast<ThreadRecord*>(handle); }
 
@@ -53,13 +57,15 @@ void threadBody(ThreadRecord* record, CWinThread* thread) {
 // and the default stack is larger than any the saver asks for.
 CWinThread* AfxBeginThread(AFX_THREADPROC procedure, LPVOID parameter, int /*priority*/,
                            UINT /*stackSize*/, DWORD flags, LPSECURITY_ATTRIBUTES /*security*/) {
+  if (threadsFail) return nullptr;
   auto* thread = new CWinThread(procedure, parameter);
   auto* record = new ThreadRecord;
   // Set before the thread can run, since an auto-deleting thread closes it when it ends.
   thread->m_hThread = record;
   try {
     std::thread(threadBody, record, thread).detach();
-  } catch (const std::system_error&) {
+  } catch (const std::exception&) {
+    // No thread (std::system_error), or no memory for what it would run (std::bad_alloc).
     thread->m_hThread = nullptr;
     delete record;
     delete thread;
@@ -110,3 +116,5 @@ BOOL CloseHandle(HANDLE handle) {
   release(recordOf(handle));
   return TRUE;
 }
+
+void setThreadsFail(bool fail) { threadsFail = fail; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "platform/soft/screen.h"
@@ -30,6 +31,16 @@ Desktop& desktop() {
   registry();  // made first so that it outlives the desktop window at exit
   static Desktop instance;
   return instance;
+}
+
+// Without the memory for its picture, the desktop keeps the old one or none: nothing the saver
+// shows comes from it, GetSystemMetrics tells the screen's size apart from it, and no caller of
+// GetDesktopWindow or setScreenSize expects a failure.
+void giveDesktopPicture(Desktop& d) {
+  try {
+    d.window->surface.allocate(d.width, d.height, 32);
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 }  // namespace
@@ -60,7 +71,7 @@ SoftWindow& desktopWindow() {
   std::lock_guard lock(d.mutex);
   if (!d.window) {
     d.window = std::make_unique<SoftWindow>();
-    d.window->surface.allocate(d.width, d.height, 32);
+    giveDesktopPicture(d);
   }
   return *d.window;
 }
@@ -70,7 +81,7 @@ void setScreenSize(int width, int height) {
   std::lock_guard lock(d.mutex);
   d.width = width;
   d.height = height;
-  if (d.window) d.window->surface.allocate(width, height, 32);
+  if (d.window) giveDesktopPicture(d);
 }
 
 HWND GetDesktopWindow() { return desktopWindow().handle(); }

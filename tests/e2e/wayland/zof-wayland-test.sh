@@ -226,28 +226,30 @@ run_saver_with_wayland_debug() {
 
 # Each frame tells sway only the rectangles that changed, read from the requests that zof sends
 # (WAYLAND_DEBUG): after the first whole pictures, a frame of the earth changes a few rows of
-# lines, stars and circles, far from half the output.
+# lines, stars and circles, far from half the output, in at most 16 rectangles, since sway
+# repaints the bounding box of more than 20.
 frames_damage_only_what_changed() {
   run_saver_with_wayland_debug damage
   local shares
   shares=$(sed -n 's/.*-> wl_surface@[0-9]*\.damage\(_buffer\)*(-*[0-9]*, -*[0-9]*, \([0-9]*\), \([0-9]*\)).*/\2 \3/p
                    s/.*-> wl_surface@[0-9]*\.commit().*/commit/p' "$work/debug.log" |
-    awk -v whole=$((1024 * 768)) '$1 == "commit" { if (area) print int(100 * area / whole); area = 0; next }
-                                  { area += $1 * $2 }')
-  local frames largest
+    awk -v whole=$((1024 * 768)) '$1 == "commit" { if (area) print int(100 * area / whole) ":" rectangles; area = 0; rectangles = 0; next }
+                                  { area += $1 * $2; rectangles++ }')
+  local frames largest most
   frames=$(wc -w <<<"$shares")
-  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +3 | sort -n | tail -n 1)
+  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +3 | cut -d: -f1 | sort -n | tail -n 1)
+  most=$(tr ' ' '\n' <<<"$shares" | cut -d: -f2 | sort -n | tail -n 1)
   if [ "$frames" -lt 20 ]; then
     fail "zof committed $frames damaged frames in 3 s, not 20 or more"
   elif [ "$largest" -ge 50 ]; then
     fail "a frame after the second damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
+  elif [ "$most" -gt 16 ]; then
+    fail "a frame damaged $most rectangles, not 16 or fewer: $(tr '\n' ' ' <<<"$shares")"
   else
-    note "damage: $frames frames, after the second at most $largest% of the output each"
+    note "damage: $frames frames, after the second at most $largest% of the output each, in at most $most rectangles"
   fi
 }
 
-# Frames come in a few shared-memory buffers used again and again, not in a new pool, the size
-# of the output, for each one: the pools that zof makes in 3 s of frames, GTK's and its own.
 frames_reuse_their_buffers() {
   run_saver_with_wayland_debug buffers
   local pools frames
@@ -583,6 +585,21 @@ idle_shows_and_hides_the_saver() {
   close_with "zof --idle, by SIGTERM" kill -TERM "$zof_pid"
 }
 
+# Short of memory, the saver shows its picture or says what ran short and exits 1: never an
+# output left showing the desktop while it runs. The limits walk through the first buffer of
+# each output, the stages' pictures and the render threads, in steps narrower than a stack.
+saver_short_of_memory_shows_or_says_why() {
+  local limit
+  for limit in $(seq 80000 4000 180000); do
+    under_limit 'screenshot HEADLESS-1 limited && shows_earth "$shot"' -v "$limit" /s || continue
+    kill -TERM "$limited_pid"
+    wait_for_exit "$limited_pid" 5000
+    [ "$exit_status" = 0 ] ||
+      fail "zof /s worked under ulimit -v $limit, and then exited with $exit_status on SIGTERM"
+    [ "$exit_status" != none ] || kill -9 "$limited_pid" 2>/dev/null
+  done
+}
+
 # Each mode, shown or waiting, ends with one line and a code of its own when sway goes.
 lost_compositor_ends_each_mode() {
   local cases=("/s|earth" "--root|earth" "--idle 1|earth" "--idle 100|desktop" "/c|dialog")
@@ -870,6 +887,7 @@ run_case scaled_output_gets_a_sharp_picture
 run_case idle_shows_and_hides_the_saver
 run_case second_output_shows_a_picture_of_its_size_and_closes_on_input
 run_case outputs_that_go_leave_it_running
+run_case saver_short_of_memory_shows_or_says_why
 # Before the compositor's end, whose cases expect a line each.
 run_case nothing_else_on_stderr
 stop_sway

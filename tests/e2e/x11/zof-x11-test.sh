@@ -372,6 +372,43 @@ root_gets_its_background_back_after_a_hang_up() {
   becomes white "$screen_geometry+0+0" root-after-hang-up || fail "the root did not get its background back: $shot"
 }
 
+# More than one colour in `geometry`: a picture of the saver, not a window left black.
+#   is_pictured <image> <geometry>
+is_pictured() { [ "$(convert "$1" -crop "$2" +repage -format '%k' info: 2>/dev/null)" -gt 1 ] 2>/dev/null; }
+
+# One mode under one limit of `ulimit`, as under_limit runs it; one that works ends by SIGTERM.
+#   works_or_says_why_under <mode> <option> <value>
+works_or_says_why_under() {
+  local mode=$1 option=$2 value=$3
+  local works='screenshot limited && is_pictured "$shot" "$screen_geometry+0+0"'
+  if [ "$mode" = /c ]; then
+    works='[ -n "$(xdotool search --onlyvisible --name "^Screen saver\$" 2>/dev/null)" ]'
+  fi
+  under_limit "$works" "$option" "$value" "$mode" || return
+  kill -TERM "$limited_pid"
+  wait_for_exit "$limited_pid" 5000
+  # The dialog has no handler of its own for SIGTERM, which ends it as it ends any program.
+  if [ "$mode" = /s ] && [ "$exit_status" != 0 ]; then
+    fail "zof $mode worked under ulimit $option $value, and then exited with $exit_status on SIGTERM"
+  fi
+  [ "$exit_status" != none ] || kill -9 "$limited_pid" 2>/dev/null
+  wait_until 5000 has_saver_windows 0 || fail "zof $mode under ulimit $option $value left a Zof window"
+}
+
+# The stage's pictures and the render thread come near the end of the saver's start, and the
+# dialog's toolkit makes threads and pipes as it goes: the limits below walk through all of them.
+# Steps of 4 MB are narrower than a thread's stack. The dialog is left out of the memory limits:
+# there Debian 12's fontconfig now and then crashes in a thread of Pango's, inside
+# FcFontSetSort, when an allocation fails.
+every_mode_works_or_says_why_short_of_memory_or_descriptors() {
+  local limit
+  for limit in $(seq 40000 4000 140000); do works_or_says_why_under /s -v "$limit"; done
+  for limit in 5 6 7 8 9 12; do
+    works_or_says_why_under /s -n "$limit"
+    works_or_says_why_under /c -n "$limit"
+  done
+}
+
 # A server of the case's own, which the case may end; `own_display` is its name, `own_server`
 # its pid. The arguments go to Xvfb.
 start_own_server() {
@@ -578,6 +615,7 @@ if [ "$ZOF_TEST_SERVER" = shared ]; then
   run_case preview_lives_in_its_parent_until_the_parent_ends
   run_case xscreensaver_window_is_drawn_into_until_a_signal
   run_case root_gets_its_background_back_after_a_hang_up
+  run_case every_mode_works_or_says_why_short_of_memory_or_descriptors
   run_named_case "losing the server ends every mode cleanly, on servers with MIT-SHM" \
     losing_the_server_ends_every_mode_cleanly
   run_case the_server_vanishing_at_any_moment_of_the_start
