@@ -6,9 +6,9 @@
 
 #include "host/wayland/CoarseDamage.h"
 
-// wlroots repaints the bounding box of damage in more than 20 rectangles; the rest leaves room
-// for what other surfaces damage in the same frame of the output.
-inline constexpr int mostDamageRectangles = 16;
+// wlroots repaints the bounding box of damage in more than 20 rectangles; the two left are for
+// what other surfaces damage in the same frame of the output, such as a panel's clock.
+inline constexpr int mostDamageRectangles = 18;
 
 inline void damageBuffer(wl_surface* surface, const cairo_region_t* damage) {
   const Region covering = coveringRectangles(damage, mostDamageRectangles);

@@ -102,7 +102,7 @@ bool OutputWindow::show(PictureWindow* shown, const SurfaceGlobals* globals) {
     direct = std::make_unique<PictureSurface>(
         *globals, gdk_wayland_window_get_wl_surface(surface), picture->surface.width(),
         picture->surface.height(), gtk_widget_get_scale_factor(window),
-        gtk_widget_get_display(window), takesInput ? &input : nullptr);
+        gtk_widget_get_display(window), takesInput ? &input : nullptr, picture->pacing());
     shows = direct->canShow();
     if (shows) {
       picture->showOn(direct.get());

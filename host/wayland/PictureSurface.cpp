@@ -15,13 +15,14 @@ constexpr std::size_t mostBuffers = 3;
 
 PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent, int width,
                                int height, int scale, GdkDisplay* display,
-                               const OutputWindow::Input* input)
+                               const OutputWindow::Input* input, FramePacing& pacing)
     : globals(globals),
       width(width),
       height(height),
       copies(width, height),
       surface(wl_compositor_create_surface(globals.compositor)),
       subsurface(wl_subcompositor_get_subsurface(globals.subcompositor, surface.get(), parent)),
+      pacing(pacing),
       scale_(scale) {
   // Its own commits show its frames, whether GTK commits the parent or not.
   wl_subsurface_set_desync(subsurface.get());
@@ -42,7 +43,18 @@ PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent
   freeBuffer();
 }
 
-PictureSurface::~PictureSurface() = default;
+PictureSurface::~PictureSurface() {
+  // On the thread that dispatches the display's events, after the frames have stopped using it.
+  if (wl_callback* call = frameCall.exchange(nullptr)) wl_callback_destroy(call);
+  pacing.call();
+}
+
+void PictureSurface::frameCalled(void* self, wl_callback* call, std::uint32_t) {
+  auto* picture = static_cast<PictureSurface*>(self);
+  wl_callback_destroy(call);
+  picture->frameCall = nullptr;
+  picture->pacing.call();
+}
 
 void PictureSurface::Destroy::operator()(wl_surface* surface) const { wl_surface_destroy(surface); }
 void PictureSurface::Destroy::operator()(wl_subsurface* subsurface) const {
@@ -82,6 +94,13 @@ void PictureSurface::show(const PixelRows& frame, const ShownChanges& changes) {
   target.attached();
   wl_surface_attach(s, target.buffer(), 0, 0);
   damageBuffer(s, damage.get());
+  if (!frameCall) {
+    static const wl_callback_listener listener = {frameCalled};
+    wl_callback* call = wl_surface_frame(s);
+    wl_callback_add_listener(call, &listener, this);
+    frameCall = call;
+  }
+  pacing.owe();
   wl_surface_commit(s);
   wl_display_flush(globals.connection);
 }

@@ -6,15 +6,18 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "host/wayland/FrameCopies.h"
+#include "host/wayland/FramePacing.h"
 #include "host/wayland/ShmBuffer.h"
 #include "host/wayland/SurfacePointer.h"
 #include "host/wayland/SurfaceGlobals.h"
 #include "platform/soft/gdi/pixel_rows.h"
 
+struct wl_callback;
 struct wl_surface;
 struct wl_subsurface;
 
@@ -24,8 +27,10 @@ class PictureSurface {
   // pixels to a unit of the parent. It shows once the parent's next commit has placed it. With
   // `input`, the pointer of the display's seat over it goes there; without, through it to the
   // parent.
+  // Each frame shown asks the compositor to call for the next through `pacing`.
   PictureSurface(const SurfaceGlobals& globals, wl_surface* parent, int width, int height,
-                 int scale, GdkDisplay* display, const OutputWindow::Input* input);
+                 int scale, GdkDisplay* display, const OutputWindow::Input* input,
+                 FramePacing& pacing);
   ~PictureSurface();
   PictureSurface(const PictureSurface&) = delete;
   PictureSurface& operator=(const PictureSurface&) = delete;
@@ -42,6 +47,7 @@ class PictureSurface {
   void show(const PixelRows& frame, const ShownChanges& changes);
 
  private:
+  static void frameCalled(void* self, wl_callback* call, std::uint32_t time);
   // The index of a buffer that the compositor does not hold, made if need be; none when it
   // holds the most there may be.
   std::optional<std::size_t> freeBuffer();
@@ -58,6 +64,10 @@ class PictureSurface {
   std::unique_ptr<wl_surface, Destroy> surface;
   std::unique_ptr<wl_subsurface, Destroy> subsurface;
   std::unique_ptr<SurfacePointer> pointer;  // over `surface`, when it takes input
+  FramePacing& pacing;
+  // The compositor's call for the frame after the last one shown, while it is owed. Made by the
+  // frame's thread, ended by the thread that dispatches the display's events.
+  std::atomic<wl_callback*> frameCall{nullptr};
   std::atomic<int> scale_;
   int committedScale = 1;
 };

@@ -38,6 +38,7 @@ void PictureWindow::drawn(const ShownChanges& changes) {
   // The pixels are copied from memory, which holds every area, the fills' too, since the window
   // keeps its memory written. The picture surface takes the areas as they are; into GTK's
   // picture go the rows of the box around them that differ.
+  framePacing.await();
   std::lock_guard lock(framing);
   if (target) return target->show(surface.rows(), changes);
   const RECT frameArea = boundsOf(changes);

@@ -12,6 +12,7 @@
 
 #include "host/CloseRule.h"
 #include "host/HostWindow.h"
+#include "host/wayland/FramePacing.h"
 #include "host/wayland/Region.h"
 
 class PictureSurface;
@@ -33,8 +34,11 @@ class PictureWindow : public HostWindow {
   // The target stays in use until it is replaced.
   void showOn(PictureSurface* target);
 
-  // Render thread: takes the frame that has just been drawn into `area` of the surface.
+  // Render thread: takes the frame that has just been drawn into `area` of the surface, once the
+  // compositor has called for it.
   void drawn(const ShownChanges& changes) override;
+  // The pace of the frames shown through a picture surface, which the surface sets.
+  FramePacing& pacing() { return framePacing; }
   // GTK main loop: paints the last whole frame at (0, 0), `scale` pixels to a unit of `cairo`,
   // so that on a scaled output each pixel of the picture is one pixel of the screen.
   void paint(cairo_t* cairo, int scale);
@@ -55,6 +59,7 @@ class PictureWindow : public HostWindow {
   bool shownIsOld = false;  // frames went to a target meanwhile
   Region unshown;  // changed since `changed` was last called
   unsigned pendingCall = 0;  // the GLib source that will call `changed`
+  FramePacing framePacing;
   std::function<void(const cairo_region_t*)> changed;
   std::function<void()> closing;
   // Wayland tells no pointer position until the pointer enters one of the saver's surfaces, and

@@ -24,8 +24,9 @@ struct SaverScreens::Covered {
     shows = output->show(picture.get(), globals) && picture->canShow();
   }
   ~Covered() {
-    // No frame may outlive the window it is shown in: the render thread stops first. Harmless
-    // to a window that the saver refused.
+    // No frame may outlive the window it is shown in: the render thread stops first, never
+    // kept waiting for the compositor. Harmless to a window that the saver refused.
+    picture->pacing().stop();
     ScreenSaverProc(picture->handle(), WM_DESTROY, 0, 0);
     output.reset();
     picture.reset();

@@ -64,7 +64,9 @@ TEST(SaverCommandLine, TellsANumberTooLargeFromNone) {
   for (const Case& c : cases) {
     const SaverCommand command = parseSaverCommand(c.arguments);
     EXPECT_EQ(command.windowTooLarge, c.tooLarge) << '"' << c.arguments << '"';
-    if (c.tooLarge) EXPECT_EQ(command.window, 0u) << '"' << c.arguments << '"';
+    if (c.tooLarge) {
+      EXPECT_EQ(command.window, 0u) << '"' << c.arguments << '"';
+    }
   }
 }
 

@@ -226,7 +226,7 @@ run_saver_with_wayland_debug() {
 
 # Each frame tells sway only the rectangles that changed, read from the requests that zof sends
 # (WAYLAND_DEBUG): after the first whole pictures, a frame of the earth changes a few rows of
-# lines, stars and circles, far from half the output, in at most 16 rectangles, since sway
+# lines, stars and circles, far from half the output, in at most 18 rectangles, since sway
 # repaints the bounding box of more than 20.
 frames_damage_only_what_changed() {
   run_saver_with_wayland_debug damage
@@ -243,8 +243,8 @@ frames_damage_only_what_changed() {
     fail "zof committed $frames damaged frames in 3 s, not 20 or more"
   elif [ "$largest" -ge 50 ]; then
     fail "a frame after the second damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
-  elif [ "$most" -gt 16 ]; then
-    fail "a frame damaged $most rectangles, not 16 or fewer: $(tr '\n' ' ' <<<"$shares")"
+  elif [ "$most" -gt 18 ]; then
+    fail "a frame damaged $most rectangles, not 18 or fewer: $(tr '\n' ' ' <<<"$shares")"
   else
     note "damage: $frames frames, after the second at most $largest% of the output each, in at most $most rectangles"
   fi
@@ -870,6 +870,42 @@ other_compositors() {
   stop_xvfb
 }
 
+# A compositor that puts its outputs to sleep stops calling for frames, and the saver then
+# shows one a second at most, composing next to nothing, until it is called again: on a headless
+# weston that sleeps after 2 idle seconds, the commits that zof sends (WAYLAND_DEBUG) fall from
+# about 20 a second to at most 2 a second, and SIGTERM still ends it at once.
+sleeping_outputs_get_no_frames() {
+  local socket=wayland-sleep
+  weston --backend=headless-backend.so --socket="$socket" --idle-time=2 --width=1024 \
+    --height=768 >>"$work/sleeping-weston.log" 2>&1 &
+  local weston_pid=$!
+  track "$weston_pid"
+  if ! wait_until 10000 eval '[ -S "$XDG_RUNTIME_DIR/$socket" ]'; then
+    fail "the headless weston did not start: $(tail -n 5 "$work/sleeping-weston.log")"
+    return
+  fi
+  WAYLAND_DEBUG=client WAYLAND_DISPLAY=$socket "$zof" /s 2>"$work/sleep-debug.log" &
+  zof_pid=$!
+  track "$zof_pid"
+  sleep 7
+  close_with "zof /s on a sleeping output, by SIGTERM" kill -TERM "$zof_pid"
+  kill "$weston_pid" 2>/dev/null
+  wait "$weston_pid" 2>/dev/null
+  # Commits a second, from the first second after the connection.
+  local counts
+  counts=$(sed -n 's/^\[ *\([0-9]*\)\.[0-9]*\] *-> wl_surface@[0-9]*\.commit().*/\1/p' "$work/sleep-debug.log" |
+    awk 'NR == 1 { start = $1 } { second = int(($1 - start) / 1000); if (second < 7) count[second]++ }
+         END { for (s = 0; s < 7; s++) printf "%d ", count[s] }')
+  read -r -a per_second <<<"$counts"
+  if [ "${per_second[1]:-0}" -lt 10 ]; then
+    fail "zof committed ${per_second[1]:-0} frames in its second second, before weston slept, not 10 or more: $counts"
+  elif [ "${per_second[5]:-0}" -gt 2 ] || [ "${per_second[6]:-0}" -gt 2 ]; then
+    fail "zof went on committing frames while weston slept: $counts commits in its first 7 seconds"
+  else
+    note "commits a second: $counts"
+  fi
+}
+
 [ -n "${ZOF_TEST_SHOTS:-}" ] || note "screenshots in $shots"
 start_sway || finish_cases
 run_case frames_show_the_earth_and_change
@@ -893,5 +929,6 @@ run_case nothing_else_on_stderr
 stop_sway
 run_case lost_compositor_ends_each_mode
 run_case lost_compositor_during_the_dialogs_start
+run_case sleeping_outputs_get_no_frames
 run_case other_compositors
 finish_cases
