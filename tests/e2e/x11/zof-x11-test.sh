@@ -496,12 +496,16 @@ losing_the_server_ends_every_mode_cleanly() {
 # Starts vanishing-display with its arguments on the current DISPLAY; its name goes to `cut_display`
 # and its pid to `cut_proxy`.
 start_vanishing_display() {
-  "$vanishing_display" "$@" >"$work/vanishing.out" &
+  "$vanishing_display" "$@" >"$work/vanishing.out" 2>"$work/vanishing.stderr" &
   cut_proxy=$!
   track "$cut_proxy"
   cut_display=
   wait_until "$patience_ms" eval '[ -s "$work/vanishing.out" ]' && cut_display=$(head -n 1 "$work/vanishing.out")
-  [ -n "$cut_display" ] || { fail "vanishing-display named no display within $patience_text"; return 1; }
+  if [ -z "$cut_display" ]; then
+    # Rare, and only in full runs: what the proxy was doing is the lead.
+    fail "vanishing-display $* named no display within $patience_text; its process: $(ps -o pid=,stat=,wchan:24=,etime= -p "$cut_proxy" 2>&1); its stderr: $(head -c 300 "$work/vanishing.stderr")"
+    return 1
+  fi
 }
 
 # zof in a mode of start_mode's, on a display that forwards to the case's server.
