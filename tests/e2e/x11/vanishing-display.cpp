@@ -3,9 +3,9 @@
 // its setup reply and BYTES bytes more by that server, it closes every connection and stops
 // listening, as a server that is killed does. So each moment of a client's start after its
 // connection is set up can be the one at which its server goes.
-//   vanishing-display CONNECTION BYTES|never
-// Listens on TCP, on 127.0.0.1 only, and prints the display's name (127.0.0.1:N) on the first
-// line of standard output. With "never" it only counts: each connection's bytes after its setup
+//   vanishing-display CONNECTION BYTES|never [FIRST]
+// Listens on TCP, on 127.0.0.1 only, on the first free display number from FIRST (64) on, and
+// prints the display's name (127.0.0.1:N) on the first line of standard output. With "never" it only counts: each connection's bytes after its setup
 // reply go to standard output as "connection I: N bytes" when it ends. Ends on SIGTERM, or after
 // a minute.
 #include <arpa/inet.h>
@@ -61,12 +61,12 @@ int connectToServer(const char* display) {
   return fd;
 }
 
-// A listening socket on the port of the first free display number from 64 on. A test starts
-// over a hundred of these within a minute, and other runs on the machine start theirs, so a
-// port whose last connections still wait out TCP's TIME_WAIT is taken again (SO_REUSEADDR, for
+// A listening socket on the port of the first free display number from `first` on. A test
+// starts over a hundred of these within a minute, and other runs on the machine start theirs, so
+// a port whose last connections still wait out TCP's TIME_WAIT is taken again (SO_REUSEADDR, for
 // connections that had it too), and the numbers go far enough for the ports that others hold.
-int listenOnFreeDisplay(int& number) {
-  for (number = 64; number < 2000; ++number) {
+int listenOnFreeDisplay(int first, int& number) {
+  for (number = first; number < 2000; ++number) {
     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) return -1;
     const int reuse = 1;
@@ -97,8 +97,8 @@ bool sendAll(int fd, const char* data, ssize_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: vanishing-display CONNECTION BYTES|never\n");
+  if (argc != 3 && argc != 4) {
+    std::fprintf(stderr, "usage: vanishing-display CONNECTION BYTES|never [FIRST]\n");
     return 2;
   }
   const std::size_t cutConnection = std::strtoul(argv[1], nullptr, 10);
@@ -107,7 +107,7 @@ int main(int argc, char** argv) {
   const char* upstream = std::getenv("DISPLAY");
 
   int number = 0;
-  const int listener = listenOnFreeDisplay(number);
+  const int listener = listenOnFreeDisplay(argc == 4 ? std::atoi(argv[3]) : 64, number);
   if (listener < 0) {
     std::perror("vanishing-display: cannot listen on a display port");
     return 1;

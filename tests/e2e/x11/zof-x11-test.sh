@@ -427,8 +427,12 @@ start_own_server() {
 zofs_lines() { tr -d '\r' <"$1" | grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING'; }
 
 # What the dialog may say when its server goes while GTK is still starting: nothing, as GDK ends
-# the process, or Xlib's own line (ended by CR LF) before GDK has put its handler in place.
-in_gtks_start() { [ -z "$1" ] || [[ $1 == "X connection to "*" broken (explicit kill or server shutdown)." ]]; }
+# the process, or Xlib's own words (ended by CR LF) before GDK has put its handler in place: one
+# line when the read failed for a broken pipe or a reset, two for any other error.
+in_gtks_start() {
+  [ -z "$1" ] || [[ $1 == "X connection to "*" broken (explicit kill or server shutdown)." ]] ||
+    [[ $1 == "XIO:  fatal IO error "*$'\n'"      after "*" requests ("*" known processed) with "*" events remaining." ]]
+}
 
 # Starts zof in a mode of the table below on the current DISPLAY, its stderr in lost.stderr, and
 # waits until it draws, or for the dialog until its window shows.
@@ -494,9 +498,12 @@ losing_the_server_ends_every_mode_cleanly() {
 }
 
 # Starts vanishing-display with its arguments on the current DISPLAY; its name goes to `cut_display`
-# and its pid to `cut_proxy`.
+# and its pid to `cut_proxy`. Each takes a display number after the one before: the session bus
+# that GLib launches for the dialog, and its helpers, outlive a cut zof and may connect to its
+# display a moment later, where they would count as the next start's first connection.
+next_cut_number=64
 start_vanishing_display() {
-  "$vanishing_display" "$@" >"$work/vanishing.out" 2>"$work/vanishing.stderr" &
+  "$vanishing_display" "$@" "$next_cut_number" >"$work/vanishing.out" 2>"$work/vanishing.stderr" &
   cut_proxy=$!
   track "$cut_proxy"
   cut_display=
@@ -506,6 +513,8 @@ start_vanishing_display() {
     fail "vanishing-display $* named no display within $patience_text; its process: $(ps -o pid=,stat=,wchan:24=,etime= -p "$cut_proxy" 2>&1); its stderr: $(head -c 300 "$work/vanishing.stderr")"
     return 1
   fi
+  next_cut_number=$(( ${cut_display##*:} + 1 ))
+  [ "$next_cut_number" -lt 1900 ] || next_cut_number=64
 }
 
 # zof in a mode of start_mode's, on a display that forwards to the case's server.
