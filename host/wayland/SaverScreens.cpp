@@ -68,10 +68,12 @@ SaverScreens::SaverScreens(GdkDisplay* display, const SurfaceGlobals* globals,
 SaverScreens::~SaverScreens() {
   g_signal_handler_disconnect(display, added);
   g_signal_handler_disconnect(display, removed);
-  for (const Output& output : outputs) {
-    g_signal_handler_disconnect(output.monitor, output.resized);
-    g_signal_handler_disconnect(output.monitor, output.rescaled);
-  }
+  for (const Output& output : outputs) stopFollowing(output);
+}
+
+void SaverScreens::stopFollowing(const Output& output) {
+  g_signal_handler_disconnect(output.monitor, output.resized);
+  g_signal_handler_disconnect(output.monitor, output.rescaled);
 }
 
 void SaverScreens::follow(GdkMonitor* monitor) {
@@ -120,8 +122,7 @@ void SaverScreens::onRemoved(GdkDisplay*, GdkMonitor* monitor, gpointer self) {
   auto& outputs = static_cast<SaverScreens*>(self)->outputs;
   std::erase_if(outputs, [monitor](const Output& output) {
     if (output.monitor != monitor) return false;
-    g_signal_handler_disconnect(output.monitor, output.resized);
-    g_signal_handler_disconnect(output.monitor, output.rescaled);
+    stopFollowing(output);
     return true;
   });
 }

@@ -53,6 +53,8 @@ class SaverScreens {
   static void onRemoved(GdkDisplay* display, GdkMonitor* monitor, gpointer self);
   static void onResized(GObject* monitor, GParamSpec* property, gpointer self);
   void follow(GdkMonitor* monitor);
+  // The output's size is no longer followed, before it goes.
+  static void stopFollowing(const Output& output);
   void cover(Output& output);
 
   GdkDisplay* display;

@@ -207,9 +207,8 @@ class IdleSaver {
   }
   static gboolean hideNow(gpointer self) {
     auto* saver = static_cast<IdleSaver*>(self);
-    saver->pendingHide = 0;
-    saver->showing.reset();
-    saver->onlySaver.reset();
+    saver->pendingHide = 0;  // this source, which ends by returning
+    saver->hide();
     return G_SOURCE_REMOVE;
   }
 

@@ -157,6 +157,15 @@ void followMonitors(SaverWindows& windows) {
   }
 }
 
+// Ends every saver window that is still open, `last` after the others: input on any monitor
+// ends the saver on all of them.
+void closeAll(SaverWindows& windows, HWND last = nullptr) {
+  for (const auto& saver : windows) saver->closing = true;
+  for (const auto& saver : windows)
+    if (saver->window && saver->window != last && !saver->ended) DestroyWindow(saver->window);
+  if (last) DestroyWindow(last);
+}
+
 int runFullScreen() {
   // Only top-level windows are found, so a preview elsewhere is no reason to end.
   if (HWND running = FindWindowA(windowClass, nullptr)) {
@@ -172,11 +181,7 @@ int runFullScreen() {
   SaverWindows windows;
   for (const RECT& area : areas) {
     if (!coverMonitor(windows, area)) {
-      for (const auto& made : windows)
-        if (made->window) {
-          made->closing = true;
-          DestroyWindow(made->window);
-        }
+      closeAll(windows);
       return refused;
     }
   }
@@ -215,11 +220,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
     return 0;
   }
   if (saver->closeRule.closes(message, wParam, lParam)) {
-    // Input on any monitor ends the saver on all of them.
-    for (const auto& other : *saver->together) other->closing = true;
-    for (const auto& other : *saver->together)
-      if (other->window != window && !other->ended) DestroyWindow(other->window);
-    DestroyWindow(window);
+    closeAll(*saver->together, window);
     return 0;
   }
   return DefWindowProcA(window, message, wParam, lParam);

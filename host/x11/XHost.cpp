@@ -401,11 +401,15 @@ int runFullScreen() {
   const Cursor cursor = blankCursor(display, window);
   XDefineCursor(display, window, cursor);
 
-  const Window owner = takeSelection(display, selection, window);
-  if (owner != None || connection.lost()) {
+  // A saver that does not show lets go of all it made.
+  const auto unmake = [&] {
     XDestroyWindow(display, window);
     XFreeCursor(display, cursor);
     freeColormap(display, visual);
+  };
+  const Window owner = takeSelection(display, selection, window);
+  if (owner != None || connection.lost()) {
+    unmake();
     if (owner != None) XRaiseWindow(display, owner);
     XSync(display, False);
     // A lost connection names no owner either; that saver is not running elsewhere.
@@ -415,9 +419,7 @@ int runFullScreen() {
   // The input first, on the root, which is always viewable, so that the screen is covered only
   // by a saver that the user can close.
   if (const char* held = grabInput(display, root, cursor)) {
-    XDestroyWindow(display, window);
-    XFreeCursor(display, cursor);
-    freeColormap(display, visual);
+    unmake();
     XSync(display, False);
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: the %s grabbed by another program, so nothing could end the saver\n",

@@ -2,11 +2,10 @@
 // gives them. Only the dialog manager reads them: the views see controls as it classifies them.
 #pragma once
 
+#include "platform/soft/user/user.h"  // WS_CHILD, which the saver reads too
+
 // Window styles and the one extended style of dialog 2003.
 #define WS_POPUP 0x80000000u
-#ifndef WS_CHILD
-#define WS_CHILD 0x40000000u
-#endif
 #define WS_VISIBLE 0x10000000u
 #define WS_CAPTION 0x00C00000u
 #define WS_BORDER 0x00800000u

@@ -19,9 +19,7 @@ int GetSystemMetrics(int index);
 BOOL GetClientRect(HWND window, LPRECT rect);
 
 #define GWL_STYLE (-16)
-#ifndef WS_CHILD
 #define WS_CHILD 0x40000000u
-#endif
 // The window's style for GWL_STYLE (WS_CHILD for a preview, else 0), 0 for any other index or a
 // handle that names no window.
 LONG_PTR GetWindowLongPtrA(HWND window, int index);
