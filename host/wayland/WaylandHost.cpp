@@ -1,10 +1,12 @@
 #include "host/wayland/WaylandHost.h"
 
 #include <poll.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -86,17 +88,36 @@ void endWhenTheCompositorHangsUp() {
 
 namespace {
 
-// Opens GTK on the compositor of WAYLAND_DISPLAY; false, with the reason on standard error, when
-// there is none.
-bool openCompositor() {
+// Where memory runs short inside GTK's start, GTK ends the process by itself: GLib's slice
+// allocator aborts, and GDK crashes on a keymap or a log line that it could not make. Its start
+// takes up to about 150 MiB of address space, most of it the stacks and malloc arenas of the
+// threads it starts, so zof looks for that much first and says in its own words when it is not
+// there. A reservation that is never touched costs no memory, only address space.
+constexpr std::size_t gtkStartSpace = std::size_t{160} << 20;
+
+bool hasAddressSpaceFor(std::size_t bytes) {
+  void* reserved =
+      mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) return false;
+  munmap(reserved, bytes);
+  return true;
+}
+
+// Opens GTK on the compositor of WAYLAND_DISPLAY: 0, or the exit code, with the reason on
+// standard error, when there is no compositor or too little memory for GTK to start.
+int openCompositor() {
+  if (!hasAddressSpaceFor(gtkStartSpace)) {
+    std::fprintf(stderr, "zof: not enough memory for GTK to start\n");
+    return 1;
+  }
   sayWhenTheCompositorIsLost();
   gdk_set_allowed_backends("wayland");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* name = g_getenv("WAYLAND_DISPLAY");
     std::fprintf(stderr, "zof: cannot connect to the Wayland compositor '%s'\n", name ? name : "");
-    return false;
+    return failedStart;
   }
-  return true;
+  return 0;
 }
 
 // SIGTERM, SIGINT and SIGHUP reach the main loop as events of their own, so that the saver stops
@@ -131,7 +152,7 @@ struct MainLoop {
 int runUntilStopped(OutputWindow::Layer layer) {
   std::unique_ptr<SaverLock> onlySaver;
   if (layer == OutputWindow::Layer::cover && !(onlySaver = SaverLock::takeForSession())) return 0;
-  if (!openCompositor()) return failedStart;
+  if (const int code = openCompositor()) return code;
   MainLoop main;
   StopSignals signals(main.loop);
   std::string error;
@@ -221,7 +242,7 @@ class IdleSaver {
 }  // namespace
 
 int runWaylandIdle(int seconds) {
-  if (!openCompositor()) return failedStart;
+  if (const int code = openCompositor()) return code;
   GdkDisplay* display = gdk_display_get_default();
   MainLoop main;
   StopSignals signals(main.loop);

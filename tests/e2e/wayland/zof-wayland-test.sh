@@ -586,11 +586,12 @@ idle_shows_and_hides_the_saver() {
 }
 
 # Short of memory, the saver shows its picture or says what ran short and exits 1: never an
-# output left showing the desktop while it runs. The limits walk through the first buffer of
-# each output, the stages' pictures and the render threads, in steps narrower than a stack.
+# output left showing the desktop while it runs, nor an end inside GTK's start. The limits walk
+# through GTK's start, the first buffer of each output, the stages' pictures and the render
+# threads, in steps narrower than a stack.
 saver_short_of_memory_shows_or_says_why() {
   local limit
-  for limit in $(seq 80000 4000 180000); do
+  for limit in $(seq 80000 4000 300000); do
     under_limit 'screenshot HEADLESS-1 limited && shows_earth "$shot"' -v "$limit" /s || continue
     kill -TERM "$limited_pid"
     wait_for_exit "$limited_pid" 5000
