@@ -277,7 +277,7 @@ setting_options() {
 zof_takes() {
   env -u DISPLAY -u XSCREENSAVER_WINDOW "$root/usr/bin/zof" --root "$@" >/dev/null 2>"$work/takes.stderr"
   local code=$?
-  if [ "$code" = 255 ] && grep -q 'cannot open the X display' "$work/takes.stderr"; then return 0; fi
+  if [ "$code" = 255 ] && grep -q 'no display is set' "$work/takes.stderr"; then return 0; fi
   [ "$code" = 255 ] || fail "zof --root $* exited with $code: $(cat "$work/takes.stderr")"
   return 1
 }
