@@ -164,7 +164,7 @@ TEST(ZofCommandLine, HandsOtherOptionsToTheSettings) {
 
 TEST(ZofCommandLine, HelpNamesEveryModeAndOption) {
   const std::string usage = zofUsage("  --some-setting N        what it sets\n");
-  for (const char* name : {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--help", "-h",
+  for (const char* name : {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--help, -h",
                            "--version", "SIGTERM, SIGINT or SIGHUP", "not the root window",
                            "XSCREENSAVER_WINDOW", "ZOF_CONFIG_DIR", "255",
                            "\n  --some-setting N        what it sets\n"}) {
