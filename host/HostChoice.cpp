@@ -23,7 +23,12 @@ HostChoice chooseHost(const std::vector<std::string>& arguments, bool waylandDis
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--x11" || argument == "--wayland") {
-      choice.server = argument == "--x11" ? DisplayServer::x11 : DisplayServer::wayland;
+      const DisplayServer named = argument == "--x11" ? DisplayServer::x11 : DisplayServer::wayland;
+      if (choice.forced && named != choice.server) {
+        choice.error = "'--x11' and '--wayland' cannot be used together";
+        return choice;
+      }
+      choice.server = named;
       choice.forced = true;
     } else if (argument == "--idle" || argument.starts_with("--idle=")) {
       const bool inlineValue = argument != "--idle";

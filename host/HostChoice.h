@@ -26,8 +26,8 @@ struct HostChoice {
 constexpr int longestIdleSeconds = 24 * 60 * 60;
 
 // Wayland when WAYLAND_DISPLAY is set and X11 otherwise, unless xscreensaver has named a window
-// to draw into (XSCREENSAVER_WINDOW), which only the X11 host can; --x11 and --wayland, wherever
-// they stand, decide instead, the last of them winning. --idle takes its seconds after a space
-// or "=", as the other options do.
+// to draw into (XSCREENSAVER_WINDOW), which only the X11 host can; --x11 or --wayland, wherever
+// it stands, decides instead, and the two together are a contradiction. --idle takes its seconds
+// after a space or "=", as the other options do.
 HostChoice chooseHost(const std::vector<std::string>& arguments, bool waylandDisplaySet,
                       bool xscreensaverWindowSet);

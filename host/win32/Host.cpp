@@ -189,8 +189,22 @@ int runFullScreen() {
   return runMessageLoop();
 }
 
+// No input ends a preview, only its parent's end. So in the desktop window, or any other whose
+// client area takes the whole virtual screen, a preview would cover the screen for good.
+bool coversTheScreen(HWND parent) {
+  if (parent == GetDesktopWindow()) return true;
+  RECT client{};
+  if (!GetClientRect(parent, &client)) return false;
+  MapWindowPoints(parent, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const int left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+  const int top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+  return client.left <= left && client.top <= top &&
+         client.right >= left + GetSystemMetrics(SM_CXVIRTUALSCREEN) &&
+         client.bottom >= top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+}
+
 int runPreview(HWND parent) {
-  if (!parent || !IsWindow(parent)) return refused;
+  if (!parent || !IsWindow(parent) || coversTheScreen(parent)) return refused;
   if (!registerWindowClass(hMainInstance)) return refused;
   RECT client{};
   GetClientRect(parent, &client);

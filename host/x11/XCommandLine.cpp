@@ -12,17 +12,19 @@ std::string zofUsage(const char* settingOptions) {
              "           | --window-id WINDOW | --idle SECONDS | --help] [SETTING OPTION]...\n"
              "       zof --version\n"
              "  /s                 full screen until a key, a mouse button or a move of the mouse\n"
-             "  /p WINDOW          preview inside the X window WINDOW (decimal id) until it is destroyed\n"
+             "  /p WINDOW          preview inside the X window WINDOW (decimal id, not the root window)\n"
+             "                     until it is destroyed\n"
              "  /c, /c:WINDOW      the configuration dialog, above the X window WINDOW if given\n"
              "  (nothing)          the configuration dialog, or the saver in XSCREENSAVER_WINDOW when\n"
              "                     xscreensaver runs zof\n"
              "  --root             draw on the root window (in XSCREENSAVER_WINDOW when it is set),\n"
-             "                     without a window of its own, until SIGTERM or SIGINT\n"
-             "  --window-id ID     draw into the X window ID (0x... or decimal) until SIGTERM or SIGINT;\n"
-             "                     it wins over --root and /s, as xscreensaver-settings' preview asks\n"
+             "                     without a window of its own, until SIGTERM, SIGINT or SIGHUP\n"
+             "  --window-id ID     draw into the X window ID (0x... or decimal) until SIGTERM, SIGINT\n"
+             "                     or SIGHUP; it wins over --root and /s, as xscreensaver-settings'\n"
+             "                     preview asks\n"
              "  --idle SECONDS     Wayland: show the saver whenever the seat has been idle that long,\n"
-             "                     hide it on input, until SIGTERM or SIGINT\n"
-             "  --help             print this text\n"
+             "                     hide it on input, until SIGTERM, SIGINT or SIGHUP\n"
+             "  --help, -h         print this text\n"
              "  --version          print zof's version, alone on the command line\n"
              "zof runs on Wayland when WAYLAND_DISPLAY is set, else on X11; --x11 or --wayland picks\n"
              "one. On Wayland, --root draws on the desktop under every window; /p and --window-id\n"
@@ -55,10 +57,21 @@ class Parser {
     // Help is given whatever else the command line holds, mistakes included.
     for (int i = 1; i < argc; ++i) {
       const std::string_view word = argv[i];
-      if (word == "--help" || word == "-help") {
+      if (word == "--help" || word == "-help" || word == "-h") {
         command.mode = XSaverMode::help;
         return command;
       }
+    }
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view word = argv[i];
+      if (word != "--version" && !word.starts_with("--version=")) continue;
+      if (word != "--version")
+        command.error = "--version takes no value";
+      else if (argc == 2)
+        command.mode = XSaverMode::version;
+      else
+        command.error = "--version stands alone on the command line";
+      return command;
     }
     // The Windows mode: its word, and the window number that may follow it as a word of its
     // own, joined as the Windows host sees its command line. Windows reads nothing more, but
@@ -66,12 +79,21 @@ class Parser {
     std::string windowsWords;
     if (next < argc && !isOption(argv[next])) {
       windowsWords = argv[next++];
-      if (next < argc && takesWindowWord(windowsWords) && isNumber(argv[next]))
+      if (next < argc && takesWindowWord(windowsWords) && isNumber(argv[next])) {
         windowsWords += std::string(" ") + argv[next++];
-      takeWindowsMode(windowsWords);
+      } else if (next < argc && isBarePreview(windowsWords) && !isOption(argv[next])) {
+        // Such as an X tool's hexadecimal id, which --window-id takes but Windows never passes.
+        fail(quoted(windowsWords) + " takes the parent window's id in decimal, as Windows passes "
+             "it, not " + quoted(argv[next]));
+      }
+      if (command.error.empty()) takeWindowsMode(windowsWords);
     }
     while (next < argc && command.error.empty()) {
       const std::string_view word = argv[next++];
+      if (!isOption(word) && optionsSeen && isModeWord(word)) {
+        fail("the mode " + quoted(word) + " comes first, before the options");
+        break;
+      }
       if (!isOption(word)) {
         fail("unexpected argument " + quoted(word) + " after " +
              (windowsWords.empty() || optionsSeen ? "the options"
@@ -91,6 +113,24 @@ class Parser {
   }
 
  private:
+  // A Windows mode as zof's own help writes one: a letter after dashes or slashes, with the
+  // window's number where the mode takes one. Strict, so that a setting option with one dash
+  // (-lines) is not taken for /l.
+  static bool isModeWord(std::string_view word) {
+    const std::size_t letter = word.find_first_not_of("-/");
+    if (letter == 0 || letter == std::string_view::npos) return false;
+    const char mode = static_cast<char>(word[letter] | 0x20);
+    const std::string_view rest = word.substr(letter + 1);
+    if (rest.empty()) return std::string_view("splca").find(mode) != std::string_view::npos;
+    if (mode == 'c') return rest.size() > 1 && rest[0] == ':' && isNumber(rest.substr(1));
+    return std::string_view("pla").find(mode) != std::string_view::npos && isNumber(rest);
+  }
+
+  // Whether the mode word is a bare /p or /l, whose parent window the next word gives.
+  static bool isBarePreview(std::string_view word) {
+    return takesWindowWord(word) && (word.back() | 0x20) != 'a';
+  }
+
   void fail(std::string reason) {
     if (command.error.empty()) command.error = std::move(reason);
   }

@@ -16,7 +16,8 @@ enum class XSaverMode {
   passwordChange,         // /a
   root,                   // --root: the root window, or the virtual root xscreensaver names
   window,                 // --window-id
-  help,                   // --help
+  help,                   // --help or -h
+  version,                // --version, alone
   invalid,                // a command that cannot run; `error` says why
 };
 
@@ -39,7 +40,7 @@ struct XCommand {
 
 // Reads argv[1] onward. The Windows mode, if any, comes first and may take the following words
 // (/p 123); options follow in any order, with "--" or, as older xscreensaver lines write them,
-// one dash (-root, -window-id).
+// one dash (-root, -window-id). --help or -h anywhere asks for help; --version stands alone.
 XCommand parseXCommand(int argc, const char* const* argv);
 
 // The text of --help, around the usage of the setting options that the saver takes.

@@ -453,6 +453,13 @@ int runPreview(Window parent) {
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
     return failedStart;
   }
+  // No input ends a preview, only its parent's end: in the root it would cover the screen for
+  // good.
+  if (parent == parentAttributes.root) {
+    std::fprintf(stderr, "zof: window %lu is the root window, where a preview would cover the "
+                 "screen and nothing could end it\n", parent);
+    return failedStart;
+  }
   if (!canBeDrawnIn(parent, parentAttributes)) return 1;
   // The stage has the primary screen's size; the preview shows its top-left corner.
   setScreenSizeOf(display, parentAttributes.screen);

@@ -61,7 +61,11 @@ class XSaverWindow : public HostWindow {
   unsigned long visualPixel(Pixel pixel) const;
 
   std::mutex presenting;
-  std::atomic<bool> showWhole{false};
+  // Set at first too: the image starts black, but the window still shows what was there before,
+  // another program's picture (the root's background, xscreensaver's window) or the picture of a
+  // part that a change of the monitors ended. Only once all of the image has been put does the
+  // window hold what memory holds, which the frames' changes are measured against.
+  std::atomic<bool> showWhole{true};
   Display* display;
   XConnectionLoss loss;
   Window window;

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <new>
 #include <optional>
 #include <string>
@@ -91,6 +90,7 @@ int runOnX11(const XCommand& command) {
       return configure(windowForId(command.window).value_or(0));
     case XSaverMode::passwordChange:
     case XSaverMode::help:
+    case XSaverMode::version:
     case XSaverMode::invalid:
       break;
   }
@@ -117,14 +117,24 @@ int runOnWayland(const XCommand& command) {
       return configure(0, endWhenTheCompositorHangsUp);
     case XSaverMode::passwordChange:
     case XSaverMode::help:
+    case XSaverMode::version:
     case XSaverMode::invalid:
       break;
   }
   return failedStart;
 }
 
+// Why the X11 host has no display to open, or null when DISPLAY names one: Xlib would only say
+// that it cannot open the display "".
+const char* noDisplaySet(const HostChoice& host) {
+  const char* display = std::getenv("DISPLAY");
+  if (display && *display) return nullptr;
+  if (!host.forced && !std::getenv("WAYLAND_DISPLAY"))
+    return "no display is set: neither DISPLAY nor WAYLAND_DISPLAY names one";
+  return "no X display is set: DISPLAY names none";
+}
+
 int run(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) return std::puts("zof " ZOF_VERSION) < 0;
   const HostChoice host = chooseHost(std::vector<std::string>(argv + 1, argv + argc),
                                      std::getenv("WAYLAND_DISPLAY") != nullptr,
                                      xscreensaverWindow() != nullptr);
@@ -136,7 +146,11 @@ int run(int argc, char** argv) {
     std::fputs(zofUsage(ScreenSaverOptionsUsage()).c_str(), stdout);
     return 0;
   }
+  // Alone on the whole command line, the host's own options included.
+  if (command.mode == XSaverMode::version && argc == 2) return std::puts("zof " ZOF_VERSION) < 0;
   std::string error = host.error.empty() ? command.error : host.error;
+  if (error.empty() && command.mode == XSaverMode::version)
+    error = "--version stands alone on the command line";
   if (error.empty() && host.idleSeconds && command.mode != XSaverMode::configureWithoutOwner)
     error = "--idle shows the saver by itself and takes no mode beside it";
   if (error.empty() && host.idleSeconds && host.server != DisplayServer::wayland)
@@ -158,6 +172,10 @@ int run(int argc, char** argv) {
     }
   }
   if (host.idleSeconds) return runWaylandIdle(*host.idleSeconds);
+  if (const char* missing = host.server == DisplayServer::x11 ? noDisplaySet(host) : nullptr) {
+    std::fprintf(stderr, "zof: %s\n", missing);
+    return failedStart;
+  }
   // The dialog is GTK's on either server, on the one that the saver modes take by the same rule:
   // left to itself, GDK would fall back to X11 from a WAYLAND_DISPLAY that names no compositor,
   // where /s says that it cannot connect.

@@ -78,15 +78,22 @@ std::string escaped(std::string_view text, bool inAttribute = true) {
 // The option's name without its dashes, as the control's id.
 std::string idOf(const Setting& setting) { return std::string(setting.option).substr(2); }
 
+// Written as xscreensaver's own entries are: lines of 72 columns at most, a first paragraph of
+// one short sentence and a last one that says who wrote the hack and when. xscreensaver-settings
+// shows only those two beside the preview, each joined into one line, which sets the width of
+// its window, and takes its year for the frame's title; the paragraphs between them show in the
+// hack's settings.
 const char* const description =
-    "One of three backgrounds fills the screen: a shore with a bonfire, space with a planet\n"
-    "and a winged visitor, or the earth with a fence. Over it, circles pulse, a chick walks\n"
-    "across and a curtain of lines is drawn.\n"
+    "A shore with a bonfire, space or the earth, under pulsing circles, a\n"
+    "chick and a curtain of lines.\n"
     "\n"
-    "These are the nine settings of Zof's own configuration dialog, in Japanese. Run from\n"
-    "here, Zof shows what these controls say and never reads the file of that dialog\n"
-    "(\"zof /c\", ~/.config/zof/KivScrSvr.ini), which sets what Zof shows when it runs any\n"
-    "other way: zof /s, zof --idle, swayidle or MATE's screen saver.\n";
+    "These are the nine settings of Zof's own configuration dialog, in\n"
+    "Japanese.  Run from here, Zof shows what these controls say and never\n"
+    "reads the file of that dialog (\"zof /c\", ~/.config/zof/KivScrSvr.ini),\n"
+    "which sets what Zof shows when it runs any other way: zof /s, zof --idle,\n"
+    "swayidle or MATE's screen saver.\n"
+    "\n"
+    "Written by the Zof authors; 2026.\n";
 
 void printXScreenSaverConfig() {
   const std::map<int, std::string> texts = dialogTexts();

@@ -27,8 +27,8 @@ TEST(HostChoice, TheEnvironmentPicksTheServerUnlessAnOptionNamesIt) {
       {"--x11 under Wayland", {"--x11", "/s"}, true, false, DisplayServer::x11, true, {"/s"}},
       {"--wayland after the mode", {"/s", "--wayland"}, false, false, DisplayServer::wayland,
        true, {"/s"}},
-      {"the last option wins", {"--wayland", "/c", "--x11"}, true, false, DisplayServer::x11,
-       true, {"/c"}},
+      {"the same option twice", {"--wayland", "/c", "--wayland"}, false, false,
+       DisplayServer::wayland, true, {"/c"}},
       {"the preview's window stays with it", {"/p", "1234"}, true, false,
        DisplayServer::wayland, false, {"/p", "1234"}},
       {"nothing at all", {}, true, false, DisplayServer::wayland, false, {}},
@@ -40,6 +40,20 @@ TEST(HostChoice, TheEnvironmentPicksTheServerUnlessAnOptionNamesIt) {
     EXPECT_EQ(choice.arguments, c.left) << c.name;
     EXPECT_EQ(choice.error, "") << c.name;
     EXPECT_FALSE(choice.idleSeconds) << c.name;
+  }
+}
+
+// Both servers named at once contradict each other, wherever they stand, instead of the last
+// one winning.
+TEST(HostChoice, RefusesBothServersAtOnce) {
+  for (const Arguments& arguments : {Arguments{"--x11", "--wayland"},
+                                     Arguments{"--wayland", "/c", "--x11"},
+                                     Arguments{"--x11", "--x11", "/s", "--wayland"}}) {
+    std::string shown;
+    for (const std::string& argument : arguments) shown += " '" + argument + "'";
+    EXPECT_EQ(chooseHost(arguments, true, false).error,
+              "'--x11' and '--wayland' cannot be used together")
+        << shown;
   }
 }
 

@@ -53,6 +53,10 @@ TEST(ZofCommandLine, NamesTheModeAndItsWindow) {
       {{"/s", "--help"}, XSaverMode::help, 0},
       {{"--root", "--root", "--help"}, XSaverMode::help, 0},
       {{"/x", "--window-id", "--help"}, XSaverMode::help, 0},
+      {{"-h"}, XSaverMode::help, 0},
+      {{"--root", "-h"}, XSaverMode::help, 0},
+      {{"--version", "-h"}, XSaverMode::help, 0},
+      {{"--version"}, XSaverMode::version, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.words));
@@ -86,7 +90,24 @@ TEST(ZofCommandLine, RefusesWithOneLineSayingWhy) {
       {{"/c", "--root"}, "'/c' and '--root' cannot be used together"},
       {{"--window-id", "5", "--window-id", "6"},
        "'--window-id' and '--window-id' cannot be used together"},
-      {{"--root", "/s"}, "unexpected argument '/s' after the options"},
+      // The mode comes first, and an id that an X tool prints is no id that Windows passes.
+      {{"--root", "/s"}, "the mode '/s' comes first, before the options"},
+      {{"--lines", "5", "/s"}, "the mode '/s' comes first, before the options"},
+      {{"--lines=5", "-S"}, "the mode '-S' comes first, before the options"},
+      {{"--background", "space", "/p", "77"}, "the mode '/p' comes first, before the options"},
+      {{"--lines", "5", "/p77"}, "the mode '/p77' comes first, before the options"},
+      {{"--root", "/c:12"}, "the mode '/c:12' comes first, before the options"},
+      {{"/p", "0x1a"},
+       "'/p' takes the parent window's id in decimal, as Windows passes it, not '0x1a'"},
+      {{"-l", "0x1a"},
+       "'-l' takes the parent window's id in decimal, as Windows passes it, not '0x1a'"},
+      {{"/p", "12abc"},
+       "'/p' takes the parent window's id in decimal, as Windows passes it, not '12abc'"},
+      {{"/a", "0x1a"}, "unexpected argument '0x1a' after the mode '/a'"},
+      {{"/s", "/s"}, "unexpected argument '/s' after the mode '/s'"},
+      {{"--version", "extra"}, "--version stands alone on the command line"},
+      {{"/s", "--version"}, "--version stands alone on the command line"},
+      {{"--version=1"}, "--version takes no value"},
       // Windows reads nothing after the mode and its window; here a word there is a mistake.
       {{"/s", "-lines", "300"},
        "unexpected argument '-lines' after the mode '/s' (setting options take two dashes)"},
@@ -97,6 +118,10 @@ TEST(ZofCommandLine, RefusesWithOneLineSayingWhy) {
       {{"/p", "5", "6"}, "unexpected argument '6' after the mode '/p 5'"},
       {{"/s", "--lines", "5", "-x"},
        "unexpected argument '-x' after the options (setting options take two dashes)"},
+      // A setting option with one dash is no mode, though Windows would read /l in -lines.
+      {{"--root", "-lines", "5"},
+       "unexpected argument '-lines' after the options (setting options take two dashes)"},
+      {{"--root", "/sx"}, "unexpected argument '/sx' after the options"},
       {{"/p", "18446744073709551616"},
        "'/p 18446744073709551616': the window id is too large for any window"},
       {{"/p18446744073709551616"},
@@ -139,7 +164,8 @@ TEST(ZofCommandLine, HandsOtherOptionsToTheSettings) {
 
 TEST(ZofCommandLine, HelpNamesEveryModeAndOption) {
   const std::string usage = zofUsage("  --some-setting N        what it sets\n");
-  for (const char* name : {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--help",
+  for (const char* name : {"/s", "/p WINDOW", "/c", "--root", "--window-id", "--help, -h",
+                           "--version", "SIGTERM, SIGINT or SIGHUP", "not the root window",
                            "XSCREENSAVER_WINDOW", "ZOF_CONFIG_DIR", "255",
                            "\n  --some-setting N        what it sets\n"}) {
     EXPECT_NE(usage.find(name), std::string::npos) << name;

@@ -259,6 +259,17 @@ xscreensaver_entry_describes_the_hack() {
   local description
   description=$(xmllint --xpath 'string(/screensaver/_description)' "$config")
   grep -q 'chick' <<<"$description" || fail "zof.xml has no description: '$description'"
+  # Written as xscreensaver's own entries are: beside the preview, xscreensaver-settings shows
+  # the first paragraph and the last, each joined into one line, so that a long one widens its
+  # window (to the whole screen with the description of Zof 1.0.0); the last says who wrote the
+  # hack and, for the frame's title, the year.
+  local paragraphs=()
+  mapfile -t paragraphs < <(awk 'BEGIN { RS = "" } { gsub(/[ \t]*\n[ \t]*/, " "); gsub(/^ +| +$/, ""); print }' <<<"$description")
+  local first=${paragraphs[0]:-} last=${paragraphs[${#paragraphs[@]} - 1]:-}
+  [ "${#first}" -le 100 ] ||
+    fail "zof.xml's first paragraph, which shows as one line, has ${#first} characters, not 100 at most: '$first'"
+  [[ $last =~ ^Written\ by\ [^\;]+\;\ [0-9]{4}\.$ ]] ||
+    fail "zof.xml's last paragraph is not 'Written by ...; YEAR.': '$last'"
 }
 
 # The setting options as the installed zof's --help lists them, one a line: the option, what it
@@ -277,7 +288,7 @@ setting_options() {
 zof_takes() {
   env -u DISPLAY -u XSCREENSAVER_WINDOW "$root/usr/bin/zof" --root "$@" >/dev/null 2>"$work/takes.stderr"
   local code=$?
-  if [ "$code" = 255 ] && grep -q 'cannot open the X display' "$work/takes.stderr"; then return 0; fi
+  if [ "$code" = 255 ] && grep -q 'no display is set' "$work/takes.stderr"; then return 0; fi
   [ "$code" = 255 ] || fail "zof --root $* exited with $code: $(cat "$work/takes.stderr")"
   return 1
 }

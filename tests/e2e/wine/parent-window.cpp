@@ -2,11 +2,15 @@
 // 200 x 150 child at (100, 100) on the screen, in a colour no frame starts with. The child's
 // handle goes to stdout in decimal; after the seconds given (default 10) the program reports the
 // windows inside the child, says "destroying at" and the Unix time in milliseconds, destroys the
-// frame with everything in it, and says "destroyed".
+// frame with everything in it, and says "destroyed". After the seconds, "--screen" makes the
+// frame cover the virtual screen, without a child, and gives its handle instead; "--desktop"
+// only prints the desktop window's handle.
+//   zof-preview-parent [seconds] [--screen | --desktop]
 #include <windows.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -60,10 +64,21 @@ LRESULT CALLBACK frameProcedure(HWND window, UINT message, WPARAM wParam, LPARAM
   }
 }
 
+void printHandle(HWND window) {
+  std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(window)));
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  const char* shape = argc > 2 ? argv[2] : "";
+  if (std::strcmp(shape, "--desktop") == 0) {
+    printHandle(GetDesktopWindow());
+    return 0;
+  }
+  const bool wholeScreen = std::strcmp(shape, "--screen") == 0;
   HINSTANCE instance = GetModuleHandleA(nullptr);
   WNDCLASSA windowClass{};
   windowClass.lpfnWndProc = frameProcedure;
@@ -72,17 +87,27 @@ int main(int argc, char** argv) {
   windowClass.hCursor = LoadCursorA(nullptr, IDC_ARROW);
   windowClass.lpszClassName = "ZofPreviewParent";
   if (!RegisterClassA(&windowClass)) return 1;
-  // As in the control panel, the window handed to the saver is a child of a top-level window.
+  // As in the control panel, the window handed to the saver is a child of a top-level window,
+  // unless it is to take the whole screen.
+  RECT place{50, 50, 350, 300};
+  if (wholeScreen) {
+    place.left = GetSystemMetrics(SM_XVIRTUALSCREEN);
+    place.top = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    place.right = place.left + GetSystemMetrics(SM_CXVIRTUALSCREEN);
+    place.bottom = place.top + GetSystemMetrics(SM_CYVIRTUALSCREEN);
+  }
   HWND frame = CreateWindowExA(0, windowClass.lpszClassName, "preview parent",
-                               WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 300, 250, nullptr,
+                               WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, nullptr,
                                nullptr, instance, nullptr);
   if (!frame) return 1;
-  previewArea = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50,
-                                200, 150, frame, nullptr, instance, nullptr);
+  previewArea = wholeScreen ? frame
+                            : CreateWindowExA(0, "STATIC", "",
+                                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 50, 50, 200,
+                                              150, frame, nullptr, instance, nullptr);
   if (!previewArea) return 1;
   SetTimer(frame, lifeTimer, static_cast<UINT>(seconds) * 1000, nullptr);
-  std::printf("%llu\n", static_cast<unsigned long long>(reinterpret_cast<UINT_PTR>(previewArea)));
-  std::fflush(stdout);
+  printHandle(previewArea);
   MSG message;
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);

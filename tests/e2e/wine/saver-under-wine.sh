@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Zof.scr as Windows runs it, under Wine on a virtual X screen of 1024 x 768: the full-screen
 # saver and what closes it, also on the worst settings a file can hold, a second start, the
-# preview inside another program's window, and the exit codes of the other modes. Every wait has
-# a deadline; a failure says what was seen and keeps a screenshot.
+# preview inside another program's window and its refusal of the desktop's, and the exit codes
+# of the other modes. Every wait has a deadline; a failure says what was seen and keeps a
+# screenshot.
 #   saver-under-wine.sh <Zof.scr> <zof-preview-parent.exe> <output folder>
 # The output folder receives full-screen.png and preview.png, and failures/<case>.png.
 set -uo pipefail
@@ -275,6 +276,31 @@ exit_cases=(
   "an unknown letter|/x|255"
 )
 
+# No input ends a preview, so one in the desktop window, or in any window whose client area
+# takes the whole virtual screen, would cover the screen for good: both are refused as parents.
+preview_in_the_desktop_window() {
+  local desktop
+  desktop=$("$wine" "$parent" 0 --desktop 2>/dev/null | tr -d '\r')
+  [[ $desktop =~ ^[0-9]+$ ]] ||
+    { fail "the preview parent printed no desktop handle: '$desktop'"; return; }
+  note "GetDesktopWindow() is $desktop"
+  ends_at_once 255 /p "$desktop"
+}
+preview_in_a_window_over_the_whole_screen() {
+  "$wine" "$parent" 60 --screen >"$work/screen-parent.out" 2>/dev/null &
+  local parent_pid=$! window
+  wait_until "$patience_ms" eval '[ -s "$work/screen-parent.out" ] || ! running "$parent_pid"'
+  window=$(head -n 1 "$work/screen-parent.out" | tr -d '\r')
+  if [[ $window =~ ^[0-9]+$ ]]; then
+    ends_at_once 255 /p "$window"
+  else
+    fail "the preview parent printed no window handle: '$window'"
+  fi
+  kill "$parent_pid" 2>/dev/null
+  wait "$parent_pid" 2>/dev/null
+  return 0
+}
+
 # The configuration modes show dialog 2003 until it is closed; the settings that OK saves are
 # the user's own.
 settings_file=$(windows_folder APPDATA)/Zof/KivScrSvr.ini
@@ -405,6 +431,8 @@ for entry in "${exit_cases[@]}"; do
   # shellcheck disable=SC2086  # the arguments are a list of words
   run_named_case "$name ($arguments)" ends_at_once "$expected" $arguments
 done
+run_case preview_in_the_desktop_window
+run_case preview_in_a_window_over_the_whole_screen
 for entry in "${dialog_cases[@]}"; do
   IFS='|' read -r name arguments keys after <<<"$entry"
   # shellcheck disable=SC2086  # the arguments are a list of words

@@ -3,7 +3,7 @@
 // saver's random sources as zof-render's --seed does, and the process stops itself (SIGSTOP)
 // once ZOF_PROBE_FRAMES frames have been sent, right after the XSync or XFlush that ends the
 // last, so that the screen holds one whole frame of that connection's window until it is looked
-// at.
+// at. With ZOF_PROBE_WINDOWS, it waits until that many connections have each sent as many.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <dlfcn.h>
@@ -17,8 +17,8 @@ namespace {
 
 // Each saver window has a connection of its own (one a monitor), and the host's thread syncs and
 // flushes its own in between. A connection's frame ends with its first XSync or XFlush after it
-// drew; the process stops once any one connection has ended ZOF_PROBE_FRAMES frames, so that
-// this one's picture on the screen is whole.
+// drew; the process stops once any one connection (or ZOF_PROBE_WINDOWS of them) has ended
+// ZOF_PROBE_FRAMES frames, so that this one's picture on the screen is whole.
 struct Counted {
   std::atomic<Display*> display{nullptr};
   std::atomic<bool> drawn{false};
@@ -50,9 +50,14 @@ void ended(Display* display) {
     if (candidate.display == display) slot = &candidate;
   if (!slot || !slot->drawn.exchange(false)) return;
   const char* limit = std::getenv("ZOF_PROBE_FRAMES");
+  if (!limit || ++slot->frames < std::atol(limit)) return;
+  const char* windows = std::getenv("ZOF_PROBE_WINDOWS");
+  long done = 0;
+  for (const Counted& candidate : counted) done += candidate.frames >= std::atol(limit);
+  if (done < (windows ? std::atol(windows) : 1)) return;
   // Once for the process: after SIGCONT the other connections must not stop it again.
   static std::atomic<bool> stopped{false};
-  if (limit && ++slot->frames >= std::atol(limit) && !stopped.exchange(true)) raise(SIGSTOP);
+  if (!stopped.exchange(true)) raise(SIGSTOP);
 }
 
 }  // namespace

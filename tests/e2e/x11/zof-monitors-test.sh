@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Two monitors on one X screen, a 1920x1080 primary and a 1280x1024 monitor beside it: every
 # monitor shows a whole picture of its own size, the one that zof-render draws at that size, and
-# nothing of the desktop shows; input on the second monitor follows the one close rule; monitors
-# that come and go are covered and let go. For zof /s with the second monitor to the right and to
-# the left, zof --root, the xscreensaver daemon with its window on each monitor, and Zof.scr /s
-# under Wine when its build is given.
+# nothing of the desktop shows, from the first frame of --root on; input on the second monitor
+# follows the one close rule; monitors that come and go are covered and let go. For zof /s with
+# the second monitor to the right and to the left, zof --root, the xscreensaver daemon with its
+# window on each monitor, and Zof.scr /s under Wine when its build is given.
 #   zof-monitors-test.sh ZOF ZOF_RENDER FRAME_STOP_PROBE [ZOF_SCR]
 set -uo pipefail
 zof=$1
@@ -91,13 +91,15 @@ monitors_show_their_pictures() {
   [ "$how" = alike ] || [ "$exact" -ge 1 ] || fail "no monitor shows one of zof-render's frames whole"
 }
 
-# The pixels of the monitors in the screenshot that show the desktop. What lies outside every
-# monitor (below the smaller one) no one sees, and Windows has no such pixels.
+# The pixels of the monitors in the screenshot that show the desktop, in its colour or the one
+# given. What lies outside every monitor (below the smaller one) no one sees, and Windows has no
+# such pixels.
+#   desktop_pixels <screenshot> [colour]
 desktop_pixels() {
-  local name width height x y role count total=0
+  local name width height x y role count total=0 colour=${2:-$desktop}
   while read -r name width height x y role; do
-    count=$(convert "$1" -crop "${width}x${height}+$x+$y" +repage -fill black +opaque "$desktop" \
-      -fill white -opaque "$desktop" -format '%[fx:round(mean*w*h)]' info:)
+    count=$(convert "$1" -crop "${width}x${height}+$x+$y" +repage -fill black +opaque "$colour" \
+      -fill white -opaque "$colour" -format '%[fx:round(mean*w*h)]' info:)
     total=$((total + count))
   done < <(monitors)
   echo "$total"
@@ -138,6 +140,30 @@ root_draws_a_picture_into_each_monitors_part() {
   import -window root "$work/root.png" 2>/dev/null || { fail "no screenshot"; end_zof; return 1; }
   end_zof
   monitors_show_their_pictures "$work/root.png" exact
+}
+
+# The root holds the desktop's picture, not the black that zof's memory starts with, so the
+# first frame of --root puts the whole picture: nothing of a green desktop survives it on any
+# monitor, around the space scene's pictures or along the earth's black horizon. The probe stops
+# zof once every monitor's part has sent its first frame.
+#   root_covers_the_desktop_at_once off|right shore|space|earth
+root_covers_the_desktop_at_once() {
+  local second=$1 background=$2 parts=1 green='#00ff00'
+  [ "$second" = off ] || parts=2
+  place_second_monitor "$second" || { fail "xrandr cannot turn the second monitor $second"; return 1; }
+  xsetroot -solid "$green"
+  ZOF_CONFIG_DIR=$work/config ZOF_PROBE_TIME=$seed ZOF_PROBE_FRAMES=1 ZOF_PROBE_WINDOWS=$parts \
+    LD_PRELOAD=$probe "$zof" --root --background "$background" 2>>"$work/zof.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  wait_until 30000 is_stopped "$zof_pid" ||
+    { fail "zof --root did not send the first frame of its $parts parts within 30 s"; end_zof; return 1; }
+  local shot=$work/root-first-$background-$parts.png showing
+  import -window root "$shot" 2>/dev/null || { fail "no screenshot"; end_zof; return 1; }
+  end_zof
+  [ "$(monitors | wc -l)" = "$parts" ] || fail "RandR lists $(monitors | wc -l) monitors, not $parts"
+  showing=$(desktop_pixels "$shot" "$green")
+  [ "$showing" = 0 ] || fail "$showing pixels of the green desktop show after the first frame: $shot"
 }
 
 # Input on the second monitor, with the pointer at its middle when the saver starts.
@@ -284,6 +310,12 @@ PREFERENCES
 run_named_case "zof /s, the second monitor to the right" full_screen_covers_every_monitor right
 run_named_case "zof /s, the second monitor to the left" full_screen_covers_every_monitor left
 run_case root_draws_a_picture_into_each_monitors_part
+for background in shore space earth; do
+  run_named_case "zof --root --background $background covers a green desktop at once, one monitor" \
+    root_covers_the_desktop_at_once off "$background"
+  run_named_case "zof --root --background $background covers a green desktop at once, two monitors" \
+    root_covers_the_desktop_at_once right "$background"
+done
 run_named_case "a 5-pixel move on the second monitor closes" second_monitor_input "mousemove_relative 2 3" yes
 run_named_case "a 4-pixel move on the second monitor does not" second_monitor_input "mousemove_relative 1 3" no
 run_named_case "a key with the pointer on the second monitor closes" second_monitor_input "key a" yes

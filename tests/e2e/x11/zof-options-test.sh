@@ -143,17 +143,21 @@ help_prints_every_mode_and_option() {
   [ "$code" = 0 ] || fail "zof --help exited with $code, not 0"
   [ ! -s "$work/help.stderr" ] || fail "zof --help wrote on stderr: $(cat "$work/help.stderr")"
   local word
-  for word in "/s" "/p WINDOW" "/c" "--root" "--window-id" "--help" "XSCREENSAVER_WINDOW" \
+  for word in "/s" "/p WINDOW" "/c" "--root" "--window-id" "--help, -h" "XSCREENSAVER_WINDOW" \
+    "SIGTERM, SIGINT or SIGHUP" \
     "--lines N" "--line-spacing N" "--circles N" "--background shore|space|earth|random" \
     "--star-speed 1|2|3" "--stars N" "--fire-speed 1|2|3" "--earth-star-speed 1|2|3" \
     "--earth-stars N"; do
     grep -qF -- "$word" <<<"$usage" || fail "zof --help does not mention $word"
   done
+  [ "$("$zof" -h 2>&1)" = "$usage" ] || fail "zof -h does not print what zof --help prints"
 }
 
 # Each case: the exit code, the words of the message, then the environment assignment or "-" and
 # zof's arguments, split at " | ".
 bad_values_give_their_message_and_exit_code() {
+  local root
+  root=$(($(xwininfo -root | awk '/Window id:/ { print $4 }')))
   local cases=(
     "255 | --window-id needs a window id | - | --window-id"
     "255 | --window-id takes a window id (0x... or decimal), not 'zz' | - | --window-id zz"
@@ -165,7 +169,16 @@ bad_values_give_their_message_and_exit_code() {
     "255 | '/p 5' and '--window-id' cannot be used together | - | /p 5 --window-id 5"
     "255 | '--window-id' and '--window-id' cannot be used together | - | --window-id 5 --window-id 6"
     "255 | '/s' and '--root' cannot be used together | - | /s --root"
-    "255 | unexpected argument '/s' after the options | - | --root /s"
+    "255 | the mode '/s' comes first, before the options | - | --root /s"
+    "255 | the mode '/s' comes first, before the options | - | --lines 5 /s"
+    "255 | '/p' takes the parent window's id in decimal, as Windows passes it, not '0x1a' | - | --x11 /p 0x1a"
+    "255 | window $root is the root window, where a preview would cover the screen | - | /p $root"
+    "255 | --version stands alone on the command line | - | --version extra"
+    "255 | --version takes no value | - | --version=1"
+    "255 | '--x11' and '--wayland' cannot be used together | - | --x11 --wayland /s"
+    "255 | no display is set: neither DISPLAY nor WAYLAND_DISPLAY names one | -uDISPLAY | /s"
+    "255 | no display is set: neither DISPLAY nor WAYLAND_DISPLAY names one | DISPLAY= | --root"
+    "255 | no X display is set: DISPLAY names none | -uDISPLAY | --x11 /c"
     "255 | --root takes no value | - | --root=1"
     "255 | unknown option --frobnicate | - | --frobnicate 5"
     "255 | unknown option --frobnicate | - | --root --frobnicate"

@@ -208,7 +208,7 @@ commands_without_a_display() {
   local c environment arguments
   for c in "${cases[@]}"; do
     IFS='|' read -r environment arguments <<<"$c"
-    refuses 255 "DISPLAY= $environment" "$arguments"
+    refuses 255 "DISPLAY= $environment" "$arguments" "zof: no display is set"
   done
 }
 
