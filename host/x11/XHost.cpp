@@ -191,7 +191,7 @@ int runSaver(const Connection& connection, Placement& placement) {
 
   bool windowGone = false;
   bool monitorsChanged = false;
-  bool restartFailed = false;
+  bool coverFailed = false;
   const auto stopRequested = [&] {
     while (XPending(display)) {
       XEvent event;
@@ -213,8 +213,9 @@ int runSaver(const Connection& connection, Placement& placement) {
     }
     return false;
   };
-  // Monitors that came, went or changed get saver windows of their new sizes; the window that
-  // spans them follows the screen's size first.
+  // Monitors that came get saver windows of their own and those that went are let go, while the
+  // others draw on undisturbed; the window that spans them follows the screen's size first. A
+  // window that cannot be made ends the saver as it would at the start.
   const auto followMonitors = [&] {
     monitorsChanged = false;
     XWindowAttributes now;
@@ -227,13 +228,8 @@ int runSaver(const Connection& connection, Placement& placement) {
     placement.attributes.height = now.height;
     const std::vector<RECT> wanted = partsOf(display, placement);
     if (std::ranges::equal(wanted, parts.areas(), sameArea)) return false;
-    if (parts.stop()) return true;
-    if (!parts.start(wanted, error)) {
-      std::fprintf(stderr, "zof: %s\n", error.c_str());
-      restartFailed = true;
-      return true;
-    }
-    return false;
+    coverFailed = !parts.follow(wanted, error);
+    return coverFailed;
   };
   const auto lost = [&] { return connection.lost() || parts.connectionLost(); };
   for (;;) {
@@ -250,7 +246,9 @@ int runSaver(const Connection& connection, Placement& placement) {
   // A server that is shutting down destroys every window before it closes the connections, so
   // the end of the window can be the first sign of it; the round trip above tells.
   if (framesLost || connection.lost()) return displayLost;
-  return restartFailed ? 1 : 0;
+  if (!coverFailed) return 0;
+  std::fprintf(stderr, "zof: %s\n", error.c_str());
+  return 1;
 }
 
 bool startHost() {

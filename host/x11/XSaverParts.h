@@ -34,9 +34,16 @@ class XSaverParts {
   // WM_CREATE; false, with the reason in `error` and none of them open, when one cannot be
   // drawn on or the saver cannot start in one.
   bool start(const std::vector<RECT>& parts, std::string& error);
+  // Shows `parts` from now on, as areaChanges has it, when the monitors have changed: a part
+  // whose monitor stays draws on undisturbed, one whose monitor moved draws at its new place, one
+  // that no monitor wants any more gets its WM_DESTROY, and one for a new monitor is opened and
+  // sent its WM_CREATE. False, with the reason in `error`, when a new one cannot be drawn on or
+  // the saver cannot start in it; the parts still open are stop()'s to end.
+  bool follow(const std::vector<RECT>& parts, std::string& error);
   // Sends each part its WM_DESTROY while the window still exists, so that no frame outlives it,
   // and closes them. A lost server ends them the same way: each render thread is stopped before
-  // the stage it draws with is deleted. True when any frame found the server gone.
+  // the stage it draws with is deleted. True when any frame, also of a part closed before, found
+  // the server gone.
   bool stop();
 
   // Hands a message for the X window, which happened at `where` in its coordinates, to the part
@@ -49,7 +56,12 @@ class XSaverParts {
   const std::vector<RECT>& areas() const { return shownAreas; }
 
  private:
+  // A saver window for `part`, not yet sent its WM_CREATE; null, with the reason in `error`,
+  // when it cannot be drawn on. `primary` for the primary monitor's part.
+  std::unique_ptr<XSaverWindow> open(const RECT& part, bool primary, std::string& error) const;
+
   const Shown shown;
+  bool closedLost = false;  // a part closed while the others ran found the server gone
   std::vector<std::unique_ptr<XSaverWindow>> windows;
   std::vector<RECT> shownAreas;
 };
