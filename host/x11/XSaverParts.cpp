@@ -6,14 +6,18 @@
 #include "host/MonitorLayout.h"
 #include "platform/scrnsave.h"
 
+CloseRule XSaverParts::closeRuleAt(POINT origin) const {
+  // Each part's close rule reads its own coordinates, which start at its top-left.
+  return CloseRule(shown.fullScreen,
+                   {shown.cursorAtStart.x - origin.x, shown.cursorAtStart.y - origin.y});
+}
+
 std::unique_ptr<XSaverWindow> XSaverParts::open(const RECT& part, bool primary,
                                                 std::string& error) const {
   const POINT origin{part.left, part.top};
-  // Each part's close rule reads its own coordinates, which start at its top-left.
-  const POINT cursor{shown.cursorAtStart.x - origin.x, shown.cursorAtStart.y - origin.y};
   std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
       shown.displayName, shown.window, shown.visual, origin, part.right - part.left,
-      part.bottom - part.top, CloseRule(shown.fullScreen, cursor), shown.wake, error);
+      part.bottom - part.top, closeRuleAt(origin), shown.wake, error);
   if (!saver) return nullptr;
   saver->style = shown.style;
   saver->primaryMonitor = primary;
@@ -55,7 +59,11 @@ bool XSaverParts::follow(const std::vector<RECT>& parts, std::string& error) {
     const std::size_t from = changes.shownFrom[i];
     if (from == AreaChanges::opened) continue;
     following[i] = std::move(windows[from]);
-    if (!sameArea(shownAreas[from], parts[i])) following[i]->moveTo({parts[i].left, parts[i].top});
+    if (sameArea(shownAreas[from], parts[i])) continue;
+    // The pointer stays where it was on the screen while the monitor moves under it.
+    const POINT origin{parts[i].left, parts[i].top};
+    following[i]->moveTo(origin);
+    following[i]->closeRule = closeRuleAt(origin);
   }
   bool started = true;
   for (std::size_t i = 0; i < parts.size() && started; ++i) {

@@ -59,6 +59,8 @@ class XSaverParts {
   // A saver window for `part`, not yet sent its WM_CREATE; null, with the reason in `error`,
   // when it cannot be drawn on. `primary` for the primary monitor's part.
   std::unique_ptr<XSaverWindow> open(const RECT& part, bool primary, std::string& error) const;
+  // The close rule of a part whose top-left stands at `origin` in the window.
+  CloseRule closeRuleAt(POINT origin) const;
 
   const Shown shown;
   bool closedLost = false;  // a part closed while the others ran found the server gone

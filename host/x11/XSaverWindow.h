@@ -49,7 +49,7 @@ class XSaverWindow : public HostWindow {
   }
 
   // The host's state of this window: when input closes it, and whether it has.
-  const CloseRule closeRule;
+  CloseRule closeRule;
   bool closeRequested = false;
 
  private:

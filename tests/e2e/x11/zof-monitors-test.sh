@@ -212,7 +212,8 @@ primary_frame() {
 
 # A monitor plugged in and unplugged while zof /s runs leaves the primary's picture running on:
 # the primary shows frames of one run before, between and after, 40 apart, on the connection
-# that showed the first (the probe follows it). The stages started later are seeded from
+# that showed the first (the probe follows it). (A monitor that moves the primary over, plugged
+# in on its left, makes the server move the pointer, which ends the saver as a move would.) The stages started later are seeded from
 # another second, so that a picture begun anew would show other frames.
 primary_runs_on_across_a_plug_and_an_unplug() {
   place_second_monitor off || { fail "xrandr cannot turn the second monitor off"; return 1; }
@@ -226,7 +227,7 @@ primary_runs_on_across_a_plug_and_an_unplug() {
   local step
   for step in "alone" "after the plug" "after the unplug"; do
     if ! wait_until 30000 is_stopped "$zof_pid"; then
-      fail "the primary's picture did not run on to its next stop $step: it began anew or stopped"
+      fail "the primary's picture did not run on to its stop $step: it began anew or stopped"
       end_zof
       return 1
     fi
@@ -251,7 +252,7 @@ primary_runs_on_across_a_plug_and_an_unplug() {
       1) place_second_monitor right ;;
       2) place_second_monitor off ;;
       *) break ;;
-    esac || { fail "xrandr cannot change the second monitor $step"; end_zof; return 1; }
+    esac || { fail "xrandr cannot change the second monitor at stop $shots"; end_zof; return 1; }
     kill -CONT "$zof_pid"
   done
   end_zof
