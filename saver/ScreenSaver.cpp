@@ -52,18 +52,20 @@ void stopSaver(HWND window) {
 }
 
 // The primary monitor's window starts from the calendar second alone, as a single screen does.
-// Any other takes the first of a sequence of offsets that no running stage has. The step is a
+// Any other takes the offset of its monitor's place, or where a running stage has that, the
+// next of the sequence that none has. The step is a
 // multiple of no number of seconds that could lie between two starts (its first sixteen
 // multiples are years of seconds away from 0 modulo 2^32), so that no window started a little later meets another's seed.
 unsigned randomStartFor(HWND window) {
-  if (showsPrimaryMonitor(window)) return 0;
+  const unsigned place = monitorPlaceOf(window);
+  if (place == 0) return 0;
   constexpr unsigned step = 0x9E3779B9u;
   const auto taken = [](unsigned offset) {
     for (const SaverWindow& saver : saverWindows)
       if (saver.stage && saver.stage->randomStart == offset) return true;
     return false;
   };
-  unsigned offset = step;
+  unsigned offset = place * step;
   while (taken(offset)) offset += step;
   return offset;
 }

@@ -149,6 +149,9 @@ struct Placement {
   bool spansMonitors;
   // WS_CHILD for the preview, whose stage has the primary screen's size, else 0.
   DWORD style = 0;
+  // The place among the monitors of the one monitor that a window of another program covers
+  // exactly, so that its picture starts from a random state of its own, else 0.
+  std::size_t monitorPlace = 0;
 };
 
 // The parts of the window that saver windows cover: each monitor's, or the whole window.
@@ -178,7 +181,8 @@ int runSaver(const Connection& connection, Placement& placement) {
   std::string error;
   XSaverParts parts({DisplayString(display), placement.window,
                      XVisualIDFromVisual(placement.attributes.visual), placement.fullScreen,
-                     placement.cursorAtStart, placement.style, stopPipe[1]});
+                     placement.cursorAtStart, placement.style, stopPipe[1],
+                     placement.monitorPlace});
   if (!parts.start(partsOf(display, placement), error)) {
     if (placement.ours) XDestroyWindow(display, placement.window);
     // The saver's own connection can fail because the server has just gone; a round trip on
@@ -345,6 +349,23 @@ void freeColormap(Display* display, const WindowVisual& visual) {
   if (visual.colormap != None) XFreeColormap(display, visual.colormap);
 }
 
+// The place among the screen's monitors (the primary's first) of the one that `window` covers
+// exactly, as xscreensaver's window on each monitor does, else 0.
+std::size_t monitorCoveredBy(Display* display, Window window,
+                             const XWindowAttributes& attributes) {
+  Screen* screen = attributes.screen;
+  const Window root = RootWindowOfScreen(screen);
+  int x = 0, y = 0;
+  Window child;
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return 0;
+  const std::vector<RECT> areas = saverAreas(
+      monitorsOf(display, root), {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)});
+  const RECT covered{x, y, x + attributes.width, y + attributes.height};
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    if (sameArea(areas[i], covered)) return i;
+  return 0;
+}
+
 // Draws into a window that someone else made and keeps; `clearAfter` gives it back its own
 // background at the end.
 int runInBorrowedWindow(const Connection& connection, Window window,
@@ -353,6 +374,8 @@ int runInBorrowedWindow(const Connection& connection, Window window,
   // The root stands for the X screen, and so shows a picture in each monitor's part of it.
   Placement placement{window, attributes, false, {0, 0}, false,
                       window == RootWindowOfScreen(attributes.screen)};
+  if (!placement.spansMonitors)
+    placement.monitorPlace = monitorCoveredBy(display, window, attributes);
   setScreenSizeOf(display, placement.attributes.screen);
   // Only what every client may select on a window it does not own: its exposures and its end.
   XSelectInput(display, window, ExposureMask | StructureNotifyMask);

@@ -12,7 +12,7 @@ CloseRule XSaverParts::closeRuleAt(POINT origin) const {
                    {shown.cursorAtStart.x - origin.x, shown.cursorAtStart.y - origin.y});
 }
 
-std::unique_ptr<XSaverWindow> XSaverParts::open(const RECT& part, bool primary,
+std::unique_ptr<XSaverWindow> XSaverParts::open(const RECT& part, std::size_t place,
                                                 std::string& error) const {
   const POINT origin{part.left, part.top};
   std::unique_ptr<XSaverWindow> saver = XSaverWindow::open(
@@ -20,14 +20,14 @@ std::unique_ptr<XSaverWindow> XSaverParts::open(const RECT& part, bool primary,
       part.bottom - part.top, closeRuleAt(origin), shown.wake, error);
   if (!saver) return nullptr;
   saver->style = shown.style;
-  saver->primaryMonitor = primary;
+  saver->monitorPlace = static_cast<unsigned>(shown.monitorPlace + place);
   return saver;
 }
 
 bool XSaverParts::start(const std::vector<RECT>& parts, std::string& error) {
   // saverAreas puts the primary monitor's part first.
   for (const RECT& part : parts) {
-    std::unique_ptr<XSaverWindow> saver = open(part, windows.empty(), error);
+    std::unique_ptr<XSaverWindow> saver = open(part, windows.size(), error);
     if (!saver) {
       windows.clear();
       return false;
@@ -68,7 +68,7 @@ bool XSaverParts::follow(const std::vector<RECT>& parts, std::string& error) {
   bool started = true;
   for (std::size_t i = 0; i < parts.size() && started; ++i) {
     if (following[i]) continue;
-    following[i] = open(parts[i], i == 0, error);
+    following[i] = open(parts[i], i, error);
     started = following[i] && createSaverIn(*following[i], error);
     // A window that the saver refused has no stage, and its WM_DESTROY is harmless.
   }

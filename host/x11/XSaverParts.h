@@ -23,6 +23,9 @@ class XSaverParts {
     POINT cursorAtStart;  // in the window's coordinates
     DWORD style;  // WS_CHILD for the preview, else 0
     int wake;  // where a byte goes when a part's connection is lost
+    // The place among the monitors of the first part's monitor: 0, the primary's, but for a
+    // window that another program gave for another monitor (xscreensaver gives each its own).
+    std::size_t monitorPlace;
   };
 
   explicit XSaverParts(Shown shown) : shown(shown) {}
@@ -56,9 +59,11 @@ class XSaverParts {
   const std::vector<RECT>& areas() const { return shownAreas; }
 
  private:
-  // A saver window for `part`, not yet sent its WM_CREATE; null, with the reason in `error`,
-  // when it cannot be drawn on. `primary` for the primary monitor's part.
-  std::unique_ptr<XSaverWindow> open(const RECT& part, bool primary, std::string& error) const;
+  // A saver window for `part`, the one at `place` among the parts (the primary monitor's
+  // first), not yet sent its WM_CREATE; null, with the reason in `error`, when it cannot be
+  // drawn on.
+  std::unique_ptr<XSaverWindow> open(const RECT& part, std::size_t place,
+                                     std::string& error) const;
   // The close rule of a part whose top-left stands at `origin` in the window.
   CloseRule closeRuleAt(POINT origin) const;
 

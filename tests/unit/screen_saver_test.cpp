@@ -221,54 +221,54 @@ bool horizonSeededWith(const CSaverStage& built, unsigned offset, std::time_t fi
 }
 
 // The primary monitor's stage starts from the calendar second, as a single screen's does; every
-// other monitor's from an offset of its own, so that two monitors of one size started together
-// show two pictures. An offset comes free with its window.
+// other monitor's from an offset of its own, that of its monitor's place where no other stage has
+// it, so that two monitors of one size started together show two pictures, also when each has a
+// process of its own. An offset comes free with its window.
 TEST_F(ScreenSaver, EachOtherMonitorsStageStartsFromARandomStateOfItsOwn) {
+  constexpr unsigned step = 0x9E3779B9u;
   struct Case {
     const char* name;
     DWORD style;
-    bool primaryMonitor;
-    bool ownStart;
+    unsigned monitorPlace;
+    unsigned randomStart;
   };
   const Case cases[] = {
-      {"the primary monitor's window", 0, true, false},
-      {"a second monitor's window", 0, false, true},
-      {"a third monitor's window of the same size", 0, false, true},
-      {"a preview", WS_CHILD, true, false},
+      {"the primary monitor's window", 0, 0, 0},
+      {"a second monitor's window", 0, 1, step},
+      // As Zof.scr tells every other monitor's window: the next offset that no stage has.
+      {"a third monitor's window of the same size, at a place taken", 0, 1, 2 * step},
+      {"the fourth monitor's window", 0, 3, 3 * step},
+      {"a preview", WS_CHILD, 0, 0},
   };
   constexpr int width = 200;
   constexpr int height = 48;
   std::vector<std::unique_ptr<MemoryWindow>> windows;
-  std::vector<unsigned> starts;
   std::vector<std::vector<std::pair<int, int>>> horizons;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     windows.push_back(std::make_unique<MemoryWindow>(width, height));
     SoftWindow* shown = SoftWindow::find(*windows.back());
     shown->style = c.style;
-    shown->primaryMonitor = c.primaryMonitor;
+    shown->monitorPlace = c.monitorPlace;
     const std::time_t before = std::time(nullptr);
     ASSERT_EQ(ScreenSaverProc(*windows.back(), WM_CREATE, 0, 0), 1);
     const std::time_t after = std::time(nullptr);
     const CSaverStage& built = *saverWindowOf(*windows.back())->stage;
-    EXPECT_EQ(built.randomStart != 0, c.ownStart);
+    EXPECT_EQ(built.randomStart, c.randomStart);
     EXPECT_TRUE(horizonSeededWith(built, built.randomStart, before, after));
-    starts.push_back(built.randomStart);
     if (c.style == 0) horizons.push_back(horizonOf(built.earth));
   }
-  EXPECT_NE(starts[1], starts[2]) << "two other monitors share no start";
-  EXPECT_NE(horizons[0], horizons[1]);
-  EXPECT_NE(horizons[1], horizons[2]);
-  EXPECT_NE(horizons[0], horizons[2]);
+  for (std::size_t i = 0; i < horizons.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(horizons[i], horizons[j]) << j << " and " << i;
 
   // The second monitor goes and another comes: the newcomer takes the start that came free,
   // which no running stage has.
   ASSERT_EQ(ScreenSaverProc(*windows[1], WM_DESTROY, 0, 0), 1);
   MemoryWindow newcomer(width, height);
-  SoftWindow::find(newcomer)->primaryMonitor = false;
+  SoftWindow::find(newcomer)->monitorPlace = 1;
   ASSERT_EQ(ScreenSaverProc(newcomer, WM_CREATE, 0, 0), 1);
-  EXPECT_EQ(saverWindowOf(newcomer)->stage->randomStart, starts[1]);
-  EXPECT_EQ(saverWindowOf(*windows[2])->stage->randomStart, starts[2]);
+  EXPECT_EQ(saverWindowOf(newcomer)->stage->randomStart, step);
+  EXPECT_EQ(saverWindowOf(*windows[2])->stage->randomStart, 2 * step);
   ASSERT_EQ(ScreenSaverProc(newcomer, WM_DESTROY, 0, 0), 1);
   for (std::size_t i = 0; i < windows.size(); ++i)
     ASSERT_EQ(ScreenSaverProc(*windows[i], WM_DESTROY, 0, 0), 1);

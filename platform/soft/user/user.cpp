@@ -35,9 +35,9 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   return static_cast<LONG_PTR>(shown->style);
 }
 
-bool showsPrimaryMonitor(HWND window) {
+unsigned monitorPlaceOf(HWND window) {
   const SoftWindow* shown = SoftWindow::find(window);
-  return !shown || shown->primaryMonitor;
+  return shown ? shown->monitorPlace : 0;
 }
 
 namespace {

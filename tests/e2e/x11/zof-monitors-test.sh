@@ -34,8 +34,8 @@ printf '[KivScrnSvr]\r\nBackType=1\r\n' >"$work/config/KivScrSvr.ini"
 pixels_of() { convert "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
 is_stopped() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ]; }
 
-# The seed of a monitor other than the primary: the calendar second plus an offset of its own,
-# the first of which a single other monitor takes.
+# The seed of the monitor beside the primary: the calendar second plus the offset of the second
+# place among the monitors.
 other_seed() { echo $((($1 + 0x9E3779B9) % 4294967296)); }
 
 # zof-render's frames of one size, made once: a whole wave of the shore's sea (103 frames) after
@@ -62,14 +62,14 @@ frames_of() {
 # drawn leave hardly a trace, fewer than 2% of the pixels differ by more than a quarter of the
 # colour range from the nearest frame, while a picture of another size, a corner of a larger one
 # or a black monitor differ in most of them. The other monitor's frames are those of its own
-# seed, unless each monitor has a zof of its own (`shared`), whose one window is its primary.
-#   monitors_show_their_pictures <screenshot> exact|alike [own|shared]
+# seed, also where it has a zof of its own.
+#   monitors_show_their_pictures <screenshot> exact|alike
 monitors_show_their_pictures() {
-  local screenshot=$1 how=$2 seeds=${3:-own} name width height x y role exact=0 monitor_count=0
+  local screenshot=$1 how=$2 name width height x y role exact=0 monitor_count=0
   while read -r name width height x y role; do
     monitor_count=$((monitor_count + 1))
     local part=$work/$name.png folder frame matched= monitor_seed=$seed
-    [ "$role" = primary ] || [ "$seeds" = shared ] || monitor_seed=$(other_seed "$seed")
+    [ "$role" = primary ] || monitor_seed=$(other_seed "$seed")
     convert "$screenshot" -crop "${width}x${height}+$x+$y" +repage "$part"
     folder=$(frames_of "${width}x$height" "$monitor_seed") || { fail "zof-render failed"; return 1; }
     matched=$(awk -v sum="$(pixels_of "$part")" '$1 == sum { print $2; exit }' "$folder/sums")
@@ -340,7 +340,7 @@ PREFERENCES
   if wait_until 60000 eval '[ "$(stopped_zofs)" -ge 2 ]'; then
     import -window root "$work/xscreensaver.png" 2>/dev/null || fail "no screenshot"
     note "$(stopped_zofs) zof processes"
-    monitors_show_their_pictures "$work/xscreensaver.png" exact shared
+    monitors_show_their_pictures "$work/xscreensaver.png" exact
   else
     fail "xscreensaver ran $(processes_of | wc -w) zof processes, $(stopped_zofs) of them reached frame $stop_after: $(tail -n 5 "$work/xscreensaver.log")"
   fi
