@@ -53,9 +53,9 @@ void stopSaver(HWND window) {
 
 // The primary monitor's window starts from the calendar second alone, as a single screen does.
 // Any other takes the offset of its monitor's place, or where a running stage has that, the
-// next of the sequence that none has. The step is a
-// multiple of no number of seconds that could lie between two starts (its first sixteen
-// multiples are years of seconds away from 0 modulo 2^32), so that no window started a little later meets another's seed.
+// next of the sequence that none has. The step is a multiple of no number of seconds that could
+// lie between two starts (its first sixteen multiples are years of seconds away from 0 modulo
+// 2^32), so that no window started a little later meets another's seed.
 unsigned randomStartFor(HWND window) {
   const unsigned place = monitorPlaceOf(window);
   if (place == 0) return 0;

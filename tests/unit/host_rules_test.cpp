@@ -211,7 +211,10 @@ TEST(MonitorLayout, MonitorsThatComeAndGoLeaveTheOthersWindowsAsTheyAre) {
        {primary, right},
        {primary, {1920, 0, 2720, 600}},
        {{0, opened}, {1}}},
-      {"the screen's new size for a single screen", {primary}, {{0, 0, 1280, 1024}}, {{opened}, {0}}},
+      {"the screen's new size for a single screen",
+       {primary},
+       {{0, 0, 1280, 1024}},
+       {{opened}, {0}}},
       // Two monitors of one size: the one that stays keeps its window; the one that moved takes
       // the window of the one that went.
       {"equal monitors, one moved",

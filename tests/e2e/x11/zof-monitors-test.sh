@@ -212,9 +212,10 @@ primary_frame() {
 
 # A monitor plugged in and unplugged while zof /s runs leaves the primary's picture running on:
 # the primary shows frames of one run before, between and after, 40 apart, on the connection
-# that showed the first (the probe follows it). (A monitor that moves the primary over, plugged
-# in on its left, makes the server move the pointer, which ends the saver as a move would.) The stages started later are seeded from
-# another second, so that a picture begun anew would show other frames.
+# that showed the first (the probe follows it). The stages started later are seeded from
+# another second, so that a picture begun anew would show other frames. (A monitor plugged in
+# on the primary's left moves the primary over, and the server moves the pointer with it, which
+# ends the saver as a move would.)
 primary_runs_on_across_a_plug_and_an_unplug() {
   place_second_monitor off || { fail "xrandr cannot turn the second monitor off"; return 1; }
   xsetroot -solid "$desktop"
