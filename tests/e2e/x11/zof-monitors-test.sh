@@ -16,7 +16,7 @@ zof_scr=${4:-}
 # shellcheck source=../../lib/monitors.sh
 . "$(dirname "$0")/../../lib/monitors.sh"
 require_tools xdotool xsetroot xwininfo import convert compare realpath xscreensaver \
-  xscreensaver-command setpriv
+  xscreensaver-command setpriv prlimit
 probe=$(realpath "$probe")
 make_work_folder zof-monitors
 start_two_monitor_server "$work/server"
@@ -261,6 +261,35 @@ primary_runs_on_across_a_plug_and_an_unplug() {
   place_second_monitor right
 }
 
+# A monitor plugged in when memory is short for its picture ends the saver with 1 and the line
+# that a start short of memory gives, instead of leaving the monitor uncovered. The address
+# space is held to what zof has once its first frames are out, and a little more.
+a_monitor_without_memory_ends_the_saver_as_at_the_start() {
+  place_second_monitor off || { fail "xrandr cannot turn the second monitor off"; return 1; }
+  : >"$work/short.stderr"
+  ZOF_CONFIG_DIR=$work/config ZOF_PROBE_FRAMES=5 LD_PRELOAD=$probe "$zof" /s \
+    2>>"$work/short.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  wait_until 30000 is_stopped "$zof_pid" || { fail "zof /s did not reach frame 5"; end_zof; return 1; }
+  local size
+  size=$(awk '/^VmSize:/ { print $2 }' "/proc/$zof_pid/status")
+  prlimit --pid "$zof_pid" --as=$(((size + 4096) * 1024)) ||
+    { fail "prlimit cannot limit zof's address space"; end_zof; return 1; }
+  place_second_monitor right || { fail "xrandr cannot plug the second monitor in"; end_zof; return 1; }
+  kill -CONT "$zof_pid"
+  wait_for_exit "$zof_pid" 10000 || { fail "still running 10 s after the monitor came"; end_zof; return 1; }
+  [ "$exit_status" = 1 ] || fail "ended with status $exit_status, not 1"
+  local said
+  said=$(cat "$work/short.stderr")
+  case $said in
+    "zof: not enough memory for "*) note "said: $said" ;;
+    *) fail "said '$said', not one line on what memory was short for" ;;
+  esac
+  [ "$(wc -l <"$work/short.stderr")" -eq 1 ] || fail "said more than one line: $said"
+  place_second_monitor right
+}
+
 # Zof.scr's windows under Wine: one for each monitor, named after the program.
 zof_scr_windows() { xwininfo -root -children 2>/dev/null | grep -c '"Zof": ("zof.scr"'; }
 
@@ -361,6 +390,7 @@ run_named_case "a key with the pointer on the second monitor closes" second_moni
 run_named_case "a button on the second monitor closes" second_monitor_input "click 1" yes
 run_case monitors_that_come_and_go_are_covered_and_let_go
 run_case primary_runs_on_across_a_plug_and_an_unplug
+run_case a_monitor_without_memory_ends_the_saver_as_at_the_start
 run_case xscreensaver_runs_a_zof_of_its_size_on_each_monitor
 if [ -n "$zof_scr" ]; then
   # shellcheck source=../../lib/wine.sh
