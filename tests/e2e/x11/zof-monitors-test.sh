@@ -3,9 +3,10 @@
 # monitor shows a whole picture of its own size, the one that zof-render draws at that size, and
 # nothing of the desktop shows, each monitor's from a random start of its own; input on the
 # second monitor follows the one close rule; monitors that come and go are covered and let go,
-# and the primary's picture runs on meanwhile. For zof /s with the second monitor to the right
-# and to the left, zof --root, the xscreensaver daemon with its window on each monitor, and
-# Zof.scr /s under Wine when its build is given.
+# and the primary's picture runs on meanwhile, while one that comes without memory for its
+# picture ends the saver as a start would. For zof /s with the second monitor to the right and to
+# the left, zof --root, the xscreensaver daemon with its window on each monitor, and Zof.scr /s
+# under Wine when its build is given.
 #   zof-monitors-test.sh ZOF ZOF_RENDER FRAME_STOP_PROBE [ZOF_SCR]
 set -uo pipefail
 zof=$1
