@@ -28,6 +28,30 @@ std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const REC
   return areas;
 }
 
+AreaChanges areaChanges(const std::vector<RECT>& shown, const std::vector<RECT>& wanted) {
+  AreaChanges changes{std::vector<std::size_t>(wanted.size(), AreaChanges::opened), {}};
+  std::vector<bool> taken(shown.size(), false);
+  const auto take = [&](std::size_t want, auto&& fits) {
+    if (changes.shownFrom[want] != AreaChanges::opened) return;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (taken[i] || !fits(shown[i], wanted[want])) continue;
+      taken[i] = true;
+      changes.shownFrom[want] = i;
+      return;
+    }
+  };
+  // Every area that stays first, so that a moved window never takes the place of one that did
+  // not move.
+  for (std::size_t want = 0; want < wanted.size(); ++want) take(want, sameArea);
+  for (std::size_t want = 0; want < wanted.size(); ++want)
+    take(want, [](const RECT& a, const RECT& b) {
+      return a.right - a.left == b.right - b.left && a.bottom - a.top == b.bottom - b.top;
+    });
+  for (std::size_t i = 0; i < shown.size(); ++i)
+    if (!taken[i]) changes.closed.push_back(i);
+  return changes;
+}
+
 std::size_t areaAt(const std::vector<RECT>& areas, POINT point) {
   for (std::size_t i = 0; i < areas.size(); ++i) {
     const RECT& area = areas[i];

@@ -17,6 +17,23 @@ struct MonitorArea {
 // (a mirrored output) dropped. With no monitor left, `bounds` as a whole.
 std::vector<RECT> saverAreas(const std::vector<MonitorArea>& monitors, const RECT& bounds);
 
+// How the saver windows that show `shown` come to show `wanted` (as saverAreas gives them) when
+// the monitors change, so that a monitor that stays keeps its window, its stage and its
+// animation: a wanted area that is shown keeps that window; one that is not takes the window of
+// a shown area of its size that no monitor still has, moved there (a monitor that moved, as the
+// others do when one is plugged in left of them); any other is opened. The shown areas that no
+// wanted one took are closed.
+struct AreaChanges {
+  static constexpr std::size_t opened = static_cast<std::size_t>(-1);
+  // For each wanted area, the index of the shown area whose window shows it from now on, or
+  // `opened` for a window to open.
+  std::vector<std::size_t> shownFrom;
+  // The indexes of the shown areas to close, in their order.
+  std::vector<std::size_t> closed;
+  bool operator==(const AreaChanges&) const = default;
+};
+AreaChanges areaChanges(const std::vector<RECT>& shown, const std::vector<RECT>& wanted);
+
 // Whether two rectangles are the same area.
 bool sameArea(const RECT& a, const RECT& b);
 

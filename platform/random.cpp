@@ -12,7 +12,9 @@ thread_local unsigned state = 1;
 
 void seedRandom(unsigned seed) { state = seed; }
 
-void seedRandomWithTime() { seedRandom(static_cast<unsigned>(std::time(nullptr))); }
+void seedRandomWithTime(unsigned offset) {
+  seedRandom(static_cast<unsigned>(std::time(nullptr)) + offset);
+}
 
 int randomValue() {
   // Unsigned arithmetic wraps modulo 2^32, which is the generator's modulus.

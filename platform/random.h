@@ -4,8 +4,9 @@
 // Sets this thread's state to `seed`. A thread that was never seeded starts from 1.
 void seedRandom(unsigned seed);
 
-// Seeds this thread with the current calendar time in whole seconds, as the saver's threads do.
-void seedRandomWithTime();
+// Seeds this thread with the current calendar time in whole seconds, as the saver's threads do,
+// plus `offset` (modulo 2^32), which sets a monitor's picture apart from the others'.
+void seedRandomWithTime(unsigned offset = 0);
 
 // One draw: state = state * 214013 + 2531011 (mod 2^32), yields (state >> 16) & 0x7FFF.
 int randomValue();

@@ -16,7 +16,9 @@
 // saver windows at once, one a monitor, each between its WM_CREATE and its WM_DESTROY. The stage
 // has the window's client size, except in a child window (WS_CHILD, the preview), whose stage
 // has the primary screen's size (SM_CXSCREEN, SM_CYSCREEN) and which shows that picture's
-// top-left corner.
+// top-left corner. Both of a window's threads seed their random sources with the calendar
+// second, plus, for a monitor other than the primary (platform/monitor.h), an offset that no
+// other window's stage has.
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure of the configuration dialog. A DLGPROC exactly, since a cast between return
 // types of different widths would read a garbage upper half on x64. FALSE for every message:

@@ -57,4 +57,10 @@ class CSaverStage {
   // The only field both threads use while both run: cleared by the user-interface thread, read
   // by the render thread before each frame and between the frame's layers and circles.
   std::atomic<bool> running;
+  // Added to the calendar second that both of the window's threads seed their random sources
+  // with: 0 for the primary monitor's window, so that its picture is the one a single screen
+  // shows, and for another monitor's one that no other running stage has, so that monitors of
+  // the same size started in the same second still show pictures of their own. Set before the
+  // render thread starts.
+  unsigned randomStart = 0;
 };

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/monitor.h"
 #include "settings/CSaverSettings.h"
 #include "settings/SettingsTable.h"
 
@@ -50,18 +51,39 @@ void stopSaver(HWND window) {
   saverWindows.erase(saverWindows.begin() + (saver - saverWindows.data()));
 }
 
+// The primary monitor's window starts from the calendar second alone, as a single screen does.
+// Any other takes the offset of its monitor's place, or where a running stage has that, the
+// next of the sequence that none has. The step is a multiple of no number of seconds that could
+// lie between two starts (its first sixteen multiples are years of seconds away from 0 modulo
+// 2^32), so that no window started a little later meets another's seed.
+unsigned randomStartFor(HWND window) {
+  const unsigned place = monitorPlaceOf(window);
+  if (place == 0) return 0;
+  constexpr unsigned step = 0x9E3779B9u;
+  const auto taken = [](unsigned offset) {
+    for (const SaverWindow& saver : saverWindows)
+      if (saver.stage && saver.stage->randomStart == offset) return true;
+    return false;
+  };
+  unsigned offset = place * step;
+  while (taken(offset)) offset += step;
+  return offset;
+}
+
 // False when the stage or its render thread cannot be had, which only a shortage of memory or
 // of threads causes; the window is then left without a stage.
 bool startSaver(HWND window) {
   try {
+    const unsigned randomStart = randomStartFor(window);
     // The stage's layers draw from this thread's source while they are built.
-    seedRandomWithTime();
+    seedRandomWithTime(randomStart);
     CSaverSettings settings;
     if (settingsFileRead) settings.Load();
     for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
     const SIZE size = stageSizeFor(window);
     SaverWindow& saver = saverWindows.emplace_back(SaverWindow{window, nullptr, nullptr});
     saver.stage = std::make_unique<CSaverStage>(size.cx, size.cy, window);
+    saver.stage->randomStart = randomStart;
     if (!saver.stage->HasSurfaces()) return false;
     saver.stage->ApplySettings(settings);
     saver.renderThread.reset(AfxBeginThread(RenderThreadProc, saver.stage.get(),
@@ -134,9 +156,9 @@ const char* ScreenSaverOptionsUsage() {
 }
 
 UINT RenderThreadProc(LPVOID parameter) {
-  // Every draw made while composing frames comes from this thread's own source.
-  seedRandomWithTime();
   auto* renderedStage = static_cast<CSaverStage*>(parameter);
+  // Every draw made while composing frames comes from this thread's own source.
+  seedRandomWithTime(renderedStage->randomStart);
   while (renderedStage->running) {
     if (!renderedStage->RenderFrame()) break;
     Sleep(framePause);

@@ -99,6 +99,9 @@ void SaverScreens::cover(Output& output) {
   }
   std::string why = "not enough memory for a picture of " + std::to_string(size.cx) + " x " +
                     std::to_string(size.cy) + " pixels";
+  // The primary output shows the picture a single screen of its size shows; another output's
+  // starts from a random state of its own.
+  if (covered) covered->picture->monitorPlace = output.monitor == pictureMonitor(display) ? 0 : 1;
   if (!covered || !covered->shows || !createSaverIn(*covered->picture, why)) {
     covered.reset();
     ends.refused(why);

@@ -135,26 +135,44 @@ bool coverMonitor(SaverWindows& windows, const RECT& area) {
   return saver->window != nullptr;
 }
 
-// After a change of the displays: monitors without a window get one, and then the windows of
-// monitors that went or changed are let go, so that the saver never runs out of windows on the
-// way. Every top-level window hears of the change, and the second call finds nothing to do.
-void followMonitors(SaverWindows& windows) {
-  const std::vector<RECT> areas = monitorAreas();
-  for (const RECT& area : areas) {
-    const bool shown = std::ranges::any_of(windows, [&](const auto& saver) {
-      return !saver->ended && !saver->closing && sameArea(saver->area, area);
-    });
-    if (!shown) coverMonitor(windows, area);
+// After a change of the displays, as areaChanges has it: a monitor that stays keeps its window,
+// its stage and its animation, one that moved takes its window along, one that came gets a
+// window of its own, and the windows of those that went are let go once the new ones are made,
+// so that the saver never runs out of windows on the way. False when a window cannot be made,
+// which ends the saver as it would at the start. Every top-level window hears of the change,
+// and the second call finds nothing to do.
+bool followMonitors(SaverWindows& windows) {
+  std::vector<SaverWindow*> showing;
+  std::vector<RECT> shown;
+  for (const auto& saver : windows) {
+    if (saver->ended || saver->closing) continue;
+    showing.push_back(saver.get());
+    shown.push_back(saver->area);
   }
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    SaverWindow& saver = *windows[i];
-    const bool wanted = std::ranges::any_of(areas, [&](const RECT& area) {
-      return sameArea(area, saver.area);
-    });
-    if (saver.ended || saver.closing || wanted) continue;
-    saver.closing = true;
-    DestroyWindow(saver.window);
+  const std::vector<RECT> wanted = monitorAreas();
+  const AreaChanges changes = areaChanges(shown, wanted);
+  for (std::size_t i = 0; i < wanted.size(); ++i) {
+    const RECT& area = wanted[i];
+    if (changes.shownFrom[i] == AreaChanges::opened) {
+      if (!coverMonitor(windows, area)) return false;
+      continue;
+    }
+    SaverWindow& saver = *showing[changes.shownFrom[i]];
+    if (sameArea(saver.area, area)) continue;
+    saver.area = area;
+    // The cursor stays where it is on the screen while the monitor moves under it, so the
+    // window's close rule reads it from the new place, as a new window's would.
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    saver.closeRule = CloseRule(true, {cursor.x - area.left, cursor.y - area.top});
+    SetWindowPos(saver.window, HWND_TOPMOST, area.left, area.top, area.right - area.left,
+                 area.bottom - area.top, SWP_NOACTIVATE);
   }
+  for (const std::size_t i : changes.closed) {
+    showing[i]->closing = true;
+    DestroyWindow(showing[i]->window);
+  }
+  return true;
 }
 
 // Ends every saver window that is still open, `last` after the others: input on any monitor
@@ -186,7 +204,11 @@ int runFullScreen() {
     }
   }
   SetForegroundWindow(windows.back()->window);
-  return runMessageLoop();
+  const int code = runMessageLoop();
+  // A window that a monitor plugged in later could not get ended the saver as at the start.
+  const bool oneRefused =
+      std::ranges::any_of(windows, [](const auto& saver) { return !saver->window; });
+  return oneRefused ? refused : code;
 }
 
 // No input ends a preview, only its parent's end. So in the desktop window, or any other whose
@@ -230,7 +252,7 @@ LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPAR
   // Windows asks the running saver to start again when its idle time comes round once more.
   if (message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE) return 0;
   if (saver->fullScreen && message == WM_DISPLAYCHANGE) {
-    followMonitors(*saver->together);
+    if (!followMonitors(*saver->together)) closeAll(*saver->together, window);
     return 0;
   }
   if (saver->closeRule.closes(message, wParam, lParam)) {

@@ -149,6 +149,9 @@ struct Placement {
   bool spansMonitors;
   // WS_CHILD for the preview, whose stage has the primary screen's size, else 0.
   DWORD style = 0;
+  // The place among the monitors of the one monitor that a window of another program covers
+  // exactly, so that its picture starts from a random state of its own, else 0.
+  std::size_t monitorPlace = 0;
 };
 
 // The parts of the window that saver windows cover: each monitor's, or the whole window.
@@ -178,7 +181,8 @@ int runSaver(const Connection& connection, Placement& placement) {
   std::string error;
   XSaverParts parts({DisplayString(display), placement.window,
                      XVisualIDFromVisual(placement.attributes.visual), placement.fullScreen,
-                     placement.cursorAtStart, placement.style, stopPipe[1]});
+                     placement.cursorAtStart, placement.style, stopPipe[1],
+                     placement.monitorPlace});
   if (!parts.start(partsOf(display, placement), error)) {
     if (placement.ours) XDestroyWindow(display, placement.window);
     // The saver's own connection can fail because the server has just gone; a round trip on
@@ -191,7 +195,7 @@ int runSaver(const Connection& connection, Placement& placement) {
 
   bool windowGone = false;
   bool monitorsChanged = false;
-  bool restartFailed = false;
+  bool coverFailed = false;
   const auto stopRequested = [&] {
     while (XPending(display)) {
       XEvent event;
@@ -213,8 +217,9 @@ int runSaver(const Connection& connection, Placement& placement) {
     }
     return false;
   };
-  // Monitors that came, went or changed get saver windows of their new sizes; the window that
-  // spans them follows the screen's size first.
+  // Monitors that came get saver windows of their own and those that went are let go, while the
+  // others draw on undisturbed; the window that spans them follows the screen's size first. A
+  // window that cannot be made ends the saver as it would at the start.
   const auto followMonitors = [&] {
     monitorsChanged = false;
     XWindowAttributes now;
@@ -227,13 +232,8 @@ int runSaver(const Connection& connection, Placement& placement) {
     placement.attributes.height = now.height;
     const std::vector<RECT> wanted = partsOf(display, placement);
     if (std::ranges::equal(wanted, parts.areas(), sameArea)) return false;
-    if (parts.stop()) return true;
-    if (!parts.start(wanted, error)) {
-      std::fprintf(stderr, "zof: %s\n", error.c_str());
-      restartFailed = true;
-      return true;
-    }
-    return false;
+    coverFailed = !parts.follow(wanted, error);
+    return coverFailed;
   };
   const auto lost = [&] { return connection.lost() || parts.connectionLost(); };
   for (;;) {
@@ -250,7 +250,9 @@ int runSaver(const Connection& connection, Placement& placement) {
   // A server that is shutting down destroys every window before it closes the connections, so
   // the end of the window can be the first sign of it; the round trip above tells.
   if (framesLost || connection.lost()) return displayLost;
-  return restartFailed ? 1 : 0;
+  if (!coverFailed) return 0;
+  std::fprintf(stderr, "zof: %s\n", error.c_str());
+  return 1;
 }
 
 bool startHost() {
@@ -347,6 +349,23 @@ void freeColormap(Display* display, const WindowVisual& visual) {
   if (visual.colormap != None) XFreeColormap(display, visual.colormap);
 }
 
+// The place among the screen's monitors (the primary's first) of the one that `window` covers
+// exactly, as xscreensaver's window on each monitor does, else 0.
+std::size_t monitorCoveredBy(Display* display, Window window,
+                             const XWindowAttributes& attributes) {
+  Screen* screen = attributes.screen;
+  const Window root = RootWindowOfScreen(screen);
+  int x = 0, y = 0;
+  Window child;
+  if (!XTranslateCoordinates(display, window, root, 0, 0, &x, &y, &child)) return 0;
+  const std::vector<RECT> areas = saverAreas(
+      monitorsOf(display, root), {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)});
+  const RECT covered{x, y, x + attributes.width, y + attributes.height};
+  for (std::size_t i = 0; i < areas.size(); ++i)
+    if (sameArea(areas[i], covered)) return i;
+  return 0;
+}
+
 // Draws into a window that someone else made and keeps; `clearAfter` gives it back its own
 // background at the end.
 int runInBorrowedWindow(const Connection& connection, Window window,
@@ -355,6 +374,8 @@ int runInBorrowedWindow(const Connection& connection, Window window,
   // The root stands for the X screen, and so shows a picture in each monitor's part of it.
   Placement placement{window, attributes, false, {0, 0}, false,
                       window == RootWindowOfScreen(attributes.screen)};
+  if (!placement.spansMonitors)
+    placement.monitorPlace = monitorCoveredBy(display, window, attributes);
   setScreenSizeOf(display, placement.attributes.screen);
   // Only what every client may select on a window it does not own: its exposures and its end.
   XSelectInput(display, window, ExposureMask | StructureNotifyMask);

@@ -23,6 +23,9 @@ class XSaverParts {
     POINT cursorAtStart;  // in the window's coordinates
     DWORD style;  // WS_CHILD for the preview, else 0
     int wake;  // where a byte goes when a part's connection is lost
+    // The place among the monitors of the first part's monitor: 0, the primary's, but for a
+    // window that another program gave for another monitor (xscreensaver gives each its own).
+    std::size_t monitorPlace;
   };
 
   explicit XSaverParts(Shown shown) : shown(shown) {}
@@ -34,9 +37,16 @@ class XSaverParts {
   // WM_CREATE; false, with the reason in `error` and none of them open, when one cannot be
   // drawn on or the saver cannot start in one.
   bool start(const std::vector<RECT>& parts, std::string& error);
+  // Shows `parts` from now on, as areaChanges has it, when the monitors have changed: a part
+  // whose monitor stays draws on undisturbed, one whose monitor moved draws at its new place, one
+  // that no monitor wants any more gets its WM_DESTROY, and one for a new monitor is opened and
+  // sent its WM_CREATE. False, with the reason in `error`, when a new one cannot be drawn on or
+  // the saver cannot start in it; the parts still open are stop()'s to end.
+  bool follow(const std::vector<RECT>& parts, std::string& error);
   // Sends each part its WM_DESTROY while the window still exists, so that no frame outlives it,
   // and closes them. A lost server ends them the same way: each render thread is stopped before
-  // the stage it draws with is deleted. True when any frame found the server gone.
+  // the stage it draws with is deleted. True when any frame, also of a part closed before, found
+  // the server gone.
   bool stop();
 
   // Hands a message for the X window, which happened at `where` in its coordinates, to the part
@@ -49,7 +59,16 @@ class XSaverParts {
   const std::vector<RECT>& areas() const { return shownAreas; }
 
  private:
+  // A saver window for `part`, the one at `place` among the parts (the primary monitor's
+  // first), not yet sent its WM_CREATE; null, with the reason in `error`, when it cannot be
+  // drawn on.
+  std::unique_ptr<XSaverWindow> open(const RECT& part, std::size_t place,
+                                     std::string& error) const;
+  // The close rule of a part whose top-left stands at `origin` in the window.
+  CloseRule closeRuleAt(POINT origin) const;
+
   const Shown shown;
+  bool closedLost = false;  // a part closed while the others ran found the server gone
   std::vector<std::unique_ptr<XSaverWindow>> windows;
   std::vector<RECT> shownAreas;
 };

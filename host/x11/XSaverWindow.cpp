@@ -174,6 +174,12 @@ XSaverWindow::~XSaverWindow() {
   XCloseDisplay(display);
 }
 
+void XSaverWindow::moveTo(POINT to) {
+  std::lock_guard lock(presenting);
+  origin = to;
+  showWhole = true;
+}
+
 void XSaverWindow::drawn(const ShownChanges& changes) {
   std::lock_guard lock(presenting);
   if (loss.happened()) return;  // nothing can be shown any more

@@ -35,6 +35,9 @@ class XSaverWindow : public HostWindow {
   // The server lost what it showed of the window: the next frame puts all of it back, not only
   // what changed. Called on the host's thread.
   void exposed() { showWhole = true; }
+  // The part of the window that the surface shows moved to `origin`, as when a monitor is
+  // plugged in left of this one: the next frame is put there whole. Called on the host's thread.
+  void moveTo(POINT origin);
 
   bool sharedMemory() const { return shared; }
   // The server went away; frames since then have gone nowhere.
@@ -46,7 +49,7 @@ class XSaverWindow : public HostWindow {
   }
 
   // The host's state of this window: when input closes it, and whether it has.
-  const CloseRule closeRule;
+  CloseRule closeRule;
   bool closeRequested = false;
 
  private:

@@ -26,7 +26,7 @@ package_of() {
     Xorg) echo xserver-xorg-core ;;
     xrandr | xsetroot) echo x11-xserver-utils ;;
     import | convert | compare | identify) echo imagemagick ;;
-    ipcs | setpriv | runuser) echo util-linux ;;
+    ipcs | setpriv | runuser | prlimit) echo util-linux ;;
     sway | swaymsg) echo sway ;;
     grim) echo grim ;;
     swayidle) echo swayidle ;;

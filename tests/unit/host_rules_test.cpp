@@ -180,3 +180,61 @@ TEST(MonitorLayout, InputGoesToTheAreaUnderThePointerElseThePrimarys) {
     EXPECT_EQ(areaAt(areas, c.point), c.area) << c.point.x << "," << c.point.y;
   EXPECT_EQ(areaAt({}, {3, 4}), 0u) << "no areas";
 }
+
+// When the monitors change, a monitor that stays keeps its window (and so its picture's run),
+// one that moved keeps it at its new place, and only those that came or went are opened or
+// closed.
+TEST(MonitorLayout, MonitorsThatComeAndGoLeaveTheOthersWindowsAsTheyAre) {
+  constexpr std::size_t opened = AreaChanges::opened;
+  const RECT primary{0, 0, 1920, 1080};
+  const RECT right{1920, 0, 3200, 1024};
+  struct Case {
+    const char* name;
+    std::vector<RECT> shown;
+    std::vector<RECT> wanted;
+    AreaChanges changes;
+  };
+  const Case cases[] = {
+      {"nothing changed", {primary, right}, {primary, right}, {{0, 1}, {}}},
+      {"a monitor plugged in to the right", {primary}, {primary, right}, {{0, opened}, {}}},
+      {"that monitor unplugged", {primary, right}, {primary}, {{0}, {1}}},
+      {"the primary unplugged, the other left as it was", {primary, right}, {right}, {{1}, {0}}},
+      {"a monitor plugged in to the left moves the primary over",
+       {primary},
+       {{1280, 0, 3200, 1080}, {0, 0, 1280, 1024}},
+       {{0, opened}, {}}},
+      {"the second monitor moved from the right to the left",
+       {primary, right},
+       {{1280, 0, 3200, 1080}, {0, 0, 1280, 1024}},
+       {{0, 1}, {}}},
+      {"a monitor of a new size gets a new window",
+       {primary, right},
+       {primary, {1920, 0, 2720, 600}},
+       {{0, opened}, {1}}},
+      {"the screen's new size for a single screen",
+       {primary},
+       {{0, 0, 1280, 1024}},
+       {{opened}, {0}}},
+      // Two monitors of one size: the one that stays keeps its window; the one that moved takes
+      // the window of the one that went.
+      {"equal monitors, one moved",
+       {{0, 0, 800, 600}, {800, 0, 1600, 600}},
+       {{0, 0, 800, 600}, {0, 600, 800, 1200}},
+       {{0, 1}, {}}},
+      {"equal monitors, the first unplugged",
+       {{0, 0, 800, 600}, {800, 0, 1600, 600}},
+       {{800, 0, 1600, 600}},
+       {{1}, {0}}},
+      {"the primary's role moved to the other monitor",
+       {primary, right},
+       {right, primary},
+       {{1, 0}, {}}},
+      {"nothing shown yet", {}, {primary, right}, {{opened, opened}, {}}},
+      {"nothing wanted", {primary, right}, {}, {{}, {0, 1}}},
+  };
+  for (const Case& c : cases) {
+    const AreaChanges changes = areaChanges(c.shown, c.wanted);
+    EXPECT_EQ(changes.shownFrom, c.changes.shownFrom) << c.name;
+    EXPECT_EQ(changes.closed, c.changes.closed) << c.name;
+  }
+}

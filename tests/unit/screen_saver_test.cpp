@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/soft/user/window.h"
 #include "settings/CSaverSettings.h"
 #include "tests/unit/saver_fixture.h"
 #include "tests/unit/settings_values.h"
@@ -189,6 +192,85 @@ TEST_F(ScreenSaver, SeveralWindowsRunStagesOfTheirOwnAndEndOneByOne) {
   // A second WM_DESTROY finds nothing to stop.
   EXPECT_EQ(ScreenSaverProc(*windows[0], WM_DESTROY, 0, 0), 1);
   for (std::size_t i = windows.size(); i-- > 1;)
+    ASSERT_EQ(ScreenSaverProc(*windows[i], WM_DESTROY, 0, 0), 1);
+  EXPECT_TRUE(saverWindows.empty());
+  windows.clear();
+  EXPECT_EQ(countGdiObjects(), startCounts);
+}
+
+// The earth's horizon, which the stage draws from the user-interface thread's source as it is
+// built, as pairs of thickness and length.
+std::vector<std::pair<int, int>> horizonOf(const CEarthScene& earth) {
+  std::vector<std::pair<int, int>> segments;
+  for (const CGroundSegment& segment : earth.horizon)
+    segments.emplace_back(segment.penWidth, segment.length);
+  return segments;
+}
+
+// Whether `built`'s horizon is the one a stage seeded with `offset` plus one of the calendar
+// seconds from `first` to `last` draws.
+bool horizonSeededWith(const CSaverStage& built, unsigned offset, std::time_t first,
+                       std::time_t last) {
+  for (std::time_t second = first; second <= last; ++second) {
+    seedRandom(static_cast<unsigned>(second) + offset);
+    MemoryWindow window(built.width, built.height);
+    if (horizonOf(CEarthScene(built.width, built.height, window)) == horizonOf(built.earth))
+      return true;
+  }
+  return false;
+}
+
+// The primary monitor's stage starts from the calendar second, as a single screen's does; every
+// other monitor's from an offset of its own, that of its monitor's place where no other stage has
+// it, so that two monitors of one size started together show two pictures, also when each has a
+// process of its own. An offset comes free with its window.
+TEST_F(ScreenSaver, EachOtherMonitorsStageStartsFromARandomStateOfItsOwn) {
+  constexpr unsigned step = 0x9E3779B9u;
+  struct Case {
+    const char* name;
+    DWORD style;
+    unsigned monitorPlace;
+    unsigned randomStart;
+  };
+  const Case cases[] = {
+      {"the primary monitor's window", 0, 0, 0},
+      {"a second monitor's window", 0, 1, step},
+      // As Zof.scr tells every other monitor's window: the next offset that no stage has.
+      {"a third monitor's window of the same size, at a place taken", 0, 1, 2 * step},
+      {"the fourth monitor's window", 0, 3, 3 * step},
+      {"a preview", WS_CHILD, 0, 0},
+  };
+  constexpr int width = 200;
+  constexpr int height = 48;
+  std::vector<std::unique_ptr<MemoryWindow>> windows;
+  std::vector<std::vector<std::pair<int, int>>> horizons;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    windows.push_back(std::make_unique<MemoryWindow>(width, height));
+    SoftWindow* shown = SoftWindow::find(*windows.back());
+    shown->style = c.style;
+    shown->monitorPlace = c.monitorPlace;
+    const std::time_t before = std::time(nullptr);
+    ASSERT_EQ(ScreenSaverProc(*windows.back(), WM_CREATE, 0, 0), 1);
+    const std::time_t after = std::time(nullptr);
+    const CSaverStage& built = *saverWindowOf(*windows.back())->stage;
+    EXPECT_EQ(built.randomStart, c.randomStart);
+    EXPECT_TRUE(horizonSeededWith(built, built.randomStart, before, after));
+    if (c.style == 0) horizons.push_back(horizonOf(built.earth));
+  }
+  for (std::size_t i = 0; i < horizons.size(); ++i)
+    for (std::size_t j = 0; j < i; ++j) EXPECT_NE(horizons[i], horizons[j]) << j << " and " << i;
+
+  // The second monitor goes and another comes: the newcomer takes the start that came free,
+  // which no running stage has.
+  ASSERT_EQ(ScreenSaverProc(*windows[1], WM_DESTROY, 0, 0), 1);
+  MemoryWindow newcomer(width, height);
+  SoftWindow::find(newcomer)->monitorPlace = 1;
+  ASSERT_EQ(ScreenSaverProc(newcomer, WM_CREATE, 0, 0), 1);
+  EXPECT_EQ(saverWindowOf(newcomer)->stage->randomStart, step);
+  EXPECT_EQ(saverWindowOf(*windows[2])->stage->randomStart, 2 * step);
+  ASSERT_EQ(ScreenSaverProc(newcomer, WM_DESTROY, 0, 0), 1);
+  for (std::size_t i = 0; i < windows.size(); ++i)
     ASSERT_EQ(ScreenSaverProc(*windows[i], WM_DESTROY, 0, 0), 1);
   EXPECT_TRUE(saverWindows.empty());
   windows.clear();

@@ -10,6 +10,7 @@
 #include "platform/soft/user/dialog_template.h"
 #include "platform/soft/user/views.h"
 #include "platform/soft/user/window.h"
+#include "platform/monitor.h"
 #include "platform/win.h"
 
 int GetSystemMetrics(int index) {
@@ -32,6 +33,11 @@ LONG_PTR GetWindowLongPtrA(HWND window, int index) {
   const SoftWindow* shown = SoftWindow::find(window);
   if (!shown || index != GWL_STYLE) return 0;
   return static_cast<LONG_PTR>(shown->style);
+}
+
+unsigned monitorPlaceOf(HWND window) {
+  const SoftWindow* shown = SoftWindow::find(window);
+  return shown ? shown->monitorPlace : 0;
 }
 
 namespace {

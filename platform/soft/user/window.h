@@ -26,6 +26,9 @@ class SoftWindow {
   // What GetWindowLongPtrA(GWL_STYLE) gives: WS_CHILD marks a preview, whose stage takes the
   // screen's size rather than the window's.
   DWORD style = 0;
+  // What monitorPlaceOf gives: 0 but for the window of a monitor other than the primary one,
+  // whose picture then starts from a random state of its own.
+  unsigned monitorPlace = 0;
 };
 
 // The window behind GetDesktopWindow(): a black surface of the screen's size.

@@ -3,7 +3,8 @@
 // saver's random sources as zof-render's --seed does, and the process stops itself (SIGSTOP)
 // once ZOF_PROBE_FRAMES frames have been sent, right after the XSync or XFlush that ends the
 // last, so that the screen holds one whole frame of that connection's window until it is looked
-// at. With ZOF_PROBE_WINDOWS, it waits until that many connections have each sent as many.
+// at. ZOF_PROBE_FRAMES may name several counts (see ended); with ZOF_PROBE_WINDOWS, it waits
+// until that many connections have each sent the first.
 #include <X11/Xlib.h>
 #include <X11/extensions/XShm.h>
 #include <dlfcn.h>
@@ -11,7 +12,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -44,20 +47,63 @@ void drew(Display* display) {
   if (Counted* slot = countedFor(display)) slot->drawn = true;
 }
 
+// The frame counts that ZOF_PROBE_FRAMES names, in order: "40", or "30 90 150".
+const std::vector<long>& stopCounts() {
+  static const std::vector<long> counts = [] {
+    std::vector<long> read;
+    const char* text = std::getenv("ZOF_PROBE_FRAMES");
+    while (text && *text) {
+      char* end = nullptr;
+      const long count = std::strtol(text, &end, 10);
+      if (end == text) break;
+      read.push_back(count);
+      text = end;
+    }
+    return read;
+  }();
+  return counts;
+}
+
+// The process stops once any one connection has sent the first count, and then, each time it is
+// continued, once that same connection has sent the next count: a monitor's picture is followed
+// across changes of the others, and a picture begun anew on another connection never stops it.
 void ended(Display* display) {
   Counted* slot = nullptr;
   for (Counted& candidate : counted)
     if (candidate.display == display) slot = &candidate;
   if (!slot || !slot->drawn.exchange(false)) return;
-  const char* limit = std::getenv("ZOF_PROBE_FRAMES");
-  if (!limit || ++slot->frames < std::atol(limit)) return;
-  const char* windows = std::getenv("ZOF_PROBE_WINDOWS");
-  long done = 0;
-  for (const Counted& candidate : counted) done += candidate.frames >= std::atol(limit);
-  if (done < (windows ? std::atol(windows) : 1)) return;
-  // Once for the process: after SIGCONT the other connections must not stop it again.
-  static std::atomic<bool> stopped{false};
-  if (!stopped.exchange(true)) raise(SIGSTOP);
+  const long frames = ++slot->frames;
+  const std::vector<long>& counts = stopCounts();
+  static std::atomic<Counted*> followed{nullptr};
+  static std::atomic<std::size_t> stops{0};
+  std::size_t stop = stops;
+  if (stop >= counts.size() || frames < counts[stop]) return;
+  if (const char* windows = std::getenv("ZOF_PROBE_WINDOWS")) {
+    long done = 0;
+    for (const Counted& candidate : counted) done += candidate.frames >= counts[stop];
+    if (done < std::atol(windows)) return;
+  } else {
+    Counted* unfollowed = nullptr;
+    if (stop == 0 ? !followed.compare_exchange_strong(unfollowed, slot) : followed != slot) return;
+  }
+  // Once for each count: after SIGCONT the other connections must not stop it again.
+  if (stops.compare_exchange_strong(stop, stop + 1)) raise(SIGSTOP);
+}
+
+// The calendar time: the number in ZOF_PROBE_TIME_FILE as it is at the call, so that a test can
+// tell the stages started later from those started first, else ZOF_PROBE_TIME.
+bool fixedTime(time_t& now) {
+  if (const char* file = std::getenv("ZOF_PROBE_TIME_FILE")) {
+    std::FILE* opened = std::fopen(file, "r");
+    long long read = 0;
+    const bool found = opened && std::fscanf(opened, "%lld", &read) == 1;
+    if (opened) std::fclose(opened);
+    now = static_cast<time_t>(read);
+    return found;
+  }
+  const char* fixed = std::getenv("ZOF_PROBE_TIME");
+  if (fixed) now = static_cast<time_t>(std::atoll(fixed));
+  return fixed != nullptr;
 }
 
 }  // namespace
@@ -65,12 +111,12 @@ void ended(Display* display) {
 extern "C" {
 
 time_t time(time_t* result) {
-  const char* fixed = std::getenv("ZOF_PROBE_TIME");
-  const time_t now = fixed ? static_cast<time_t>(std::atoll(fixed)) : [] {
+  time_t now;
+  if (!fixedTime(now)) {
     timespec t;
     clock_gettime(CLOCK_REALTIME, &t);
-    return t.tv_sec;
-  }();
+    now = t.tv_sec;
+  }
   if (result) *result = now;
   return now;
 }

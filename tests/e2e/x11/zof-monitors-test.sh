@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Two monitors on one X screen, a 1920x1080 primary and a 1280x1024 monitor beside it: every
 # monitor shows a whole picture of its own size, the one that zof-render draws at that size, and
-# nothing of the desktop shows, from the first frame of --root on; input on the second monitor
-# follows the one close rule; monitors that come and go are covered and let go. For zof /s with
-# the second monitor to the right and to the left, zof --root, the xscreensaver daemon with its
-# window on each monitor, and Zof.scr /s under Wine when its build is given.
+# nothing of the desktop shows, from the first frame of --root on, each monitor's from a random
+# start of its own; input on the second monitor follows the one close rule; monitors that come
+# and go are covered and let go, and the primary's picture runs on meanwhile, while one that comes
+# without memory for its picture ends the saver as a start would. For zof /s with the second
+# monitor to the right and to the left, zof --root, the xscreensaver daemon with its window on
+# each monitor, and Zof.scr /s under Wine when its build is given.
 #   zof-monitors-test.sh ZOF ZOF_RENDER FRAME_STOP_PROBE [ZOF_SCR]
 set -uo pipefail
 zof=$1
@@ -15,7 +17,7 @@ zof_scr=${4:-}
 # shellcheck source=../../lib/monitors.sh
 . "$(dirname "$0")/../../lib/monitors.sh"
 require_tools xdotool xsetroot xwininfo import convert compare realpath xscreensaver \
-  xscreensaver-command setpriv
+  xscreensaver-command setpriv prlimit
 probe=$(realpath "$probe")
 make_work_folder zof-monitors
 start_two_monitor_server "$work/server"
@@ -33,14 +35,19 @@ printf '[KivScrnSvr]\r\nBackType=1\r\n' >"$work/config/KivScrSvr.ini"
 pixels_of() { convert "$1" -depth 8 rgb:- | md5sum | cut -d' ' -f1; }
 is_stopped() { [ "$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null)" = T ]; }
 
+# The seed of the monitor beside the primary: the calendar second plus the offset of the second
+# place among the monitors.
+other_seed() { echo $((($1 + 0x9E3779B9) % 4294967296)); }
+
 # zof-render's frames of one size, made once: a whole wave of the shore's sea (103 frames) after
 # its first 20, each with its pixels' sum and an eighth of its size.
 frame_count=130
-#   frames_of <width>x<height>
+#   frames_of <width>x<height> [seed]
 frames_of() {
-  local folder=$work/frames-$1 frame
+  local frames_seed=${2:-$seed}
+  local folder=$work/frames-$1-$frames_seed frame
   if [ ! -d "$folder" ]; then
-    "$zof_render" --size "$1" --frames "$frame_count" --seed "$seed" \
+    "$zof_render" --size "$1" --frames "$frame_count" --seed "$frames_seed" \
       --ini "$work/config/KivScrSvr.ini" --out "$folder" >/dev/null || return 1
     for frame in "$folder"/frame-*.png; do
       echo "$(pixels_of "$frame") ${frame##*/}" >>"$folder/sums"
@@ -55,15 +62,17 @@ frames_of() {
 # the same size: at an eighth of the size, where the circles, the chick and a frame caught half
 # drawn leave hardly a trace, fewer than 2% of the pixels differ by more than a quarter of the
 # colour range from the nearest frame, while a picture of another size, a corner of a larger one
-# or a black monitor differ in most of them.
+# or a black monitor differ in most of them. The other monitor's frames are those of its own
+# seed, also where it has a zof of its own.
 #   monitors_show_their_pictures <screenshot> exact|alike
 monitors_show_their_pictures() {
   local screenshot=$1 how=$2 name width height x y role exact=0 monitor_count=0
   while read -r name width height x y role; do
     monitor_count=$((monitor_count + 1))
-    local part=$work/$name.png folder frame matched=
+    local part=$work/$name.png folder frame matched= monitor_seed=$seed
+    [ "$role" = primary ] || monitor_seed=$(other_seed "$seed")
     convert "$screenshot" -crop "${width}x${height}+$x+$y" +repage "$part"
-    folder=$(frames_of "${width}x$height") || { fail "zof-render failed"; return 1; }
+    folder=$(frames_of "${width}x$height" "$monitor_seed") || { fail "zof-render failed"; return 1; }
     matched=$(awk -v sum="$(pixels_of "$part")" '$1 == sum { print $2; exit }' "$folder/sums")
     if [ -n "$matched" ]; then
       exact=$((exact + 1))
@@ -216,6 +225,98 @@ monitors_that_come_and_go_are_covered_and_let_go() {
   place_second_monitor right
 }
 
+# The number of zof-render's frame of the seed that the primary monitor shows in the screenshot,
+# or nothing when it shows none of them whole.
+#   primary_frame <screenshot>
+primary_frame() {
+  local name width height x y role folder matched
+  read -r name width height x y role < <(monitors | grep primary)
+  folder=$(frames_of "${width}x$height") || return 1
+  convert "$1" -crop "${width}x${height}+$x+$y" +repage "$work/primary.png"
+  matched=$(awk -v sum="$(pixels_of "$work/primary.png")" '$1 == sum { print $2; exit }' "$folder/sums")
+  [ -n "$matched" ] && echo $((10#$(echo "$matched" | tr -dc 0-9)))
+}
+
+# A monitor plugged in and unplugged while zof /s runs leaves the primary's picture running on:
+# the primary shows frames of one run before, between and after, 40 apart, on the connection
+# that showed the first (the probe follows it). The stages started later are seeded from
+# another second, so that a picture begun anew would show other frames. (A monitor plugged in
+# on the primary's left moves the primary over, and the server moves the pointer with it, which
+# ends the saver as a move would.)
+primary_runs_on_across_a_plug_and_an_unplug() {
+  place_second_monitor off || { fail "xrandr cannot turn the second monitor off"; return 1; }
+  xsetroot -solid "$desktop"
+  local clock=$work/clock frame first shots=0
+  echo "$seed" >"$clock"
+  ZOF_CONFIG_DIR=$work/config ZOF_PROBE_TIME_FILE=$clock ZOF_PROBE_FRAMES="30 70 110" \
+    LD_PRELOAD=$probe "$zof" /s 2>>"$work/zof.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  local step
+  for step in "alone" "after the plug" "after the unplug"; do
+    if ! wait_until 30000 is_stopped "$zof_pid"; then
+      fail "the primary's picture did not run on to its stop $step: it began anew or stopped"
+      end_zof
+      return 1
+    fi
+    import -window root "$work/run-$shots.png" 2>/dev/null || { fail "no screenshot"; end_zof; return 1; }
+    frame=$(primary_frame "$work/run-$shots.png")
+    if [ -z "$frame" ]; then
+      fail "$step, the primary shows none of the run's frames: $work/run-$shots.png"
+    elif [ "$shots" -eq 0 ]; then
+      first=$frame
+      note "alone, the primary shows frame $frame"
+    elif [ "$frame" -ne $((first + 40 * shots)) ]; then
+      fail "$step, the primary shows frame $frame, not $((first + 40 * shots))"
+    else
+      note "$step, the primary shows frame $frame"
+    fi
+    local showing
+    showing=$(desktop_pixels "$work/run-$shots.png")
+    [ "$showing" = 0 ] || fail "$step, $showing pixels of the desktop show: $work/run-$shots.png"
+    shots=$((shots + 1))
+    echo $((seed + 1000 * shots)) >"$clock"
+    case $shots in
+      1) place_second_monitor right ;;
+      2) place_second_monitor off ;;
+      *) break ;;
+    esac || { fail "xrandr cannot change the second monitor at stop $shots"; end_zof; return 1; }
+    kill -CONT "$zof_pid"
+  done
+  end_zof
+  [ "$exit_status" = 0 ] || fail "ended with status $exit_status"
+  place_second_monitor right
+}
+
+# A monitor plugged in when memory is short for its picture ends the saver with 1 and the line
+# that a start short of memory gives, instead of leaving the monitor uncovered. The address
+# space is held to what zof has once its first frames are out, and a little more.
+a_monitor_without_memory_ends_the_saver_as_at_the_start() {
+  place_second_monitor off || { fail "xrandr cannot turn the second monitor off"; return 1; }
+  : >"$work/short.stderr"
+  ZOF_CONFIG_DIR=$work/config ZOF_PROBE_FRAMES=5 LD_PRELOAD=$probe "$zof" /s \
+    2>>"$work/short.stderr" &
+  zof_pid=$!
+  track "$zof_pid"
+  wait_until 30000 is_stopped "$zof_pid" || { fail "zof /s did not reach frame 5"; end_zof; return 1; }
+  local size
+  size=$(awk '/^VmSize:/ { print $2 }' "/proc/$zof_pid/status")
+  prlimit --pid "$zof_pid" --as=$(((size + 4096) * 1024)) ||
+    { fail "prlimit cannot limit zof's address space"; end_zof; return 1; }
+  place_second_monitor right || { fail "xrandr cannot plug the second monitor in"; end_zof; return 1; }
+  kill -CONT "$zof_pid"
+  wait_for_exit "$zof_pid" 10000 || { fail "still running 10 s after the monitor came"; end_zof; return 1; }
+  [ "$exit_status" = 1 ] || fail "ended with status $exit_status, not 1"
+  local said
+  said=$(cat "$work/short.stderr")
+  case $said in
+    "zof: not enough memory for "*) note "said: $said" ;;
+    *) fail "said '$said', not one line on what memory was short for" ;;
+  esac
+  [ "$(wc -l <"$work/short.stderr")" -eq 1 ] || fail "said more than one line: $said"
+  place_second_monitor right
+}
+
 # Zof.scr's windows under Wine: one for each monitor, named after the program.
 zof_scr_windows() { xwininfo -root -children 2>/dev/null | grep -c '"Zof": ("zof.scr"'; }
 
@@ -321,6 +422,8 @@ run_named_case "a 4-pixel move on the second monitor does not" second_monitor_in
 run_named_case "a key with the pointer on the second monitor closes" second_monitor_input "key a" yes
 run_named_case "a button on the second monitor closes" second_monitor_input "click 1" yes
 run_case monitors_that_come_and_go_are_covered_and_let_go
+run_case primary_runs_on_across_a_plug_and_an_unplug
+run_case a_monitor_without_memory_ends_the_saver_as_at_the_start
 run_case xscreensaver_runs_a_zof_of_its_size_on_each_monitor
 if [ -n "$zof_scr" ]; then
   # shellcheck source=../../lib/wine.sh
