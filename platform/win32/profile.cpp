@@ -1,6 +1,9 @@
+#include <aclapi.h>
 #include <shlobj.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/win.h"
 #include "platform/win32/wide.h"
@@ -40,6 +43,121 @@ std::wstring inFolder(const std::wstring& folder, const std::wstring& name) {
   return folder.empty() ? folder : folder + L"\\" + name;
 }
 
+struct HandleCloser {
+  void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+using Handle = std::unique_ptr<void, HandleCloser>;
+
+Handle opened(HANDLE handle) { return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
+
+// The token's user and its default owner of new objects: an administrator's elevated process
+// makes its files the Administrators group's, not the user's.
+bool isOwnersSid(PSID owner) {
+  HANDLE token = nullptr;
+  if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
+  const Handle closer(token);
+  for (const TOKEN_INFORMATION_CLASS kind : {TokenUser, TokenOwner}) {
+    DWORD size = 0;
+    GetTokenInformation(token, kind, nullptr, 0, &size);
+    std::vector<unsigned char> buffer(size);
+    if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
+    // Both structures begin with the SID's pointer.
+    const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
+                                       : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
+    if (EqualSid(sid, owner)) return true;
+  }
+  return false;
+}
+
+// The settings' folder is the user's own: a real folder, no junction or link to another, and
+// owned by the user. (Who else may write it is for its access list to say, which the profile
+// folder's inheritance sets; a folder that another user made and owns would let that user put
+// anything in the file's place.)
+bool isUsersOwnFolder(const std::wstring& folder) {
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+      (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    return false;
+  PSID owner = nullptr;
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+                            nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
+    return false;
+  const bool own = owner && isOwnersSid(owner);
+  LocalFree(descriptor);
+  return own;
+}
+
+enum class Existing { none, read, refused };
+
+// The settings file's bytes, when it is a file to rewrite: a plain file on a disk that is not
+// read-only, no link, junction, device or pipe, read whole within the reader's limits. Looked at
+// before it is opened, since opening a pipe or a device may wait or have effects of its own.
+Existing readExisting(const std::wstring& path, std::string& bytes) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    const DWORD error = GetLastError();
+    return error == ERROR_FILE_NOT_FOUND ? Existing::none : Existing::refused;
+  }
+  constexpr DWORD refusedAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
+                                      FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY;
+  if (attributes & refusedAttributes) return Existing::refused;
+  // Others may replace the file meanwhile, as this writer does; they take turns at the rename.
+  const Handle file = opened(CreateFileW(
+      path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+      OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file || GetFileType(file.get()) != FILE_TYPE_DISK) return Existing::refused;
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(file.get(), &information) ||
+      (information.dwFileAttributes & refusedAttributes) || information.nFileSizeHigh != 0 ||
+      information.nFileSizeLow > profileByteLimit)
+    return Existing::refused;
+  char buffer[65536];
+  for (;;) {
+    DWORD count = 0;
+    if (!ReadFile(file.get(), buffer, sizeof buffer, &count, nullptr)) return Existing::refused;
+    if (count == 0) break;
+    bytes.append(buffer, count);
+    // A file that grows while it is read, or a device that says it is a file, ends here.
+    if (bytes.size() > profileByteLimit) return Existing::refused;
+  }
+  return isProfileRewritable(bytes) ? Existing::read : Existing::refused;
+}
+
+bool writeAll(HANDLE file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    DWORD count = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+    if (!WriteFile(file, bytes.data(), chunk, &count, nullptr) || count == 0) return false;
+    bytes.remove_prefix(count);
+  }
+  return true;
+}
+
+// A new file beside the old one, written, flushed to the disk and moved into the old one's
+// place in one step, so that a full disk or a crash leaves the old file or the new, never a
+// part; on any failure the new file goes.
+bool replaceFile(const std::wstring& folder, const std::wstring& name, std::string_view bytes) {
+  static unsigned temporaryCount = 0;
+  std::wstring temporary;
+  Handle file;
+  for (int attempt = 0; attempt < 100 && !file; ++attempt) {
+    temporary = inFolder(folder, L"." + name + L"." + std::to_wstring(GetCurrentProcessId()) +
+                                     L"." + std::to_wstring(temporaryCount++) + L".tmp");
+    file = opened(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (!file) return false;
+  bool written = writeAll(file.get(), bytes) && FlushFileBuffers(file.get());
+  written = CloseHandle(file.release()) && written;
+  if (written && MoveFileExW(temporary.c_str(), inFolder(folder, name).c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
 }  // namespace
 
 UINT getUserProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
@@ -58,14 +176,17 @@ UINT getUserProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file
   return value;
 }
 
-BOOL writeUserProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName) {
+BOOL writeUserProfileEntries(LPCSTR section, std::span<const ProfileEntry> entries,
+                             LPCSTR fileName) {
+  if (!section || !fileName || !areProfileEntriesWritable(section, entries)) return FALSE;
   const std::wstring folder = userFolder();
   if (folder.empty()) return FALSE;
   if (!CreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
     return FALSE;
-  // The wide function takes a path in any script; it still writes a new file in the ANSI code
-  // page, and the texts are ASCII.
-  return WritePrivateProfileStringW(wideFrom(CP_ACP, section).c_str(),
-                                    wideFrom(CP_ACP, key).c_str(), wideFrom(CP_ACP, text).c_str(),
-                                    inFolder(folder, wideFrom(CP_ACP, fileName)).c_str());
+  if (!isUsersOwnFolder(folder)) return FALSE;
+  const std::wstring name = wideFrom(CP_ACP, fileName);
+  std::string bytes;
+  if (readExisting(inFolder(folder, name), bytes) == Existing::refused) return FALSE;
+  // The same rewrite as on Linux, so that both builds leave the same bytes for the same change.
+  return replaceFile(folder, name, withProfileEntries(bytes, section, entries)) ? TRUE : FALSE;
 }
