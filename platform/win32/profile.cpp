@@ -69,18 +69,14 @@ bool isOwnersSid(PSID owner) {
   return false;
 }
 
-// The settings' folder is the user's own: a real folder, no junction or link to another, and
-// owned by the user. (Who else may write it is for its access list to say, which the profile
-// folder's inheritance sets; a folder that another user made and owns would let that user put
-// anything in the file's place.)
-bool isUsersOwnFolder(const std::wstring& folder) {
-  const DWORD attributes = GetFileAttributesW(folder.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-      (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-    return false;
+// Whether the file or folder, read through any link or junction to where it leads, is owned by
+// the user: one that another user made and owns would let that user put anything in the
+// file's place, or read the settings. (Who else may write it is for its access list to say,
+// which the user's profile folder hands down.)
+bool isUsersOwn(const std::wstring& path) {
   PSID owner = nullptr;
   PSECURITY_DESCRIPTOR descriptor = nullptr;
-  if (GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
+  if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                             nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
   const bool own = owner && isOwnersSid(owner);
@@ -88,20 +84,37 @@ bool isUsersOwnFolder(const std::wstring& folder) {
   return own;
 }
 
+// The settings' folder is a folder of the user's. It may be a junction or a mount point, as a
+// profile moved to another disk has them; where it leads counts.
+bool isUsersOwnFolder(const std::wstring& folder) {
+  const DWORD attributes = GetFileAttributesW(folder.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+         isUsersOwn(folder);
+}
+
 enum class Existing { none, read, refused };
 
-// The settings file's bytes, when it is a file to rewrite: a plain file on a disk that is not
-// read-only, no link, junction, device or pipe, read whole within the reader's limits. Looked at
-// before it is opened, since opening a pipe or a device may wait or have effects of its own.
+// The settings file's bytes, when it is a file to rewrite: a plain file of the user's on a disk,
+// not read-only, no link, junction, device or pipe, read whole within the reader's limits.
+// Looked at before it is opened, since opening a pipe or a device may wait or have effects of
+// its own.
 Existing readExisting(const std::wstring& path, std::string& bytes) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND ? Existing::none : Existing::refused;
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) return Existing::refused;
+    // The folder may still list the name, as Wine lists a Unix link that leads nowhere: then
+    // something stands there that is no file, and it stays.
+    WIN32_FIND_DATAW found;
+    const HANDLE search = FindFirstFileW(path.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+      FindClose(search);
+      return Existing::refused;
+    }
+    return GetLastError() == ERROR_FILE_NOT_FOUND ? Existing::none : Existing::refused;
   }
   constexpr DWORD refusedAttributes = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT |
                                       FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY;
-  if (attributes & refusedAttributes) return Existing::refused;
+  if ((attributes & refusedAttributes) || !isUsersOwn(path)) return Existing::refused;
   // Others may replace the file meanwhile, as this writer does; they take turns at the rename.
   const Handle file = opened(CreateFileW(
       path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -136,8 +149,10 @@ bool writeAll(HANDLE file, std::string_view bytes) {
 
 // A new file beside the old one, written, flushed to the disk and moved into the old one's
 // place in one step, so that a full disk or a crash leaves the old file or the new, never a
-// part; on any failure the new file goes.
-bool replaceFile(const std::wstring& folder, const std::wstring& name, std::string_view bytes) {
+// part; on any failure the new file goes. Where there was no file, the new one takes the place
+// only while it is still empty: what came meanwhile, or a link that leads nowhere, stays.
+bool replaceFile(const std::wstring& folder, const std::wstring& name, std::string_view bytes,
+                 Existing old) {
   static unsigned temporaryCount = 0;
   std::wstring temporary;
   Handle file;
@@ -151,8 +166,9 @@ bool replaceFile(const std::wstring& folder, const std::wstring& name, std::stri
   if (!file) return false;
   bool written = writeAll(file.get(), bytes) && FlushFileBuffers(file.get());
   written = CloseHandle(file.release()) && written;
+  const DWORD replacing = old == Existing::read ? MOVEFILE_REPLACE_EXISTING : 0;
   if (written && MoveFileExW(temporary.c_str(), inFolder(folder, name).c_str(),
-                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                             replacing | MOVEFILE_WRITE_THROUGH))
     return true;
   DeleteFileW(temporary.c_str());
   return false;
@@ -186,7 +202,9 @@ BOOL writeUserProfileEntries(LPCSTR section, std::span<const ProfileEntry> entri
   if (!isUsersOwnFolder(folder)) return FALSE;
   const std::wstring name = wideFrom(CP_ACP, fileName);
   std::string bytes;
-  if (readExisting(inFolder(folder, name), bytes) == Existing::refused) return FALSE;
+  const Existing old = readExisting(inFolder(folder, name), bytes);
+  if (old == Existing::refused) return FALSE;
   // The same rewrite as on Linux, so that both builds leave the same bytes for the same change.
-  return replaceFile(folder, name, withProfileEntries(bytes, section, entries)) ? TRUE : FALSE;
+  return replaceFile(folder, name, withProfileEntries(bytes, section, entries), old) ? TRUE
+                                                                                    : FALSE;
 }
