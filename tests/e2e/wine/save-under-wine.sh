@@ -127,6 +127,23 @@ refused_in_place() {
     fail "something changed: $(folder_state "$config" | diff "$work/state-before" - | head -n 8)"
 }
 
+# A writer killed between writing its new file and moving it into place leaves the file behind;
+# the next save removes it, and only it.
+the_next_save_removes_what_a_killed_writer_left() {
+  rm -rf "$config"
+  mkdir -m 0700 "$config"
+  settings_file_of 400 $'\r\n' >"$settings"
+  settings_file_typed "$settings" 77 >"$work/expected.ini"
+  printf 'cut short' >"$config/.KivScrSvr.ini.999999.0.tmp"
+  printf 'kept' >"$config/.KivScrSvr.ini.old"
+  ok_with_first_three 77
+  [ "$outcome" = saved ] || fail "OK did not save: $outcome"
+  cmp -s "$settings" "$work/expected.ini" || fail "the file is not the whole new content"
+  local left
+  left=$(find "$config" -mindepth 1 -printf '%f\n' | sort | paste -sd ' ')
+  [ "$left" = ".KivScrSvr.ini.old KivScrSvr.ini" ] || fail "the folder holds: $left"
+}
+
 for entry in "${small_disk_cases[@]}"; do
   IFS='|' read -r name size room typed saved <<<"$entry"
   run_named_case "$name" on_a_small_disk "$size" "$room" "$typed" "$saved"
@@ -134,5 +151,6 @@ done
 for entry in "${special_cases[@]}"; do
   run_named_case "${entry%%|*}" refused_in_place "${entry#*|}"
 done
+run_case the_next_save_removes_what_a_killed_writer_left
 [ "$failures" -eq 0 ] || echo "screenshots of the failures in $failure_dir" >&2
 finish_cases
