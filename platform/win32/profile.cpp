@@ -53,9 +53,16 @@ using Handle = std::unique_ptr<void, HandleCloser>;
 
 Handle opened(HANDLE handle) { return Handle(handle == INVALID_HANDLE_VALUE ? nullptr : handle); }
 
-// The token's user and its default owner of new objects: an administrator's elevated process
-// makes its files the Administrators group's, not the user's.
-bool isOwnersSid(PSID owner) {
+// The owners that leave the user in control: the token's user and its default owner of new
+// objects (an administrator's elevated process makes its files the Administrators group's), and
+// the Administrators group and the system, which may do anything anyway; a save of the
+// settings once run as administrator leaves them so. Any other user is refused.
+bool isTrustedOwner(PSID owner) {
+  for (const WELL_KNOWN_SID_TYPE trusted : {WinBuiltinAdministratorsSid, WinLocalSystemSid}) {
+    unsigned char sid[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof sid;
+    if (CreateWellKnownSid(trusted, nullptr, sid, &size) && EqualSid(sid, owner)) return true;
+  }
   HANDLE token = nullptr;
   if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) return false;
   const Handle closer(token);
@@ -64,7 +71,6 @@ bool isOwnersSid(PSID owner) {
     GetTokenInformation(token, kind, nullptr, 0, &size);
     std::vector<unsigned char> buffer(size);
     if (size == 0 || !GetTokenInformation(token, kind, buffer.data(), size, &size)) continue;
-    // Both structures begin with the SID's pointer.
     const PSID sid = kind == TokenUser ? reinterpret_cast<TOKEN_USER*>(buffer.data())->User.Sid
                                        : reinterpret_cast<TOKEN_OWNER*>(buffer.data())->Owner;
     if (EqualSid(sid, owner)) return true;
@@ -82,7 +88,7 @@ bool isUsersOwn(const std::wstring& path) {
   if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner,
                             nullptr, nullptr, nullptr, &descriptor) != ERROR_SUCCESS)
     return false;
-  const bool own = owner && isOwnersSid(owner);
+  const bool own = owner && isTrustedOwner(owner);
   LocalFree(descriptor);
   return own;
 }
