@@ -1,6 +1,7 @@
 // Any bytes as KivScrSvr.ini: the settings load from it, and one key written into it reads back
-// as written while the other eight keep the values they had. Only a UTF-16 file, which the
-// profile leaves alone, refuses the write, and then it keeps every byte.
+// as written while the other eight keep the values they had; then the dialog's save of all nine
+// leaves exactly the bytes of the in-memory rewrite, which read back as saved. Only a UTF-16
+// file, which the profile leaves alone, refuses the writes, and then it keeps every byte.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,7 +13,9 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/profile_text.h"
 #include "platform/win.h"
 #include "settings/CSaverSettings.h"
 #include "settings/SettingsTable.h"
@@ -64,13 +67,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   char text[16];
   std::snprintf(text, sizeof text, "%d", written);
   const std::string_view input(reinterpret_cast<const char*>(data), size);
+  const auto fileBytes = [&] {
+    std::ifstream in(folder.file(), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
   if (!WritePrivateProfileStringA("KivScrnSvr", "LineNum", text, "KivScrSvr.ini")) {
     if (!input.starts_with("\xFF\xFE") && !input.starts_with("\xFE\xFF")) {
       std::fprintf(stderr, "writing LineNum=%s failed\n", text);
       std::abort();
     }
-    std::ifstream in(folder.file(), std::ios::binary);
-    if (std::string(std::istreambuf_iterator<char>(in), {}) != input) {
+    if (CSaverSettings().Save() || fileBytes() != input) {
       std::fprintf(stderr, "a refused write changed the file\n");
       std::abort();
     }
@@ -84,6 +90,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (valuesDiffer(before, after, &CSaverSettings::LineNum)) {
     std::fprintf(stderr, "writing LineNum changed another key\n");
+    std::abort();
+  }
+
+  // Every value moved, so that each of the nine keys is rewritten.
+  CSaverSettings saved = after;
+  std::vector<std::string> texts;
+  std::vector<ProfileEntry> entries;
+  for (const Setting& setting : settingsTable()) {
+    saved.*setting.field = static_cast<int>(static_cast<unsigned>(saved.*setting.field) + 1u);
+    texts.push_back(std::to_string(saved.*setting.field));
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    entries.push_back({settingsTable()[i].key, texts[i]});
+  const std::string expected = withProfileEntries(fileBytes(), "KivScrnSvr", entries);
+  if (!saved.Save()) {
+    std::fprintf(stderr, "saving the nine keys failed\n");
+    std::abort();
+  }
+  if (fileBytes() != expected) {
+    std::fprintf(stderr, "the save wrote other bytes than its rewrite\n");
+    std::abort();
+  }
+  CSaverSettings reloaded;
+  reloaded.Load();
+  if (valuesDiffer(saved, reloaded, nullptr)) {
+    std::fprintf(stderr, "the saved keys read back otherwise\n");
     std::abort();
   }
   return 0;

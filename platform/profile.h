@@ -2,6 +2,10 @@
 // it, whatever else the system lets that user write.
 #pragma once
 
+#include <span>
+
+#include "platform/profile_text.h"
+
 // Reads the key as GetPrivateProfileIntA reads it from the settings file `fileName`, a name
 // without a folder, in the user's own copy of it. On Windows that copy is
 // %APPDATA%\Zof\<fileName>; for a key that it lacks, the copy that UAC's file virtualization
@@ -11,6 +15,11 @@
 // configuration folder already.
 UINT getUserProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 
-// Writes the key as WritePrivateProfileStringA writes it, into the user's own copy of `fileName`,
-// making its folder when needed; FALSE when anything failed.
-BOOL writeUserProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
+// Sets every entry in section `section` of the user's own copy of `fileName`, making its folder
+// when needed, as one replacement of the whole file: the file is read, the entries are set in
+// memory as WritePrivateProfileStringA sets them (platform/profile_text.h), and the result is
+// written to a new file beside it, flushed to the disk and renamed into its place. FALSE, with
+// the file as it was and no new file left, when anything fails, and without trying where the
+// file is not the user's own: see the README, "Settings file".
+BOOL writeUserProfileEntries(LPCSTR section, std::span<const ProfileEntry> entries,
+                             LPCSTR fileName);

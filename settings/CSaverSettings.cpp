@@ -1,6 +1,8 @@
 #include "settings/CSaverSettings.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "platform/win.h"
 #include "settings/SettingsTable.h"
@@ -25,14 +27,16 @@ bool CSaverSettings::Load() {
   return true;
 }
 
+// The nine keys go into the file together, in one replacement of it: a save that fails part of
+// the way, on a full disk, would otherwise keep some of the user's changes and lose the rest.
 bool CSaverSettings::Save() {
-  char text[16];  // "%d" of any 32-bit int, sign and terminator included
-  bool allWritten = true;
-  for (const Setting& setting : settingsTable()) {
-    std::snprintf(text, sizeof text, "%d", this->*setting.field);
-    allWritten = writeUserProfileString(sectionName, setting.key, text, fileName) && allWritten;
-  }
-  return allWritten;
+  std::vector<std::string> texts;
+  for (const Setting& setting : settingsTable())
+    texts.push_back(std::to_string(this->*setting.field));  // as "%d" prints it
+  std::vector<ProfileEntry> entries;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    entries.push_back({settingsTable()[i].key, texts[i]});
+  return writeUserProfileEntries(sectionName, entries, fileName) != FALSE;
 }
 
 namespace {

@@ -12,7 +12,8 @@ class CSaverSettings {
 
   // Overlays what the file holds on the current values; a missing key keeps its value.
   bool Load();
-  // Writes all nine keys; false when any write failed, though every one is still attempted.
+  // Writes all nine keys in one replacement of the file; false, with the file as it was, when
+  // anything failed.
   bool Save();
 
   // Sets every control of the dialog from the values; always true.

@@ -35,7 +35,7 @@ package_of() {
     kwin_wayland) echo kwin-wayland ;;
     dbus-run-session) echo dbus-daemon ;;
     pgrep) echo procps ;;
-    timeout | realpath | od | getconf | stat | comm) echo coreutils ;;
+    timeout | realpath | od | getconf | stat | comm | df | dd | mkfifo | md5sum) echo coreutils ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;
     dpkg-deb) echo dpkg ;;
@@ -48,8 +48,8 @@ package_of() {
     xscreensaver | xscreensaver-command | xscreensaver-settings) echo xscreensaver ;;
     mate-screensaver | mate-screensaver-command | mate-screensaver-preferences) echo mate-screensaver ;;
     gsettings) echo libglib2.0-bin ;;
-    unshare) echo util-linux ;;
-    mount) echo mount ;;
+    unshare | mountpoint) echo util-linux ;;
+    mount | umount) echo mount ;;
     x86_64-w64-mingw32-objdump | x86_64-w64-mingw32-objcopy) echo binutils-mingw-w64-x86-64 ;;
     strings) echo binutils ;;
     gzip) echo gzip ;;

@@ -256,7 +256,8 @@ TEST_F(Dialog2003, OkSaysSoAndStaysOpenWhenTheSettingsAreNotAllSaved) {
   const Values validValues = {20, 3, 7, 2, 1, 50, 3, 2, 60};
   const FailureCase failures[] = {
       {"no write succeeds", {.replace = true}, std::nullopt, validValues},
-      {"the disk fills up after StarNum", {}, 1, {20, 3, 7, 2, 1, 200, 3, 2, 60}},
+      // Room for StarNum's new digits but not GStarNum's: the file keeps all the old values.
+      {"room for part of the new file", {}, 1, validValues},
   };
   for (const FailureCase& c : failures) {
     SCOPED_TRACE(c.name);

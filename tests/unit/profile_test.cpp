@@ -15,6 +15,8 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -711,6 +713,161 @@ TEST_F(ProfileWrite, AWriteThroughASymbolicLinkUpdatesTheLinksTarget) {
     EXPECT_EQ(temporaries(elsewhere), std::set<std::string>{});
     EXPECT_FALSE(std::filesystem::exists(path("elsewhere/missing.ini")));
   }
+}
+
+// Everything below a folder as a user would see it: each entry's kind, and a file's bytes or a
+// link's target. A FIFO or a device is not opened.
+std::map<std::string, std::string> snapshot(const std::filesystem::path& root,
+                                            const std::filesystem::path& below = {}) {
+  std::map<std::string, std::string> entries;
+  for (const auto& entry : std::filesystem::directory_iterator(root / below)) {
+    const std::filesystem::path name = below / entry.path().filename();
+    const std::filesystem::file_status status = entry.symlink_status();
+    std::string& seen = entries[name.string()];
+    if (std::filesystem::is_symlink(status)) {
+      seen = "link to " + std::filesystem::read_symlink(entry.path()).string();
+    } else if (std::filesystem::is_regular_file(status)) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      seen = "file: " + std::string(std::istreambuf_iterator<char>(in), {});
+    } else if (std::filesystem::is_directory(status)) {
+      seen = "folder";
+      entries.merge(snapshot(root, name));
+    } else {
+      seen = "special file";
+    }
+    struct stat info;
+    if (lstat(entry.path().c_str(), &info) == 0)
+      seen += " of " + std::to_string(info.st_uid) + ":" + std::to_string(info.st_gid) +
+              " mode " + std::to_string(info.st_mode & 07777);
+  }
+  return entries;
+}
+
+// A save goes only into a regular file of the user's, in a folder that the user owns and that no
+// one else may write; a link is followed only when it and where it leads are the user's. Making
+// another user's files takes root, as ./dev test runs the tests.
+TEST_F(ProfileWrite, OnlyTheUsersOwnFileInAFolderOfTheUsersIsRewritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "making files of another user takes root";
+  const uid_t otherUser = 54321;
+  const gid_t otherGroup = 54321;
+  const std::string before = "[KivScrnSvr]\nLineNum=3\n";
+  const std::string notes = "private notes\n";
+  const auto chownOrFail = [](const std::string& name, uid_t user, gid_t group) {
+    ASSERT_EQ(lchown(name.c_str(), user, group), 0) << name;
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"a FIFO in the file's place", [&] { ASSERT_EQ(mkfifo(path().c_str(), 0600), 0); }, false},
+      {"a folder in the file's place", [&] { std::filesystem::create_directory(path()); }, false},
+      {"a link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path()); }, false},
+      {"a link that leads nowhere",
+       [&] { std::filesystem::create_symlink(path("missing.ini"), path()); }, false},
+      {"a link loop",
+       [&] {
+         std::filesystem::create_symlink(path("loop"), path());
+         std::filesystem::create_symlink(path(), path("loop"));
+       },
+       false},
+      {"a folder of another user's",
+       [&] {
+         writeFile(before);
+         chownOrFail(folder, otherUser, otherGroup);
+       },
+       false},
+      {"a folder that others may write",
+       [&] {
+         writeFile(before);
+         std::filesystem::permissions(folder, std::filesystem::perms(0777));
+       },
+       false},
+      {"a sticky folder that others may write, as /tmp",
+       [&] {
+         writeFile(before);
+         std::filesystem::permissions(folder, std::filesystem::perms(01777));
+       },
+       false},
+      {"a folder that another group may write",
+       [&] {
+         writeFile(before);
+         chownOrFail(folder, 0, otherGroup);
+         std::filesystem::permissions(folder, std::filesystem::perms(0770));
+       },
+       false},
+      {"a folder that the user's own group may write",
+       [&] {
+         writeFile(before);
+         std::filesystem::permissions(folder, std::filesystem::perms(0770));
+       },
+       true},
+      {"a file of another user's",
+       [&] {
+         writeFile(before);
+         chownOrFail(path(), otherUser, otherGroup);
+       },
+       false},
+      {"a link of another user's to a file of the user's",
+       [&] {
+         std::filesystem::create_directory(path("own"));
+         writeFile(before, "own/real.ini");
+         std::filesystem::create_symlink(path("own/real.ini"), path());
+         chownOrFail(path(), otherUser, otherGroup);
+       },
+       false},
+      {"a link to a file of another user's",
+       [&] {
+         std::filesystem::create_directory(path("victim"));
+         writeFile(notes, "victim/notes");
+         chownOrFail(path("victim/notes"), otherUser, otherGroup);
+         std::filesystem::permissions(path("victim/notes"), std::filesystem::perms(0666));
+         std::filesystem::create_symlink(path("victim/notes"), path());
+       },
+       false},
+      {"a link into a folder of another user's",
+       [&] {
+         std::filesystem::create_directory(path("victim"));
+         writeFile(notes, "victim/notes");
+         chownOrFail(path("victim"), otherUser, otherGroup);
+         std::filesystem::create_symlink(path("victim/notes"), path());
+       },
+       false},
+      {"a link into a folder that others may write",
+       [&] {
+         std::filesystem::create_directory(path("shared"));
+         writeFile(before, "shared/real.ini");
+         std::filesystem::permissions(path("shared"), std::filesystem::perms(0777));
+         std::filesystem::create_symlink(path("shared/real.ini"), path());
+       },
+       false},
+      {"a link of the user's to a file of the user's",
+       [&] {
+         std::filesystem::create_directory(path("own"));
+         writeFile(before, "own/real.ini");
+         std::filesystem::create_symlink(path("own/real.ini"), path());
+       },
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    chownOrFail(folder, 0, 0);
+    std::filesystem::permissions(folder, std::filesystem::perms(0700));
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      std::filesystem::remove_all(entry.path());
+    c.make();
+    const std::map<std::string, std::string> made = snapshot(folder);
+    EXPECT_EQ(CSaverSettings().Save(), c.saved);
+    EXPECT_EQ(writeLineNum("10"), c.saved ? TRUE : FALSE);
+    if (c.saved) {
+      EXPECT_EQ(readLineNum(), 10);
+      EXPECT_EQ(temporaries(folderEntries()), std::set<std::string>{});
+    } else {
+      EXPECT_EQ(snapshot(folder), made) << "a refused save changed something";
+    }
+  }
+  chownOrFail(folder, 0, 0);
 }
 
 TEST_F(ProfileWrite, AUtf16FileIsReadAsHoldingNoKeysAndLeftAlone) {

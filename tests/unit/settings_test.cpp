@@ -84,22 +84,36 @@ TEST_F(Settings, SaveWithNowhereToWriteFails) {
   EXPECT_FALSE(CSaverSettings().Save());
 }
 
-TEST_F(Settings, SaveWritesTheOtherKeysAfterOneFails) {
+// Each of the nine keys fits on its own, but not all of them together: the file keeps every old
+// value, never some of the new ones.
+TEST_F(Settings, SaveThatDoesNotFitLeavesTheOldFileWhole) {
   const std::string before =
       "[KivScrnSvr]\nLineNum=1\nLineDist=1\nCircleNum=1\nBackType=1\nStarSpeed=1\n"
-      "StarNum=1\nFireSpeed=1\nGStarSpeed=1\nGStarNum=1\n";
-  writeFile(before);
-  bool saved = true;
-  {
-    // Room for single digits only: the first key's long value cannot be written, the rest can.
-    FileSizeLimit limit(before.size() + 2);
-    saved = withValues({INT_MIN, 2, 3, 4, 5, 6, 7, 8, 9}).Save();
+      "StarNum=1\nFireSpeed=1\nGStarSpeed=1\nGStarNum=1\n; notes\n";
+  struct Case {
+    const char* name;
+    Values values;
+    rlim_t growthAllowed;
+  };
+  const Case cases[] = {
+      {"one long value among short ones", {INT_MIN, 2, 3, 4, 5, 6, 7, 8, 9}, 2},
+      {"every value a digit longer", {11, 12, 13, 14, 15, 16, 17, 18, 19}, 8},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeFile(before);
+    bool saved = true;
+    {
+      FileSizeLimit limit(before.size() + c.growthAllowed);
+      saved = withValues(c.values).Save();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(readFile(), before);
+    EXPECT_EQ(folderEntries(), std::set<std::string>{"KivScrSvr.ini"});
+    // With the room it needs, the same save keeps every value.
+    EXPECT_TRUE(withValues(c.values).Save());
+    EXPECT_EQ(loaded(), c.values);
   }
-  EXPECT_FALSE(saved);
-  EXPECT_EQ(readFile(),
-            "[KivScrnSvr]\nLineNum=1\nLineDist=2\nCircleNum=3\nBackType=4\nStarSpeed=5\n"
-            "StarNum=6\nFireSpeed=7\nGStarSpeed=8\nGStarNum=9\n");
-  EXPECT_EQ(folderEntries(), std::set<std::string>{"KivScrSvr.ini"});
 }
 
 }  // namespace

@@ -28,11 +28,9 @@
 // no permission, a UTF-16 file, which starts with its byte-order mark).
 UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName);
 
-// Sets the key to exactly "key=text": the key's line is replaced in place, or a new line goes
-// after the section's last entry, or the section is added at the end of the file. Everything
-// else, line breaks included, is kept byte for byte. New lines end with the file's first line
-// break (CR LF, LF or CR), or LF in a file that has none, and a last line that ends without a
-// break gets that one before anything is added after it.
+// Sets the key to exactly "key=text", by the rewrite of platform/profile_text.h: the key's line
+// is replaced in place, or a new line goes after the section's last entry, or the section is
+// added at the end of the file; everything else is kept byte for byte.
 //
 // The file is replaced through a temporary file in its own folder, so it is always either the
 // old or the new file. Writers in every process take turns: each holds an exclusive flock on
@@ -42,6 +40,13 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
 // .<file>.<pid>.<n>.tmp only until it takes the file's place; a write removes those that
 // writers killed meanwhile left behind. Where the name is a symbolic link, the file it leads to
 // is rewritten and the link stays.
+//
+// Only what the user alone controls is written: the folder must be the user's (the effective
+// user's) and writable by no one else, but for a group that is the user's alone (a user private
+// group: the user's primary group, of the user's name, with no other members); the file, if
+// there, a regular file of the user's; a link is followed only when it is the user's, and then
+// the same holds for the file it leads to and that file's folder. Anything else, a FIFO, a
+// folder, a device, a link that leads nowhere or in a loop, is refused.
 //
 // The configuration folder is created when missing. Returns FALSE, leaving the file as it was,
 // when anything fails, and without trying when the file was not read whole (it goes beyond the

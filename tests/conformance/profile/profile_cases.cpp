@@ -1,5 +1,7 @@
 #include "tests/conformance/profile/profile_cases.h"
 
+#include "platform/profile_text.h"
+
 using namespace std::string_view_literals;
 
 namespace {
@@ -60,3 +62,9 @@ const ProfileCase cases[] = {
 std::span<const ProfileCase> profileCases() { return cases; }
 
 std::span<const char* const> profileKeys() { return keys; }
+
+std::span<const ProfileEntry> writtenEntries() {
+  static const ProfileEntry entries[] = {{writtenKeys[0], writtenText},
+                                         {writtenKeys[1], writtenText}};
+  return entries;
+}

@@ -5,6 +5,8 @@
 #include <span>
 #include <string_view>
 
+#include "platform/profile_text.h"
+
 struct ProfileCase {
   // Unique, and usable as a file name.
   const char* name;
@@ -24,3 +26,5 @@ constexpr int profileDefault = 99;
 // The rewrite of `rewritten` cases: a key that the files hold and one that most of them lack.
 constexpr const char* writtenKeys[] = {"LineNum", "GStarNum"};
 constexpr const char* writtenText = "42";
+// The same rewrite as entries of the saver's own rewrite, which its dialog saves with.
+std::span<const ProfileEntry> writtenEntries();

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/profile_text.h"
 #include "platform/win.h"
 #include "tests/conformance/profile/profile_cases.h"
 
@@ -67,6 +68,17 @@ TEST(ProfileConformance, EveryFileReadsAsWindowsReadsIt) {
       EXPECT_TRUE(WritePrivateProfileStringA(profileSection, key, writtenText, path.c_str()))
           << c.name;
     compare(std::string(c.name) + "+written");
+    // The saver's own rewrite puts the keys where Windows' writer puts them, as Windows' reader
+    // and ours see it.
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        << withProfileEntries(c.bytes, profileSection, writtenEntries());
+    compare(std::string(c.name) + "+saved");
+    const auto written = reference.find(std::string(c.name) + "+written");
+    const auto saved = reference.find(std::string(c.name) + "+saved");
+    if (written != reference.end() && saved != reference.end()) {
+      EXPECT_EQ(saved->second, written->second)
+          << c.name << ": Windows reads the saver's rewrite (first) unlike its own writer's";
+    }
   }
   std::filesystem::remove_all(folder);
   std::printf("%d of %d readings agree with the reference\n", agreed, readings);

@@ -3,12 +3,14 @@
 // for the profile's conformance test to compare with.
 //   zof-profile-reference <output folder>
 // <output folder>/profile.txt gets one line per reading: the case's name, with "+written" after
-// the rewrite, and the values of the keys in the table's order.
+// the rewrite by Windows' WritePrivateProfileStringA and "+saved" after the same rewrite by the
+// saver's own (platform/profile_text.h), and the values of the keys in the table's order.
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
+#include "platform/profile_text.h"
 #include "tests/conformance/profile/profile_cases.h"
 
 namespace {
@@ -61,6 +63,14 @@ int main(int argc, char** argv) {
       continue;
     }
     listValues(list, std::string(c.name) + "+written", path);
+    // The same keys set by the rewrite that Zof.scr's dialog saves with, read by Windows.
+    const std::string saved = folder + "\\" + c.name + "+saved.ini";
+    if (!writeBytes(saved, withProfileEntries(c.bytes, profileSection, writtenEntries()))) {
+      std::fprintf(stderr, "%s: cannot write %s\n", c.name, saved.c_str());
+      ++failures;
+      continue;
+    }
+    listValues(list, std::string(c.name) + "+saved", saved);
   }
   if (std::fclose(list) != 0) ++failures;
   const int count = static_cast<int>(profileCases().size());
