@@ -198,8 +198,11 @@ second_full_screen_start() {
   stop_saver
 }
 
-# The preview lives inside the given window, ignores input and ends with it.
+# The preview lives inside the given window, ignores input and ends with it, whether the window
+# follows /p as a word of its own or after a colon.
+#   preview_inside_a_window <separator: " " or ":">
 preview_inside_a_window() {
+  local separator=$1
   "$wine" "$parent" 6 >"$work/parent.out" 2>/dev/null &
   local parent_pid=$! window started black destroying_at child
   # The handle comes once the window is up, which a loaded machine may take long to reach.
@@ -215,7 +218,7 @@ preview_inside_a_window() {
     return
   fi
   started=$(now_ms)
-  start_saver /p "$window"
+  if [ "$separator" = : ]; then start_saver "/p:$window"; else start_saver /p "$window"; fi
   sleep 1.5
   xdotool mousemove 150 150 sleep 0.2 mousemove 200 200 key a click 1
   sleep 1
@@ -269,6 +272,7 @@ ends_at_once() {
 exit_cases=(
   # name                               | arguments  | status
   "preview without a window|/p 0|255"
+  "preview without a window after a colon|/p:0|255"
   "preview of a window that does not exist|/p 12345|255"
   "password change|/a|255"
   "password change with a window|/a 123|255"
@@ -399,7 +403,8 @@ for entry in "${closing_cases[@]}"; do
 done
 run_named_case "full screen with the worst settings, a key" full_screen_with_the_worst_settings_closes_on_a_key
 run_case second_full_screen_start
-run_case preview_inside_a_window
+run_named_case "preview inside a window, /p HWND" preview_inside_a_window " "
+run_named_case "preview inside a window, /p:HWND" preview_inside_a_window :
 for entry in "${exit_cases[@]}"; do
   IFS='|' read -r name arguments expected <<<"$entry"
   # shellcheck disable=SC2086  # the arguments are a list of words
