@@ -125,7 +125,7 @@ void MessageInTypeface::layOut(HWND box) const {
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(box, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT work = monitor.rcWork;
-  RECT textArea{0, 0, (work.right - work.left) * 3 / 4, 0};
+  RECT textArea{0, 0, (work.right - work.left) * 5 / 8, 0};
   const std::wstring words = textOf(text);
   DrawTextW(context, words.c_str(), static_cast<int>(words.size()), &textArea,
             DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
