@@ -1,6 +1,7 @@
 #include "platform/win32/japanese_font.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -27,10 +28,13 @@ bool drawsEvery(std::wstring_view face, std::wstring_view text) {
   if (!handle) return false;
   HDC screen = GetDC(nullptr);
   HGDIOBJ previous = SelectObject(screen, handle);
-  std::vector<WORD> glyphs(text.size());
+  // Line breaks and tabs are laid out, not drawn, and no face has glyphs for them.
+  std::wstring drawn;
+  std::ranges::copy_if(text, std::back_inserter(drawn), [](wchar_t c) { return c >= L' '; });
+  std::vector<WORD> glyphs(drawn.size());
   const bool all =
-      GetGlyphIndicesW(screen, text.data(), static_cast<int>(text.size()), glyphs.data(),
-                       GGI_MARK_NONEXISTING_GLYPHS) == static_cast<DWORD>(text.size()) &&
+      GetGlyphIndicesW(screen, drawn.data(), static_cast<int>(drawn.size()), glyphs.data(),
+                       GGI_MARK_NONEXISTING_GLYPHS) == static_cast<DWORD>(drawn.size()) &&
       std::ranges::none_of(glyphs, [](WORD glyph) { return glyph == 0xFFFF; });
   SelectObject(screen, previous);
   ReleaseDC(nullptr, screen);

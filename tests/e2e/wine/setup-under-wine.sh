@@ -792,6 +792,66 @@ settings_removed_in_a_silent_uninstall() {
   settle
 }
 
+# The same through the uninstaller's Japanese page, "remove my settings" ticked: a message names
+# the held file, its text alike under ja_JP and C, as the setup program's messages are (a line
+# break in it once sent the box back to the system's font), and the page that follows is the
+# one of an uninstall not completed.
+settings_message_locales=("LANG=ja_JP.UTF-8" "LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8")
+a_settings_file_not_removed_through_the_page() {
+  local held_by pid locale pages_window shot first= differing
+  for locale in "${settings_message_locales[@]}"; do
+    install_silently "$setup"
+    put_every_settings_file
+    rm -f "$work/held.txt"
+    "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' >"$work/held.txt" 2>/dev/null &
+    held_by=$!
+    wait_until 20000 grep -q held "$work/held.txt" || fail "zof-hold-file did not hold KivScrSvr.ini within 20 s"
+    # shellcheck disable=SC2086  # the locale is a list of assignments
+    env $locale "$wine" "$uninstaller_folder/Uninstall.exe" >/dev/null 2>&1 &
+    pid=$!
+    if ! wait_for_window '^Zof アンインストール *$' 20000; then
+      fail "no window titled 'Zof アンインストール' within 20 s under $locale"
+      kill "$held_by"
+      continue
+    fi
+    page_shot "" "$work/uninstall-held.png" || fail "the uninstaller's page was not drawn"
+    press Down space
+    page_shot "$work/uninstall-held.png" "$work/uninstall-held-ticked.png" ||
+      fail "Down and Space changed nothing on the uninstaller's page"
+    pages_window=$window
+    if wait_until 30000 box_or_enter_pressed '^Zof アンインストール *$'; then
+      window=$box
+      shot=$work/settings-message-${#first}.png
+      page_shot "" "$shot" || fail "the message under $locale was not drawn"
+      # The text and icon between the caption and the button: Wine draws the OK button with or
+      # without its default frame after the uninstaller's page, as the keys last went.
+      convert "$shot" -gravity south -crop 100%x80%+0+0 +repage -gravity north -crop 100%x60%+0+0 \
+        +repage "$shot.body.png"
+      if [ -z "$first" ]; then
+        first=$shot.body.png
+        cp "$shot" "$output/uninstall-settings-not-removed.png"
+      else
+        differing=$(differing_pixels "$first" "$shot.body.png")
+        note "$differing pixels of its text differ between the message under ${settings_message_locales[0]} and $locale"
+        [ "$differing" -lt 20 ] 2>/dev/null ||
+          fail "the message under $locale differs from the one under ${settings_message_locales[0]} in $differing pixels: its text does not read"
+      fi
+      press Return
+      window=$pages_window
+      page_shot "" "$output/uninstall-not-completed.png" || fail "the page after the message was not drawn"
+      press_enter_until_gone || fail "the uninstaller's window stays"
+    else
+      fail "no message within 30 s of Uninstall with KivScrSvr.ini held in the Windows directory"
+    fi
+    kill "$held_by"
+    wait "$held_by" 2>/dev/null
+    settle
+    [ -e "$machine_settings" ] || fail "the held $machine_settings is gone"
+    rm -rf "$uninstaller_folder"
+    expect_removed
+  done
+}
+
 # The uninstaller run in place, as _?= asks, is done when it returns, but for its own file. NSIS takes _?= only
 # without quotes, which Wine would put around an argument with a space, so the command line is
 # a batch file's, as a user would type it.
@@ -903,6 +963,7 @@ run_setup_case "the message of a Zof.scr in use reads under any locale" the_in_u
 run_setup_case "two setups at once" two_setups_at_once
 run_named_case "a silent uninstall removing the settings" without_zof settings_removed_in_a_silent_uninstall no 0
 run_named_case "a silent uninstall that cannot remove a settings file" without_zof settings_removed_in_a_silent_uninstall yes 2
+run_setup_case "a settings file not removed, through the uninstaller's page" a_settings_file_not_removed_through_the_page
 run_setup_case "the pages in English, Zof not made the screen saver" pages_in_english
 [ "$failures" -eq 0 ] || echo "screenshots of the failures in $failure_dir" >&2
 finish_cases
