@@ -715,12 +715,12 @@ system_part_running() {
 }
 
 # Two setup programs at once: silent ones, as a script may start them, take turns and both
-# succeed, the second started while the first copies the files, where it once failed with
-# ERROR_SHARING_VIOLATION; one with pages, started while another runs, says so and ends with
-# ERROR_ALREADY_EXISTS, while a silent one waits for the one with pages to finish. Started at
-# the very same moment, one of two has been seen to end with 2 under Wine, about one pair in
-# fourteen, without starting its elevated part; that is not understood, and is not what this
-# case is about.
+# succeed, the second started while the first is in its elevated part; one with pages, started
+# while another runs, says so and ends with ERROR_ALREADY_EXISTS, while a silent one waits for
+# the one with pages to finish. Without the mutex, two silent ones started at the same moment
+# ended with 32 in 6 pairs of 10; with it, one of two so started has been seen to end with 2,
+# about one pair in fourteen under Wine, without starting its elevated part, which is not
+# understood; so the rounds start the second a moment later.
 two_setups_at_once() {
   local round first second status_first status_second
   for round in 1 2 3; do
