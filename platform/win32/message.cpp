@@ -48,7 +48,6 @@ class MessageInTypeface {
       wchar_t windowClass[16] = {};
       GetClassNameW(box, windowClass, 16);
       if (std::wstring_view(windowClass) == L"#32770") {
-        message->box = box;
         message->boxProcedure = reinterpret_cast<WNDPROC>(
             SetWindowLongPtrW(box, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(initialise)));
       }
@@ -72,7 +71,6 @@ class MessageInTypeface {
   MessageInTypeface* outer;
   HFONT font = nullptr;
   HHOOK hook = nullptr;
-  HWND box = nullptr;
   WNDPROC boxProcedure = nullptr;
 };
 
