@@ -19,6 +19,9 @@ SaverCommand withDecimalWindow(SaverMode mode, const char* text) {
   return command;
 }
 
+// The window may follow a colon, as it does for /c: callers write /p:HWND as often as /p HWND.
+const char* afterColon(const char* text) { return *text == ':' ? text + 1 : text; }
+
 }  // namespace
 
 SaverCommand parseSaverCommand(const char* arguments) {
@@ -29,12 +32,12 @@ SaverCommand parseSaverCommand(const char* arguments) {
       return {SaverMode::fullScreen, 0};
     case 'p':
     case 'l':
-      return withDecimalWindow(SaverMode::preview, p + 1);
+      return withDecimalWindow(SaverMode::preview, afterColon(p + 1));
     case 'c':
       return p[1] == ':' ? withDecimalWindow(SaverMode::configure, p + 2)
                          : SaverCommand{SaverMode::configure, 0};
     case 'a':
-      return withDecimalWindow(SaverMode::passwordChange, p + 1);
+      return withDecimalWindow(SaverMode::passwordChange, afterColon(p + 1));
     case '\0':
       return {SaverMode::configureWithoutOwner, 0};
     default:

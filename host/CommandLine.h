@@ -6,7 +6,7 @@
 
 enum class SaverMode {
   fullScreen,             // s
-  preview,                // p or l, then the parent window
+  preview,                // p or l, then the parent window, after blanks or a colon
   configure,              // c, with ":window" or else owned by the foreground window
   configureWithoutOwner,  // nothing at all
   passwordChange,         // a: a feature of Windows 95 and 98 only

@@ -1,50 +1,27 @@
 #include "host/win32/Configure.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/DialogFont.h"
 #include "platform/scrnsave.h"
+#include "platform/win32/japanese_font.h"
 
 namespace {
 
-int CALLBACK noteFamily(const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM found) {
-  *reinterpret_cast<bool*>(found) = true;
-  return 0;  // one is enough
-}
-
-bool hasFont(std::u16string_view face) {
-  LOGFONTW font{};
-  if (face.empty() || face.size() >= LF_FACESIZE) return false;
-  std::transform(face.begin(), face.end(), font.lfFaceName,
-                 [](char16_t unit) { return static_cast<wchar_t>(unit); });
-  font.lfCharSet = DEFAULT_CHARSET;
-  bool found = false;
-  HDC screen = GetDC(nullptr);
-  EnumFontFamiliesExW(screen, &font, noteFamily, reinterpret_cast<LPARAM>(&found), 0);
-  ReleaseDC(nullptr, screen);
-  return found;
-}
-
-// Where the template's Japanese font is missing, as it is on Windows outside Japan without the
-// Japanese supplemental fonts, a substitute of the system's own would show the labels as boxes.
-// These faces show them: IPA's gothic, made to the template font's measures, then those that
-// Windows itself brings, from the newest.
-constexpr std::u16string_view japaneseFaces[] = {u"IPAPGothic", u"Yu Gothic UI", u"Meiryo UI",
-                                                 u"MS UI Gothic"};
-
 // The dialog's template with a font that this system has, when it lacks the template's own and
-// has one of the faces above; else empty.
+// has one that shows Japanese; else empty. Where the template's Japanese font is missing, a
+// substitute of the system's own would show the labels as boxes.
 std::vector<unsigned char> templateWithAFontAtHand(HRSRC resource) {
   const HGLOBAL loaded = resource ? LoadResource(hMainInstance, resource) : nullptr;
   const auto* bytes = static_cast<const unsigned char*>(loaded ? LockResource(loaded) : nullptr);
   if (!bytes) return {};
   const std::size_t size = SizeofResource(hMainInstance, resource);
-  if (hasFont(typefaceOf(bytes, size))) return {};
-  for (std::u16string_view face : japaneseFaces)
-    if (hasFont(face)) return withTypeface(bytes, size, face);
-  return {};
+  const std::u16string templateFace = typefaceOf(bytes, size);
+  if (hasTypeface(std::wstring(templateFace.begin(), templateFace.end()))) return {};
+  const std::wstring face = japaneseTypefaceFor({});
+  if (face.empty()) return {};
+  return withTypeface(bytes, size, std::u16string(face.begin(), face.end()));
 }
 
 }  // namespace

@@ -4,13 +4,16 @@
 ; system and English elsewhere.
 ;
 ; The script is UTF-8, which makensis on Linux has to be told:
-;   makensis -INPUTCHARSET UTF8 -DSAVER=<Zof.scr> -DVERSION_HEADER=<zof_version.h>
-;            [-DVERSION=x.y.z] [-DOUTFILE=<setup.exe>] zof.nsi
+;   makensis -INPUTCHARSET UTF8 -DSAVER=<Zof.scr> -DMESSAGE_LIBRARY=<zof-setup-message.dll>
+;            -DVERSION_HEADER=<zof_version.h> [-DVERSION=x.y.z] [-DOUTFILE=<setup.exe>] zof.nsi
 ; The version, the publisher and the copyright come from zof_version.h, which CMake generates
 ; from CMakeLists.txt; -DVERSION overrides the version, so that tests can make an older setup.
 
 !ifndef SAVER
   !error "SAVER, the path of Zof.scr, must be defined"
+!endif
+!ifndef MESSAGE_LIBRARY
+  !error "MESSAGE_LIBRARY, the path of zof-setup-message.dll, must be defined"
 !endif
 !ifndef VERSION_HEADER
   !error "VERSION_HEADER, the path of the generated zof_version.h, must be defined"
@@ -45,13 +48,19 @@ OutFile "${OUTFILE}"
 !ifdef SIGN_COMMAND
   !uninstfinalize `${SIGN_COMMAND} "%1"` = 0
 !endif
-; The folder holds only the uninstaller; Zof.scr itself goes into the system folder.
+; The folder holds the uninstaller and the settings' program; Zof.scr itself goes into the
+; system folder.
 InstallDir "$PROGRAMFILES64\Zof"
 BrandingText "Zof ${VERSION}"
 ShowInstDetails hide
 ShowUninstDetails hide
 
 !define SAVER_PATH "$SYSDIR\Zof.scr"
+; The Start menu's shortcut opens the settings through a copy of Zof.scr named as a program:
+; Windows opens every .scr by HKCR\scrfile\shell\open\command, "%1" /S, which would start the
+; saver instead, and would drop any argument that the shortcut gave. Without arguments the
+; program shows its settings with no owner.
+!define SETTINGS_PROGRAM "$INSTDIR\Zof.exe"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Zof"
 !define DESKTOP_KEY "Control Panel\Desktop"
 ; Where the setup program keeps the user's screen saver as it was before Zof became it.
@@ -69,8 +78,14 @@ ShowUninstDetails hide
 ; The exit codes of the elevated part that the part run as the user explains: Windows' own for
 ; a refused or missing elevation, and for a file in use.
 !define ERROR_SHARING_VIOLATION 32
+!define ERROR_ALREADY_EXISTS 183
 !define ERROR_ELEVATION_REQUIRED 740
 !define ERROR_CANCELLED 1223
+; One setup program or uninstaller of Zof at a time on the computer, whoever runs it: the second
+; would find the first's files half made or half removed.
+!define SETUP_MUTEX "Global\Zof-Setup"
+!define MB_OK 0
+!define MB_ICONSTOP 0x10
 
 !include MUI2.nsh
 !include LogicLib.nsh
@@ -121,12 +136,16 @@ LangString NeedsAdministrator ${LANG_ENGLISH} "Zof was not installed: Zof.scr go
 LangString NeedsAdministrator ${LANG_JAPANESE} "Zof はインストールされませんでした。Zof.scr は Windows のシステム フォルダーに入るため、管理者の許可が必要です。"
 LangString SaverInUse ${LANG_ENGLISH} "Zof was not installed: the Zof.scr in the system folder is in use and cannot be replaced. Close the Screen Saver Settings and run the setup again."
 LangString SaverInUse ${LANG_JAPANESE} "Zof はインストールされませんでした。システム フォルダーの Zof.scr が使用中で、置き換えられません。[スクリーン セーバーの設定] を閉じてから、もう一度セットアップを実行してください。"
+LangString AnotherSetup ${LANG_ENGLISH} "Another setup or uninstall of Zof is running. Let it finish, then run this one again."
+LangString AnotherSetup ${LANG_JAPANESE} "Zof の別のセットアップかアンインストールが実行中です。終わってから、もう一度実行してください。"
 LangString NotInstalled ${LANG_ENGLISH} "Zof was not installed (error $0)."
 LangString NotInstalled ${LANG_JAPANESE} "Zof はインストールされませんでした (エラー $0)。"
 LangString UninstallNeedsAdministrator ${LANG_ENGLISH} "Zof was not removed: Zof.scr lies in the Windows system folder, which needs an administrator's consent."
 LangString UninstallNeedsAdministrator ${LANG_JAPANESE} "Zof は削除されませんでした。Zof.scr は Windows のシステム フォルダーにあるため、管理者の許可が必要です。"
 LangString NotRemoved ${LANG_ENGLISH} "Zof was not removed (error $0)."
 LangString NotRemoved ${LANG_JAPANESE} "Zof は削除されませんでした (エラー $0)。"
+LangString SettingsNotRemoved ${LANG_ENGLISH} "Zof was removed, but these settings files could not be deleted:$\r$\n$0"
+LangString SettingsNotRemoved ${LANG_JAPANESE} "Zof は削除されましたが、次の設定ファイルを削除できませんでした。$\r$\n$0"
 LangString RemoveSection ${LANG_ENGLISH} "Zof screen saver"
 LangString RemoveSection ${LANG_JAPANESE} "Zof スクリーン セーバー"
 LangString RemoveDescription ${LANG_ENGLISH} "Removes Zof.scr, its shortcut and its entry in Apps; your previous screen saver comes back."
@@ -254,6 +273,66 @@ Var SystemPart
 !insertmacro DefineRunElevated ""
 !insertmacro DefineRunElevated "un."
 
+;   Push <text>
+;   Call [un.]ShowStop
+; Shows a message that ends the setup, as the saver shows its own: in a face that has its
+; Japanese, laid out for it. NSIS's MessageBox, in the system's message font, would show the
+; Japanese as boxes on Windows outside Japan and under Wine. Nothing in silent mode, where the
+; exit code tells.
+!macro DefineShowStop un caption
+  Function ${un}ShowStop
+    Exch $0
+    Push $1
+    ${IfNot} ${Silent}
+      System::Call 'kernel32::GetModuleHandleW(w "zof-setup-message.dll") p .r1'
+      ${If} $1 == 0
+        InitPluginsDir
+        File "/oname=$PLUGINSDIR\zof-setup-message.dll" "${MESSAGE_LIBRARY}"
+        System::Call 'kernel32::LoadLibraryW(w "$PLUGINSDIR\zof-setup-message.dll") p .r1'
+      ${EndIf}
+      ${If} $1 != 0
+        System::Call 'zof-setup-message::showMessage(p $HWNDPARENT, w r0, w "${caption}", i ${MB_ICONSTOP}) i'
+      ${Else}
+        MessageBox MB_ICONSTOP|MB_OK $0
+      ${EndIf}
+    ${EndIf}
+    Pop $1
+    Pop $0
+  FunctionEnd
+!macroend
+!insertmacro DefineShowStop "" "$(^SetupCaption)"
+!insertmacro DefineShowStop "un." "$(^UninstallCaption)"
+
+; Makes this the only setup program or uninstaller of Zof running on the computer, until it ends.
+; A silent one, as scripts run them one after another, waits for the other to end; one with
+; pages says that another is running, and ends with ERROR_ALREADY_EXISTS. The elevated part
+; runs under its user part, which holds the mutex for both.
+!macro DefineOneAtATime un
+  Function ${un}OneAtATime
+    System::Call 'kernel32::CreateMutexW(p 0, i 1, w "${SETUP_MUTEX}") p .r0 ?e'
+    Pop $1
+    ${If} $0 != 0
+    ${AndIf} $1 != ${ERROR_ALREADY_EXISTS}
+      Return
+    ${EndIf}
+    ${If} ${Silent}
+    ${AndIf} $0 != 0
+      ; WAIT_OBJECT_0, or WAIT_ABANDONED when the other ended without letting go: ours now.
+      System::Call 'kernel32::WaitForSingleObject(p r0, i -1) i .r1'
+      ${If} $1 == 0
+      ${OrIf} $1 == 128
+        Return
+      ${EndIf}
+    ${EndIf}
+    Push "$(AnotherSetup)"
+    Call ${un}ShowStop
+    SetErrorLevel ${ERROR_ALREADY_EXISTS}
+    Quit
+  FunctionEnd
+!macroend
+!insertmacro DefineOneAtATime ""
+!insertmacro DefineOneAtATime "un."
+
 ; Clears the way for a file that may be in use, such as a Zof.scr that the Screen Saver Settings
 ; are showing in their preview: Windows lets a running program's file be renamed, though not
 ; deleted or overwritten. So a file that cannot be deleted is renamed to a temporary name in
@@ -281,13 +360,14 @@ Function InstallForEveryoneElevated
   Pop $0
   ${If} $0 != 0
     ${If} $0 == ${ERROR_SHARING_VIOLATION}
-      MessageBox MB_ICONSTOP|MB_OK "$(SaverInUse)" /SD IDOK
+      Push "$(SaverInUse)"
     ${ElseIf} $0 == ${ERROR_CANCELLED}
     ${OrIf} $0 == ${ERROR_ELEVATION_REQUIRED}
-      MessageBox MB_ICONSTOP|MB_OK "$(NeedsAdministrator)" /SD IDOK
+      Push "$(NeedsAdministrator)"
     ${Else}
-      MessageBox MB_ICONSTOP|MB_OK "$(NotInstalled)" /SD IDOK
+      Push "$(NotInstalled)"
     ${EndIf}
+    Call ShowStop
     SetErrorLevel $0
     Abort
   ${EndIf}
@@ -307,9 +387,16 @@ Section "$(SaverSection)" SaverSection
     SetErrorLevel ${ERROR_SHARING_VIOLATION}
     Quit
   ${EndIf}
+  ; The settings' program may be open from the shortcut; it is moved aside as Zof.scr is.
+  !insertmacro MoveAside "${SETTINGS_PROGRAM}" "$INSTDIR"
+  ${If} ${FileExists} "${SETTINGS_PROGRAM}"
+    SetErrorLevel ${ERROR_SHARING_VIOLATION}
+    Quit
+  ${EndIf}
   SetOutPath "$SYSDIR"
   File "/oname=Zof.scr" "${SAVER}"
   SetOutPath "$INSTDIR"
+  File "/oname=Zof.exe" "${SAVER}"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   ; The shortcut is for everyone on the computer, as Zof.scr is. A setup in the other language
@@ -318,9 +405,8 @@ Section "$(SaverSection)" SaverSection
   SetShellVarContext all
   Delete "$SMPROGRAMS\${SHORTCUT_JAPANESE}.lnk"
   Delete "$SMPROGRAMS\${SHORTCUT_ENGLISH}.lnk"
-  SetOutPath "$SYSDIR"
-  CreateShortcut "$SMPROGRAMS\$(ShortcutName).lnk" "${SAVER_PATH}" "" "${SAVER_PATH}" 0 \
-    SW_SHOWNORMAL "" "$(ShortcutDescription)"
+  CreateShortcut "$SMPROGRAMS\$(ShortcutName).lnk" "${SETTINGS_PROGRAM}" "" \
+    "${SETTINGS_PROGRAM}" 0 SW_SHOWNORMAL "" "$(ShortcutDescription)"
 
   ; One entry, whatever version was installed before, since the key has the product's name.
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "Zof"
@@ -364,6 +450,8 @@ Function .onInit
   ${If} $SystemPart == 1
     ; The user's own choices were made in the user's own part.
     SectionSetFlags ${CurrentSection} 0
+  ${Else}
+    Call OneAtATime
   ${EndIf}
 FunctionEnd
 
@@ -388,6 +476,8 @@ Function un.RemoveForEveryone
   Delete "$SMPROGRAMS\${SHORTCUT_JAPANESE}.lnk"
   Delete "$SMPROGRAMS\${SHORTCUT_ENGLISH}.lnk"
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
+  ; The settings' program may be open, as Zof.scr may be running.
+  !insertmacro MoveAside "${SETTINGS_PROGRAM}" "$INSTDIR"
   ; Run in place (_?=), the uninstaller holds its own file open while it reads from it, which
   ; keeps it from being moved aside too; then it and its folder go at the next restart.
   Delete /REBOOTOK "$INSTDIR\Uninstall.exe"
@@ -408,10 +498,11 @@ Section "un.$(RemoveSection)" RemoveSection
   ${If} $0 != 0
     ${If} $0 == ${ERROR_CANCELLED}
     ${OrIf} $0 == ${ERROR_ELEVATION_REQUIRED}
-      MessageBox MB_ICONSTOP|MB_OK "$(UninstallNeedsAdministrator)" /SD IDOK
+      Push "$(UninstallNeedsAdministrator)"
     ${Else}
-      MessageBox MB_ICONSTOP|MB_OK "$(NotRemoved)" /SD IDOK
+      Push "$(NotRemoved)"
     ${EndIf}
+    Call un.ShowStop
     SetErrorLevel $0
     Abort
   ${EndIf}
@@ -441,15 +532,38 @@ Section "un.$(RemoveSection)" RemoveSection
   DeleteRegKey HKCU "${STATE_KEY}"
 SectionEnd
 
-; Unticked by default, so that a silent uninstall keeps the settings. The user's own copy, and
-; the one that UAC kept for this user of an older saver's file in the Windows folder; the file
-; in the Windows folder itself goes in the elevated part.
+; Adds `file` to the list in `list`, one a line, when it is still there.
+;   NoteLeftOver <list> <file>
+!macro NoteLeftOver list file
+  ${If} ${FileExists} "${file}"
+    ${If} ${list} != ""
+      StrCpy ${list} "${list}$\r$\n"
+    ${EndIf}
+    StrCpy ${list} "${list}${file}"
+  ${EndIf}
+!macroend
+
+; Unticked by default, so that a silent uninstall keeps the settings, unless /SETTINGS asks for
+; their removal. The user's own copy, and the one that UAC kept for this user of an older saver's
+; file in the Windows folder; the file in the Windows folder itself goes in the elevated part.
+; A file that stays is named, and the uninstall ends as failed: exit code 2 in silent mode.
 Section /o "un.$(SettingsSection)" SettingsSection
   Delete "${USER_SETTINGS_FOLDER}\${SETTINGS_FILE}"
   RMDir "${USER_SETTINGS_FOLDER}"
   ; The Windows folder's path below VirtualStore is the same, without its drive.
   StrCpy $0 "$WINDIR" "" 3
-  Delete "$LOCALAPPDATA\VirtualStore\$0\${SETTINGS_FILE}"
+  StrCpy $1 "$LOCALAPPDATA\VirtualStore\$0\${SETTINGS_FILE}"
+  Delete $1
+  StrCpy $0 ""
+  !insertmacro NoteLeftOver $0 "${USER_SETTINGS_FOLDER}\${SETTINGS_FILE}"
+  !insertmacro NoteLeftOver $0 $1
+  !insertmacro NoteLeftOver $0 "$WINDIR\${SETTINGS_FILE}"
+  ${If} $0 != ""
+    DetailPrint "$(SettingsNotRemoved)"
+    Push "$(SettingsNotRemoved)"
+    Call un.ShowStop
+    Abort
+  ${EndIf}
 SectionEnd
 
 ; The elevated part's exit code. After the sections, whose names it uses.
@@ -468,14 +582,20 @@ FunctionEnd
 Function un.onInit
   Call un.TakeSystemPart
   StrCpy $RemoveOldSettings 0
+  ${GetParameters} $R0
+  ClearErrors
+  ${GetOptions} $R0 "/SETTINGS" $R1
   ${If} $SystemPart == 1
     SectionSetFlags ${SettingsSection} 0
-    ${GetParameters} $R0
-    ClearErrors
-    ${GetOptions} $R0 "/SETTINGS" $R1
     ${IfNot} ${Errors}
       StrCpy $RemoveOldSettings 1
     ${EndIf}
+  ${Else}
+    ; /SETTINGS ticks "remove my settings", for a silent uninstall too.
+    ${IfNot} ${Errors}
+      SectionSetFlags ${SettingsSection} ${SF_SELECTED}
+    ${EndIf}
+    Call un.OneAtATime
   ${EndIf}
 FunctionEnd
 

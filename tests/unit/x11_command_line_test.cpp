@@ -36,6 +36,7 @@ TEST(ZofCommandLine, NamesTheModeAndItsWindow) {
       {{"-S"}, XSaverMode::fullScreen, 0},
       {{"/p", "4194305"}, XSaverMode::preview, 4194305},
       {{"/p4194305"}, XSaverMode::preview, 4194305},
+      {{"/p:4194305"}, XSaverMode::preview, 4194305},
       {{"/c"}, XSaverMode::configure, 0},
       {{"/c:77"}, XSaverMode::configure, 77},
       {{"/a"}, XSaverMode::passwordChange, 0},

@@ -199,8 +199,11 @@ second_full_screen_start() {
   stop_saver
 }
 
-# The preview lives inside the given window, ignores input and ends with it.
+# The preview lives inside the given window, ignores input and ends with it, whether the window
+# follows /p as a word of its own or after a colon.
+#   preview_inside_a_window <separator: " " or ":">
 preview_inside_a_window() {
+  local separator=$1
   "$wine" "$parent" 6 >"$work/parent.out" 2>/dev/null &
   local parent_pid=$! window started black destroying_at child
   # The handle comes once the window is up, which a loaded machine may take long to reach.
@@ -216,7 +219,7 @@ preview_inside_a_window() {
     return
   fi
   started=$(now_ms)
-  start_saver /p "$window"
+  if [ "$separator" = : ]; then start_saver "/p:$window"; else start_saver /p "$window"; fi
   sleep 1.5
   xdotool mousemove 150 150 sleep 0.2 mousemove 200 200 key a click 1
   sleep 1
@@ -270,6 +273,7 @@ ends_at_once() {
 exit_cases=(
   # name                               | arguments  | status
   "preview without a window|/p 0|255"
+  "preview without a window after a colon|/p:0|255"
   "preview of a window that does not exist|/p 12345|255"
   "password change|/a|255"
   "password change with a window|/a 123|255"
@@ -418,6 +422,79 @@ dialog_labels_read_under_any_locale() {
     fail "the dialog under C.UTF-8 differs from the one under ja_JP.UTF-8 in $differing pixels: its labels do not read"
 }
 
+# The message boxes read under any system locale as the dialog's labels do: the range message
+# "Caution" and the "Error" of a save that failed show, below their captions, the same pixels
+# under C.UTF-8 and zh_CN.UTF-8 as under ja_JP.UTF-8, OK button included. Wine's message font
+# shows no Japanese outside ja_JP, so boxes there would differ in hundreds of pixels.
+#   message_box_under <locale> <title> <shot> <key>...
+message_box_under() {
+  local locale=$1 title=$2 shot=$3 box
+  shift 3
+  LANG=$locale start_saver /c
+  if ! wait_for_dialog; then
+    fail "no window titled 'Screen saver' within 20 s under $locale"
+    stop_saver
+    return 1
+  fi
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key --delay 100 "$@"
+  if ! wait_until 10000 eval 'box=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$box" ]'; then
+    fail "no message box titled '$title' within 10 s under $locale"
+    stop_saver
+    return 1
+  fi
+  sleep 0.5  # the controls are drawn after the window appears
+  import -window "$box" "$shot"
+  xdotool windowfocus --sync "$box" 2>/dev/null
+  xdotool key Return
+  wait_until 5000 eval '! xdotool search --name "^$title\$" >/dev/null 2>&1' ||
+    fail "the box '$title' under $locale did not close on Enter"
+  dialog=$(dialog_window)
+  xdotool windowfocus --sync "$dialog" 2>/dev/null
+  xdotool key Escape
+  wait_for_exit "$saver_pid" 10000 || fail "the dialog under $locale did not close on Escape"
+  stop_saver
+}
+message_locales=(ja_JP.UTF-8 C.UTF-8 zh_CN.UTF-8)
+message_cases=(
+  # name       | title   | what brings it up
+  "range|Caution|the line count 300 and OK"
+  "not-saved|Error|a file where the settings' folder goes, and OK"
+)
+message_boxes_read_under_any_locale() {
+  local locale name title why keys shot differing settings_folder
+  settings_folder=$(dirname "$settings_file")
+  for locale in "${message_locales[@]}"; do
+    locale -a 2>/dev/null | grep -qix "${locale%.UTF-8}\.utf-\?8" ||
+      fail_setup "the locale $locale is missing (./dev generates it with locale-gen)"
+  done
+  for entry in "${message_cases[@]}"; do
+    IFS='|' read -r name title why <<<"$entry"
+    for locale in "${message_locales[@]}"; do
+      rm -rf "$settings_folder"
+      if [ "$name" = not-saved ]; then
+        echo "not a folder" >"$settings_folder"
+        keys=(Return)
+      else
+        keys=(End BackSpace BackSpace 3 0 0 Return)
+      fi
+      shot=$work/message-$name-$locale.png
+      message_box_under "$locale" "$title" "$shot" "${keys[@]}" || continue
+      [ "$locale" = ja_JP.UTF-8 ] && cp "$shot" "$output/message-$name.png"
+      convert "$shot" -gravity south -crop 100%x80%+0+0 +repage "$work/message-body-$name-$locale.png"
+    done
+    rm -rf "$settings_folder"
+    for locale in "${message_locales[@]:1}"; do
+      [ -f "$work/message-body-$name-$locale.png" ] && [ -f "$work/message-body-$name-ja_JP.UTF-8.png" ] ||
+        continue
+      differing=$(differing_pixels "$work/message-body-$name-ja_JP.UTF-8.png" "$work/message-body-$name-$locale.png")
+      note "'$title' ($why): $differing pixels below the caption differ between ja_JP.UTF-8 and $locale"
+      [ "$differing" -lt 20 ] 2>/dev/null ||
+        fail "the box '$title' under $locale differs from the one under ja_JP.UTF-8 in $differing pixels: its text does not read"
+    done
+  done
+}
+
 run_case full_screen_shows_frames
 for entry in "${closing_cases[@]}"; do
   IFS='|' read -r name action closes <<<"$entry"
@@ -425,7 +502,8 @@ for entry in "${closing_cases[@]}"; do
 done
 run_named_case "full screen with the worst settings, a key" full_screen_with_the_worst_settings_closes_on_a_key
 run_case second_full_screen_start
-run_case preview_inside_a_window
+run_named_case "preview inside a window, /p HWND" preview_inside_a_window " "
+run_named_case "preview inside a window, /p:HWND" preview_inside_a_window :
 for entry in "${exit_cases[@]}"; do
   IFS='|' read -r name arguments expected <<<"$entry"
   # shellcheck disable=SC2086  # the arguments are a list of words
@@ -440,5 +518,6 @@ for entry in "${dialog_cases[@]}"; do
 done
 run_named_case "configuration, a line count out of range" configuration_a_line_count_out_of_range
 run_case dialog_labels_read_under_any_locale
+run_case message_boxes_read_under_any_locale
 [ "$failures" -eq 0 ] || echo "screenshots of the failures in $failure_dir" >&2
 finish_cases

@@ -28,7 +28,7 @@ if ! inside_xvfb; then
     fail_setup "no ${10} or ${11}: build the Linux target first (./dev build)"
   require_wine
 fi
-require_tools xvfb-run Xvfb xauth xdotool xwininfo import convert compare timeout cmp cmake
+require_tools xvfb-run Xvfb xauth xdotool xwininfo import convert compare timeout cmp cmake pgrep
 rerun_under_xvfb --seconds 540 1024x768 -- "$@"
 
 absolute() { echo "$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"; }
@@ -58,10 +58,17 @@ fresh_wine_prefix
 export WINEDLLOVERRIDES="$WINEDLLOVERRIDES;winemenubuilder.exe=d"
 # English unless a case asks for Japanese; the dialog's Japanese is not what is tested here.
 export LANG=C.UTF-8
+# Windows opens a .scr as its association says, to run the saver full screen, where Wine's own
+# prefix would run it as a program; the prefix gets Windows' association, so that a shortcut to a
+# .scr shows here what it does on Windows.
+"$wine" reg add 'HKCR\.scr' /ve /d scrfile /f >/dev/null 2>&1 &&
+  "$wine" reg add 'HKCR\scrfile\shell\open\command' /ve /d '"%1" /S' /f >/dev/null 2>&1 ||
+  fail_setup "cannot give the prefix Windows' association of .scr files"
 
 drive_c=$WINEPREFIX/drive_c
 installed=$drive_c/windows/system32/Zof.scr
 installed_windows_path='C:\windows\system32\Zof.scr'
+settings_program_windows_path='C:\Program Files\Zof\Zof.exe'
 uninstaller_folder="$drive_c/Program Files/Zof"
 start_menu="$drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs"
 # The settings: the user's own copy, the one that UAC kept of an older saver's in the user's
@@ -111,10 +118,17 @@ put_every_settings_file() {
   done
 }
 
-# The Zof entries under Apps, each with its DisplayName line.
+# The Zof entries under Apps, each with its DisplayName line. A listing without Zof's has been
+# seen under load just after an install that wrote it, as registry_value's queries have, so
+# then a second listing is taken.
 uninstall_entries() {
-  "$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
-    tr -d '\r' | grep -c '^    DisplayName    REG_SZ    Zof$'
+  local count
+  count=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
+    tr -d '\r' | grep -c '^    DisplayName    REG_SZ    Zof$')
+  [ "$count" != 0 ] ||
+    count=$("$wine" reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' /s 2>/dev/null |
+      tr -d '\r' | grep -c '^    DisplayName    REG_SZ    Zof$')
+  echo "$count"
 }
 saver_files() { find "$drive_c" -iname 'zof*.scr' | wc -l; }
 shortcuts() { find "$start_menu" -maxdepth 1 -iname 'zof*.lnk' -printf '%f\n' | sort; }
@@ -183,6 +197,7 @@ expect_installed() {
   expect_equal DisplayVersion "$(value_or_absent "$uninstall_key" DisplayVersion)" "$expected_version"
   expect_equal "the shortcuts in the Start menu" "$(shortcuts)" "$expected_shortcut"
   [ -f "$uninstaller_folder/Uninstall.exe" ] || fail "no uninstaller in Program Files/Zof"
+  cmp -s "$saver" "$uninstaller_folder/Zof.exe" || fail "Program Files/Zof/Zof.exe is not $saver"
 }
 
 # What an uninstall leaves: nothing of Zof but the settings file.
@@ -301,13 +316,13 @@ dialog_shows_and_closes() {
   note "$how shows the dialog"
 }
 
-# The command lines of the Zof.scr processes in this prefix, as Wine gives them to Linux: the
-# Windows program's words, each ended by a NUL.
+# The command lines of the Zof.scr and Zof.exe processes in this prefix, as Wine gives them to
+# Linux: the Windows program's words, each ended by a NUL.
 zof_command_lines() {
   local process program
   for process in /proc/[0-9]*; do
     program=$(tr '\0' '\n' <"$process/cmdline" 2>/dev/null | head -n 1)
-    [[ ${program,,} == *zof.scr ]] || continue
+    [[ ${program,,} == *zof.scr || ${program,,} == *zof.exe ]] || continue
     tr '\0' '\n' <"$process/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" &&
       tr '\0' ' ' <"$process/cmdline" | sed 's/ *$//'
   done
@@ -453,11 +468,18 @@ installed_saver_runs() {
   expect_ended "$pid" "Zof.scr /s" "a key"
 
   # What the Start menu does with the shortcut: opening it must show the settings, with no
-  # owner, which only a command line without /c gives.
+  # owner, which only a command line without /c gives. Windows would open a .scr with /S, which
+  # this prefix's association shows only when the shell opens the file; Wine follows a shortcut
+  # to a program without it, so the shortcut must name no .scr at all.
+  local shortcut="$start_menu/$english_shortcut"
+  if { strings -a "$shortcut"; strings -a -el "$shortcut"; } | grep -qi '\.scr'; then
+    fail "the shortcut names a .scr, which Windows opens as '\"%1\" /S': $(strings -a -el "$shortcut" | tr '\n' ' ')"
+  fi
   "$wine" start "C:\\ProgramData\\Microsoft\\Windows\\Start Menu\\Programs\\$english_shortcut" \
     >/dev/null 2>&1
   if wait_for_window '^Screen saver$' 20000; then
-    expect_equal "the command line that the shortcut starts" "$(zof_command_lines)" "$installed_windows_path"
+    expect_equal "the command line that the shortcut starts" "$(zof_command_lines)" \
+      "$settings_program_windows_path"
   fi
   dialog_shows_and_closes "the shortcut '$english_shortcut'"
   settle
@@ -606,6 +628,245 @@ upgrade_that_cannot_replace_the_saver() {
   settle
 }
 
+# The window that the setup program found last in `window` has opened another, a message box of
+# the same title, whose id this leaves in `box`.
+box=
+has_box() {
+  local found
+  box=
+  for found in $(xdotool search --onlyvisible --name "$1" 2>/dev/null); do
+    [ "$found" != "$window" ] && box=$found && return 0
+  done
+  return 1
+}
+# Presses Enter on the pages until a message box titled as the pattern says comes up.
+box_or_enter_pressed() {
+  has_box "$1" && return 0
+  press Return
+  sleep 1
+  return 1
+}
+
+# The message of a Zof.scr in use, through the pages in Japanese, reads as the saver's own do:
+# in a face that has its Japanese, alike under every system locale below the caption, whose font
+# is Wine's. Wine's message font shows no Japanese outside ja_JP, so boxes would differ in
+# hundreds of pixels. The setup program then ends with ERROR_SHARING_VIOLATION.
+in_use_message_locales=("LANG=ja_JP.UTF-8" "LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8"
+  "LANG=zh_CN.UTF-8 LC_MESSAGES=ja_JP.UTF-8")
+the_in_use_message_reads_under_any_locale() {
+  install_silently "$setup"
+  local held_by locale pid shot differing first=
+  "$wine" "$hold_file" "$installed_windows_path" >"$work/held.txt" 2>/dev/null &
+  held_by=$!
+  if ! wait_until 20000 grep -q held "$work/held.txt"; then
+    fail "zof-hold-file did not hold Zof.scr within 20 s"
+    kill "$held_by"
+    return 0
+  fi
+  for locale in "${in_use_message_locales[@]}"; do
+    # shellcheck disable=SC2086  # the locale is a list of assignments
+    env $locale "$wine" "$setup" >/dev/null 2>&1 &
+    pid=$!
+    if ! wait_for_window '^Zof セットアップ$' 20000; then
+      fail "no window titled 'Zof セットアップ' within 20 s under $locale"
+      kill "$pid"
+      continue
+    fi
+    if ! wait_until 30000 box_or_enter_pressed '^Zof セットアップ$'; then
+      fail "no message box within 30 s of Install under $locale"
+      kill "$pid"
+      continue
+    fi
+    shot=$work/in-use-${#first}.png
+    window=$box
+    page_shot "" "$shot" || fail "the message under $locale was not drawn"
+    convert "$shot" -gravity south -crop 100%x80%+0+0 +repage "$shot.body.png"
+    if [ -z "$first" ]; then
+      first=$shot.body.png
+      cp "$shot" "$output/setup-in-use-message.png"
+    else
+      differing=$(differing_pixels "$first" "$shot.body.png")
+      note "$differing pixels below the caption differ between the message under ${in_use_message_locales[0]} and $locale"
+      [ "$differing" -lt 20 ] 2>/dev/null ||
+        fail "the message under $locale differs from the one under ${in_use_message_locales[0]} in $differing pixels: its text does not read"
+    fi
+    press Return
+    wait_until 10000 window_gone || fail "the message under $locale did not close on Enter"
+    find_window '^Zof セットアップ *$'
+    press_enter_until_gone || fail "the setup program's window stays after the message"
+    if wait_for_exit "$pid" 10000; then
+      expect_equal "the status of the setup program under $locale" "$exit_status" 32
+    else
+      fail "the setup program still runs under $locale after its window went"
+    fi
+  done
+  kill "$held_by"
+  wait "$held_by" 2>/dev/null
+  settle
+}
+
+# Whether a setup program of this prefix is in its elevated part, as its command line tells.
+system_part_running() {
+  local process
+  for process in $(pgrep -f -- ' /SYSTEM-PART '); do
+    { tr '\0' '\n' <"/proc/$process/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && return 0
+  done
+  return 1
+}
+
+# Two setup programs at once: silent ones, as a script may start them, take turns and both
+# succeed, the second started while the first is in its elevated part; one with pages, started
+# while another runs, says so and ends with ERROR_ALREADY_EXISTS, while a silent one waits for
+# the one with pages to finish. Without the mutex, two silent ones started at the same moment
+# ended with 32 in 6 pairs of 10; with it, one of two so started has been seen to end with 2,
+# about one pair in fourteen under Wine, without starting its elevated part, which is not
+# understood; so the rounds start the second a moment later.
+two_setups_at_once() {
+  local round first second status_first status_second
+  for round in 1 2 3; do
+    "$wine" "$setup" /S >/dev/null 2>&1 &
+    first=$!
+    wait_until 20000 eval 'system_part_running || ! running "$first"' ||
+      fail "the first setup did not start its elevated part within 20 s, round $round"
+    "$wine" "$setup" /S >/dev/null 2>&1 &
+    second=$!
+    status_first=0 status_second=0
+    wait "$first" || status_first=$?
+    wait "$second" || status_second=$?
+    expect_equal "the statuses of two silent setups at once, round $round" \
+      "$status_first $status_second" "0 0"
+  done
+  expect_installed "$version" "$english_shortcut"
+
+  "$wine" "$setup" >/dev/null 2>&1 &
+  local with_pages=$!
+  if ! wait_for_window '^Zof Setup$' 20000; then
+    fail "no window titled 'Zof Setup' within 20 s"
+    kill "$with_pages"
+    return 0
+  fi
+  page_shot "" "$work/first-setup.png" || fail "the first setup's page was not drawn"
+  local pages_window=$window
+  "$wine" "$setup" /S >/dev/null 2>&1 &
+  local silent=$!
+  "$wine" "$setup" >/dev/null 2>&1 &
+  local another=$!
+  if wait_until 20000 has_box '^Zof Setup$'; then
+    window=$box
+    page_shot "" "$output/setup-another-running.png" || fail "the message of another setup was not drawn"
+    press Return
+    if wait_for_exit "$another" 10000; then
+      expect_equal "the status of a setup with pages while another runs" "$exit_status" 183
+    else
+      fail "the second setup with pages still runs 10 s after its message was closed"
+    fi
+  else
+    fail "a second setup with pages showed no message within 20 s while another ran"
+    kill "$another"
+  fi
+  running "$silent" || fail "a silent setup ended while another setup was still on its first page"
+  window=$pages_window
+  press_enter_until_gone || fail "the first setup's window stays"
+  expect_ended "$with_pages" "the first setup" "its window went"
+  if wait_for_exit "$silent" 60000; then
+    expect_equal "the status of the silent setup that waited" "$exit_status" 0
+  else
+    fail "the silent setup still runs 60 s after the first one ended"
+  fi
+  settle
+  expect_installed "$version" "$english_shortcut"
+}
+
+# "Remove my settings" in a silent uninstall, /SETTINGS, run in place as _?= asks (see below):
+# every settings file goes, or, when one cannot (the Windows directory's copy held open here),
+# that one stays, the rest of Zof goes, and the uninstaller ends with 2, failed.
+#   settings_removed_in_a_silent_uninstall <held: yes or no> <status>
+settings_removed_in_a_silent_uninstall() {
+  local held=$1 expected=$2 held_by= status=0 file
+  install_silently "$setup"
+  put_every_settings_file
+  if [ "$held" = yes ]; then
+    "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' >"$work/held.txt" 2>/dev/null &
+    held_by=$!
+    wait_until 20000 grep -q held "$work/held.txt" || fail "zof-hold-file did not hold KivScrSvr.ini within 20 s"
+  fi
+  printf '%s\r\n' '"C:\Program Files\Zof\Uninstall.exe" /S /SETTINGS _?=C:\Program Files\Zof' \
+    'exit /b %errorlevel%' >"$drive_c/uninstall-settings.bat"
+  "$wine" cmd /c 'C:\uninstall-settings.bat' >/dev/null 2>&1 || status=$?
+  expect_equal "the status of Uninstall.exe /S /SETTINGS, a settings file held: $held" "$status" "$expected"
+  for file in "${settings_files[@]}"; do
+    if [ "$held" = yes ] && [ "$file" = "$machine_settings" ]; then
+      [ -e "$file" ] || fail "the held $file is gone"
+    else
+      [ ! -e "$file" ] || fail "$file is still there after Uninstall.exe /S /SETTINGS"
+    fi
+  done
+  [ -n "$held_by" ] && kill "$held_by" && wait "$held_by" 2>/dev/null
+  rm -rf "$uninstaller_folder"
+  expect_removed
+  settle
+}
+
+# The same through the uninstaller's Japanese page, "remove my settings" ticked: a message names
+# the held file, its text alike under ja_JP and C, as the setup program's messages are (a line
+# break in it once sent the box back to the system's font), and the page that follows is the
+# one of an uninstall not completed.
+settings_message_locales=("LANG=ja_JP.UTF-8" "LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8")
+a_settings_file_not_removed_through_the_page() {
+  local held_by pid locale pages_window shot first= differing
+  for locale in "${settings_message_locales[@]}"; do
+    install_silently "$setup"
+    put_every_settings_file
+    rm -f "$work/held.txt"
+    "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' >"$work/held.txt" 2>/dev/null &
+    held_by=$!
+    wait_until 20000 grep -q held "$work/held.txt" || fail "zof-hold-file did not hold KivScrSvr.ini within 20 s"
+    # shellcheck disable=SC2086  # the locale is a list of assignments
+    env $locale "$wine" "$uninstaller_folder/Uninstall.exe" >/dev/null 2>&1 &
+    pid=$!
+    if ! wait_for_window '^Zof アンインストール *$' 20000; then
+      fail "no window titled 'Zof アンインストール' within 20 s under $locale"
+      kill "$held_by"
+      continue
+    fi
+    page_shot "" "$work/uninstall-held.png" || fail "the uninstaller's page was not drawn"
+    press Down space
+    page_shot "$work/uninstall-held.png" "$work/uninstall-held-ticked.png" ||
+      fail "Down and Space changed nothing on the uninstaller's page"
+    pages_window=$window
+    if wait_until 30000 box_or_enter_pressed '^Zof アンインストール *$'; then
+      window=$box
+      shot=$work/settings-message-${#first}.png
+      page_shot "" "$shot" || fail "the message under $locale was not drawn"
+      # The text and icon between the caption and the button: Wine draws the OK button with or
+      # without its default frame after the uninstaller's page, as the keys last went.
+      convert "$shot" -gravity south -crop 100%x80%+0+0 +repage -gravity north -crop 100%x60%+0+0 \
+        +repage "$shot.body.png"
+      if [ -z "$first" ]; then
+        first=$shot.body.png
+        cp "$shot" "$output/uninstall-settings-not-removed.png"
+      else
+        differing=$(differing_pixels "$first" "$shot.body.png")
+        note "$differing pixels of its text differ between the message under ${settings_message_locales[0]} and $locale"
+        [ "$differing" -lt 20 ] 2>/dev/null ||
+          fail "the message under $locale differs from the one under ${settings_message_locales[0]} in $differing pixels: its text does not read"
+      fi
+      press Return
+      window=$pages_window
+      page_shot "" "$output/uninstall-not-completed.png" || fail "the page after the message was not drawn"
+      press_enter_until_gone || fail "the uninstaller's window stays"
+    else
+      fail "no message within 30 s of Uninstall with KivScrSvr.ini held in the Windows directory"
+    fi
+    kill "$held_by"
+    wait "$held_by" 2>/dev/null
+    settle
+    [ -e "$machine_settings" ] || fail "the held $machine_settings is gone"
+    rm -rf "$uninstaller_folder"
+    expect_removed
+  done
+}
+
 # The uninstaller run in place, as _?= asks, is done when it returns, but for its own file. NSIS takes _?= only
 # without quotes, which Wine would put around an argument with a space, so the command line is
 # a batch file's, as a user would type it.
@@ -713,6 +974,11 @@ run_setup_case "upgrade over a running saver, through the pages" upgrade_over_a_
 run_setup_case "upgrade that cannot replace the saver" upgrade_that_cannot_replace_the_saver
 run_setup_case "silent uninstall in place is done when it returns" silent_uninstall_in_place_is_done_on_return
 run_setup_case "the pages in Japanese, and removing the settings" pages_in_japanese
+run_setup_case "the message of a Zof.scr in use reads under any locale" the_in_use_message_reads_under_any_locale
+run_setup_case "two setups at once" two_setups_at_once
+run_named_case "a silent uninstall removing the settings" without_zof settings_removed_in_a_silent_uninstall no 0
+run_named_case "a silent uninstall that cannot remove a settings file" without_zof settings_removed_in_a_silent_uninstall yes 2
+run_setup_case "a settings file not removed, through the uninstaller's page" a_settings_file_not_removed_through_the_page
 run_setup_case "the pages in English, Zof not made the screen saver" pages_in_english
 [ "$failures" -eq 0 ] || echo "screenshots of the failures in $failure_dir" >&2
 finish_cases
