@@ -76,7 +76,7 @@ struct Options {
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
 }
@@ -121,7 +121,7 @@ Options parseArguments(int argc, char** argv) {
                                                "--set",  "--out",    "--every", "--gif",
                                                "--pictures"};
     const Setting* setting = findSettingOption(option);
-    if (!setting && std::ranges::find(valued, option) == std::end(valued))
+    if (!setting && std::find(std::begin(valued), std::end(valued), option) == std::end(valued))
       badArguments("unknown argument: " + option);
     if (i + 1 >= argc) badArguments(option + " needs a value");
     const std::string value = argv[++i];
@@ -148,8 +148,9 @@ Options parseArguments(int argc, char** argv) {
       const auto equals = value.find('=');
       const std::string key = value.substr(0, equals);
       const auto table = settingsTable();
-      const auto keyed = std::ranges::find_if(
-          table, [&](const Setting& s) { return sameIgnoringCase(s.key, key); });
+      const auto keyed = std::find_if(table.begin(), table.end(), [&](const Setting& s) {
+        return sameIgnoringCase(s.key, key);
+      });
       if (equals == std::string::npos || keyed == table.end())
         badArguments("--set takes KEY=VALUE with one of the nine setting keys, not '" + value + "'");
       const int number = static_cast<int>(numberArgument(
@@ -243,7 +244,7 @@ int main(int argc, char** argv) {
     }
 
     if (options.bench) {
-      std::ranges::sort(milliseconds);
+      std::sort(milliseconds.begin(), milliseconds.end());
       std::printf("frames=%ld median_ms=%.3f p95_ms=%.3f max_ms=%.3f\n", options.frames,
                   percentile(milliseconds, 0.5), percentile(milliseconds, 0.95),
                   milliseconds.back());
