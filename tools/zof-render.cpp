@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -195,8 +196,32 @@ void fail(const std::string& message) {
   std::exit(1);
 }
 
+namespace {
+
+// A size that --size allows may be more than the machine can hold; then nothing is drawn, timed
+// or written.
+[[noreturn]] void failForMemory(const Options& options) {
+  fail("not enough memory for a " + std::to_string(options.width) + " x " +
+       std::to_string(options.height) + " picture");
+}
+
+int render(const Options& options);
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const Options options = parseArguments(argc, argv);
+  // The stage reports surfaces it could not make; the frames' copies and files throw.
+  try {
+    return render(options);
+  } catch (const std::bad_alloc&) {
+    failForMemory(options);
+  }
+}
+
+namespace {
+
+int render(const Options& options) {
 
   if (options.pictures) {
     writeContactSheet(*options.pictures);
@@ -218,6 +243,7 @@ int main(int argc, char** argv) {
   seedRandom(seed);
   {
     CSaverStage stage(options.width, options.height, window);
+    if (!stage.HasSurfaces()) failForMemory(options);
     stage.ApplySettings(settings);
     seedRandom(seed);
 
@@ -253,3 +279,5 @@ int main(int argc, char** argv) {
   closeRenderWindow(window);
   return 0;
 }
+
+}  // namespace
