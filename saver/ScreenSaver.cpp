@@ -10,6 +10,8 @@
 std::vector<SaverWindow> saverWindows;
 std::vector<SettingOverride> settingOverrides;
 bool settingsFileRead = true;
+bool framesDrawnByHost = false;
+std::optional<unsigned> fixedSeed;
 
 SaverWindow* saverWindowOf(HWND window) {
   for (SaverWindow& saver : saverWindows)
@@ -33,6 +35,15 @@ std::string optionsUsage;
 
 constexpr DWORD framePause = 50;  // milliseconds after each frame: at most 20 frames a second
 
+// Where a thread's draws start: the time, unless the host fixed a seed.
+void seedThisThread() {
+  if (fixedSeed) {
+    seedRandom(*fixedSeed);
+  } else {
+    seedRandomWithTime();
+  }
+}
+
 void stopSaver(SaverWindow& saver) {
   if (saver.renderThread) {
     saver.stage->running = false;
@@ -55,15 +66,16 @@ void stopSaver(HWND window) {
 bool startSaver(HWND window) {
   try {
     // The stage's layers draw from this thread's source while they are built.
-    seedRandomWithTime();
+    seedThisThread();
     CSaverSettings settings;
     if (settingsFileRead) settings.Load();
     for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
     const SIZE size = stageSizeFor(window);
-    SaverWindow& saver = saverWindows.emplace_back(SaverWindow{window, nullptr, nullptr});
+    SaverWindow& saver = saverWindows.emplace_back(SaverWindow{window, nullptr, nullptr, false});
     saver.stage = std::make_unique<CSaverStage>(size.cx, size.cy, window);
     if (!saver.stage->HasSurfaces()) return false;
     saver.stage->ApplySettings(settings);
+    if (framesDrawnByHost) return true;
     saver.renderThread.reset(AfxBeginThread(RenderThreadProc, saver.stage.get(),
                                             THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr));
     if (!saver.renderThread) return false;
@@ -133,9 +145,22 @@ const char* ScreenSaverOptionsUsage() {
   return optionsUsage.c_str();
 }
 
+void ScreenSaverDrawOnHostThread() { framesDrawnByHost = true; }
+
+void ScreenSaverSeedRandom(unsigned seed) { fixedSeed = seed; }
+
+DWORD ScreenSaverDrawFrame(HWND window) {
+  SaverWindow* saver = saverWindowOf(window);
+  if (!saver || !saver->stage || saver->renderThread) return 0;
+  // As a render thread's would, the frames' draws start afresh, after those of building the stage.
+  if (!saver->drawn) seedThisThread();
+  saver->drawn = true;
+  return saver->stage->RenderFrame() ? framePause : 0;
+}
+
 UINT RenderThreadProc(LPVOID parameter) {
   // Every draw made while composing frames comes from this thread's own source.
-  seedRandomWithTime();
+  seedThisThread();
   auto* renderedStage = static_cast<CSaverStage*>(parameter);
   while (renderedStage->running) {
     if (!renderedStage->RenderFrame()) break;
