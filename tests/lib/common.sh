@@ -35,7 +35,9 @@ package_of() {
     kwin_wayland) echo kwin-wayland ;;
     dbus-run-session) echo dbus-daemon ;;
     pgrep) echo procps ;;
-    timeout | realpath | od | getconf | stat | comm) echo coreutils ;;
+    timeout | realpath | od | getconf | stat | comm | sha256sum) echo coreutils ;;
+    chromium) echo chromium ;;
+    node) echo nodejs ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;
     dpkg-deb) echo dpkg ;;
