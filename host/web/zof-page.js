@@ -72,6 +72,7 @@
     if (now >= due) {
       const pause = zof._zofFrame();
       show();
+      document.documentElement.dataset.state = "shown";
       if (pause === 0) return;
       due = now + pause;
     }

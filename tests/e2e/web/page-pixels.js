@@ -1,8 +1,11 @@
 // Opens each page of the query list in headless Chromium, over the DevTools protocol, from the
 // site folder served on 127.0.0.1, and prints one line for each: the SHA-256 of the canvas's
-// pixels as RGB bytes and its size, or "refused: <the page's message>". Any message on the
-// browser's console, or a page that never shows its picture, fails the run.
-//   node page-pixels.js <site folder> <query>...
+// pixels as RGB bytes, its size, and the size in the screen's pixels that it takes on the page;
+// or "refused: <the page's message>". A query written "@<ratio> <query>" opens in a window of
+// 400 x 300 at that devicePixelRatio, whose screenshot goes to <screenshots>/<n>.png, n counting
+// the queries from 0, when the folder is given. Any message on the browser's console, or a page
+// that never shows its picture, fails the run.
+//   node page-pixels.js <site folder> [--screenshots <folder>] <query>...
 "use strict";
 const fs = require("fs");
 const http = require("http");
@@ -11,7 +14,9 @@ const path = require("path");
 const { spawn } = require("child_process");
 const WebSocket = require("ws"); // Debian: node-ws, found through NODE_PATH=/usr/share/nodejs
 
-const [site, ...queries] = process.argv.slice(2);
+const [site, ...rest] = process.argv.slice(2);
+const screenshots = rest[0] === "--screenshots" ? rest[1] : null;
+const queries = screenshots ? rest.slice(2) : rest;
 const patienceMs = 30000;
 // What the pages put on the browser's console.
 const messages = [];
@@ -54,8 +59,10 @@ const canvasHash = `(async () => {
     rgb[j++] = rgba[i]; rgb[j++] = rgba[i + 1]; rgb[j++] = rgba[i + 2];
   }
   const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", rgb));
+  const box = canvas.getBoundingClientRect();
   return [...digest].map((b) => b.toString(16).padStart(2, "0")).join("") +
-    " " + canvas.width + "x" + canvas.height;
+    " " + canvas.width + "x" + canvas.height + " " + Math.round(box.width * devicePixelRatio) +
+    "x" + Math.round(box.height * devicePixelRatio);
 })()`;
 
 (async () => {
@@ -102,10 +109,15 @@ const canvasHash = `(async () => {
   const evaluate = async (expression, sessionId) => (await send("Runtime.evaluate",
     { expression, awaitPromise: true, returnByValue: true }, sessionId)).result.value;
 
-  for (const query of queries) {
+  for (const [index, written] of queries.entries()) {
+    const [, ratio, query] = written.match(/^(?:@([0-9.]+) )?(.*)$/);
     const { targetId } = await send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
     for (const domain of ["Runtime", "Log", "Page"]) await send(`${domain}.enable`, {}, sessionId);
+    if (ratio) {
+      await send("Emulation.setDeviceMetricsOverride",
+        { width: 400, height: 300, deviceScaleFactor: Number(ratio), mobile: false }, sessionId);
+    }
     const navigated = await send("Page.navigate", { url: `${address}?${query}` }, sessionId);
     if (navigated.errorText) fail(`${query}: ${navigated.errorText}`);
     // The page marks its root "shown" once the picture is on the canvas, "refused" otherwise.
@@ -115,6 +127,10 @@ const canvasHash = `(async () => {
       console.log(`refused: ${await evaluate('document.getElementById("message").textContent', sessionId)}`);
     } else {
       console.log(await evaluate(canvasHash, sessionId));
+    }
+    if (ratio && screenshots) {
+      const { data } = await send("Page.captureScreenshot", { format: "png" }, sessionId);
+      fs.writeFileSync(path.join(screenshots, `${index}.png`), Buffer.from(data, "base64"));
     }
     await send("Target.closeTarget", { targetId });
     if (messages.length) fail(`'${query}' put messages on the console`);

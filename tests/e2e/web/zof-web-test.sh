@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The browser's page against zof-render: with a fixed seed, size and count of frames, and the
-# same setting options, the canvas holds zof-render's frame pixel for pixel; a refused option
-# shows zof-render's own message on the page; nothing appears on the browser's console. The pages
-# open in headless Chromium, driven through the DevTools protocol (page-pixels.js).
+# same setting options, the canvas holds zof-render's frame pixel for pixel, one canvas pixel on
+# each pixel of the screen, at a devicePixelRatio of 2 too; without a size the canvas has the
+# screen's pixels; a refused option shows zof-render's own message on the page; nothing appears
+# on the browser's console. The pages open in headless Chromium, driven through the DevTools
+# protocol (page-pixels.js).
 #   zof-web-test.sh <the page's folder, build/web> <zof-render>
 set -uo pipefail
 # shellcheck source=../../lib/common.sh
@@ -31,6 +33,12 @@ picture_cases=(
   "seed=5&size=320x240&frames=12&lines=255&line-spacing=1&circles=200"
   "seed=6&size=3840x2160&frames=2"
 )
+# At a devicePixelRatio of 2, in a window of 400 x 300, whose screen has 800 x 600 pixels.
+ratio_cases=(
+  "seed=8&size=320x240&frames=20&background=earth"
+)
+# The whole window at that ratio, in the screen's pixels.
+full_page_query="@2 "
 refused_cases=(
   "lines=256"
   "background=sea"
@@ -58,6 +66,12 @@ expected_picture() {
   hash=$(convert "$folder/$(printf 'frame-%05d.png' $((frames - 1)))" -depth 8 rgb:- | sha256sum)
   echo "${hash%% *} $size"
 }
+#   rgb_hash <png> <WxH>: the SHA-256 of the top-left WxH of the picture as RGB bytes
+rgb_hash() {
+  local hash
+  hash=$(convert "$1" -crop "$2+0+0" +repage -depth 8 rgb:- | sha256sum)
+  echo "${hash%% *}"
+}
 
 # zof-render's refusal of the option, without its name and its pointer to --help.
 #   expected_refusal <query>
@@ -67,7 +81,9 @@ expected_refusal() {
 }
 
 # The pages of every case in one browser, one line each.
-if ! node "$(dirname "$0")/page-pixels.js" "$site" "${picture_cases[@]}" "${refused_cases[@]}" \
+mkdir -p "$work/screenshots"
+if ! node "$(dirname "$0")/page-pixels.js" "$site" --screenshots "$work/screenshots" \
+  "${picture_cases[@]}" "${ratio_cases[@]/#/@2 }" "$full_page_query" "${refused_cases[@]}" \
   >"$work/pages"; then
   fail_setup "the pages could not all be opened (above)"
 fi
@@ -77,11 +93,33 @@ mapfile -t pages <"$work/pages"
 page_shows() {
   [ "$1" = "$2" ] || fail "the page shows '$1', zof-render '$2'"
 }
+#   frame_on_the_screen <line of the page> <screenshot> <what zof-render gives>
+frame_on_the_screen() {
+  local expected=$3
+  local size=${expected#* }
+  page_shows "$1" "$expected $size"
+  local shown
+  shown=$(rgb_hash "$2" "$size")
+  [ "$shown" = "${expected%% *}" ] || fail "the screen shows other pixels than the canvas holds"
+}
+#   canvas_has_the_screens_pixels <line of the page> <WxH>
+canvas_has_the_screens_pixels() {
+  [ "${1#* }" = "$2 $2" ] || fail "the canvas and its place on the screen are '${1#* }', not '$2 $2'"
+}
 index=0
 for query in "${picture_cases[@]}"; do
-  run_named_case "'$query' is zof-render's frame" page_shows "${pages[index]}" "$(expected_picture "$query")"
+  expected=$(expected_picture "$query")
+  run_named_case "'$query' is zof-render's frame" page_shows "${pages[index]}" "$expected ${expected#* }"
   index=$((index + 1))
 done
+for query in "${ratio_cases[@]}"; do
+  run_named_case "'$query' at devicePixelRatio 2 shows zof-render's frame on the screen's pixels" \
+    frame_on_the_screen "${pages[index]}" "$work/screenshots/$index.png" "$(expected_picture "$query")"
+  index=$((index + 1))
+done
+run_named_case "the whole page at devicePixelRatio 2 has the screen's 800 x 600 pixels" \
+  canvas_has_the_screens_pixels "${pages[index]}" 800x600
+index=$((index + 1))
 for query in "${refused_cases[@]}"; do
   run_named_case "'$query' is refused as zof-render refuses it" page_shows "${pages[index]}" \
     "refused: $(expected_refusal "$query")"
