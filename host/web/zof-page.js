@@ -72,6 +72,7 @@
     if (now >= due) {
       const pause = zof._zofFrame();
       show();
+      if (!document.documentElement.dataset.state) performance.mark("zof-first-frame");
       document.documentElement.dataset.state = "shown";
       if (pause === 0) return;
       due = now + pause;
