@@ -37,6 +37,7 @@ package_of() {
     pgrep) echo procps ;;
     timeout | realpath | od | getconf | stat | comm | sha256sum) echo coreutils ;;
     chromium) echo chromium ;;
+    g++) echo g++ ;;
     node) echo nodejs ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;
