@@ -27,9 +27,13 @@ const measure = (background, width, height) => `(async () => {
     const start = performance.now();
     zof._zofFrame();
     const rendered = performance.now();
+    // As the page does it: only the rows that changed.
     const pixels = zof._zofPixels();
-    image.data.set(zof.HEAPU8.subarray(pixels, pixels + ${width * height * 4}));
-    context.putImageData(image, 0, 0);
+    const top = zof._zofChangedTop(), bottom = zof._zofChangedBottom(), row = ${width * 4};
+    if (top < bottom) {
+      image.data.set(zof.HEAPU8.subarray(pixels + top * row, pixels + bottom * row), top * row);
+      context.putImageData(image, 0, 0, 0, top, ${width}, bottom - top);
+    }
     const end = performance.now();
     if (frame < 10) continue;
     render.push(rendered - start);

@@ -1,22 +1,45 @@
-// Zof in a web page: the page is the screen, one memory window of the canvas's size is the saver
-// window, and the page's frame callbacks ask for each frame, since a page without special
+// Zof in a web page: the page is the screen, one window in memory of the canvas's size is the
+// saver window, and the page's frame callbacks ask for each frame, since a page without special
 // headers has no threads. The page's glue (zof-page.js) calls these functions; the pixels it
 // reads are the host's, in the canvas's order (red, green, blue, alpha), valid until the next
 // frame.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
+#include <climits>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <vector>
 
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
+#include "platform/soft/user/window.h"
 
 namespace {
 
+// The saver window of the page, which keeps the rows that its frames changed since the page
+// last took its picture, so that only those are converted and put on the canvas.
+class PageWindow : public SoftWindow {
+ public:
+  void drawn(const ShownChanges& changes) override {
+    const RECT area = boundsOf(changes);
+    if (area.top >= area.bottom) return;
+    changedTop = std::min(changedTop, static_cast<int>(area.top));
+    changedBottom = std::max(changedBottom, static_cast<int>(area.bottom));
+  }
+
+  int changedTop = 0;
+  int changedBottom = INT_MAX;  // every row, until the first picture is taken
+};
+
 // The one saver window of the page, and its picture as the canvas takes it.
 struct PageScreen {
-  HWND window = nullptr;
+  std::unique_ptr<PageWindow> window;
   std::vector<std::uint8_t> rgba;
+  // The rows of the last picture taken that changed: [top, bottom).
+  int top = 0;
+  int bottom = 0;
 };
 
 PageScreen& pageScreen() {
@@ -43,13 +66,19 @@ EMSCRIPTEN_KEEPALIVE int zofStart(int width, int height) {
   if (screen.window) return 0;
   ScreenSaverDrawOnHostThread();
   setScreenSize(width, height);
-  screen.window = createMemoryWindow(width, height);
-  if (ScreenSaverProc(screen.window, WM_CREATE, 0, 0) == -1) {
-    destroyMemoryWindow(screen.window);
-    screen.window = nullptr;
+  try {
+    screen.window = std::make_unique<PageWindow>();
+    screen.window->surface.allocate(width, height, 32);
+    screen.window->surface.trackChanges();
+    screen.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  } catch (const std::bad_alloc&) {
+    screen.window.reset();
     return 0;
   }
-  screen.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+  if (ScreenSaverProc(screen.window->handle(), WM_CREATE, 0, 0) == -1) {
+    screen.window.reset();
+    return 0;
+  }
   return 1;
 }
 
@@ -57,15 +86,22 @@ EMSCRIPTEN_KEEPALIVE int zofStart(int width, int height) {
 // saver has no more frames.
 EMSCRIPTEN_KEEPALIVE int zofFrame() {
   PageScreen& screen = pageScreen();
-  return static_cast<int>(ScreenSaverDrawFrame(screen.window));
+  return screen.window ? static_cast<int>(ScreenSaverDrawFrame(screen.window->handle())) : 0;
 }
 
-// The window's picture in the canvas's byte order, opaque.
+// The window's picture in the canvas's byte order, opaque; of its rows, those from zofChangedTop()
+// to zofChangedBottom() (exclusive) are new.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* zofPixels() {
   PageScreen& screen = pageScreen();
-  const PixelView view = viewWindow(screen.window);
-  std::uint8_t* out = screen.rgba.data();
-  for (int y = 0; y < view.height; ++y) {
+  if (!screen.window) return nullptr;
+  PageWindow& window = *screen.window;
+  const PixelView view = viewWindow(window.handle());
+  screen.top = std::clamp(window.changedTop, 0, view.height);
+  screen.bottom = std::clamp(window.changedBottom, screen.top, view.height);
+  window.changedTop = INT_MAX;
+  window.changedBottom = 0;
+  std::uint8_t* out = screen.rgba.data() + static_cast<std::size_t>(screen.top) * view.width * 4;
+  for (int y = screen.top; y < screen.bottom; ++y) {
     const std::uint32_t* row = view.pixels + static_cast<std::size_t>(y) * view.stride;
     for (int x = 0; x < view.width; ++x) {
       const std::uint32_t pixel = row[x];
@@ -77,5 +113,8 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zofPixels() {
   }
   return screen.rgba.data();
 }
+
+EMSCRIPTEN_KEEPALIVE int zofChangedTop() { return pageScreen().top; }
+EMSCRIPTEN_KEEPALIVE int zofChangedBottom() { return pageScreen().bottom; }
 
 }  // extern "C"

@@ -54,10 +54,15 @@
 
   const context = canvas.getContext("2d");
   const image = context.createImageData(width, height);
+  // Only the rows that the frames changed since the last picture go to the canvas.
   const show = () => {
     const pixels = zof._zofPixels();
-    image.data.set(zof.HEAPU8.subarray(pixels, pixels + width * height * 4));
-    context.putImageData(image, 0, 0);
+    const top = zof._zofChangedTop();
+    const bottom = zof._zofChangedBottom();
+    if (top >= bottom) return;
+    const row = width * 4;
+    image.data.set(zof.HEAPU8.subarray(pixels + top * row, pixels + bottom * row), top * row);
+    context.putImageData(image, 0, 0, 0, top, width, bottom - top);
   };
 
   if (frames !== null) {
