@@ -1,7 +1,7 @@
 // Frame times of the browser's page in headless Chromium, a measurement and no test: RenderFrame
 // (one zofFrame) per background at 1920x1080 and 3840x2160, the whole page frame (RenderFrame,
-// the conversion to the canvas's bytes and putImageData), and the page's load and first frame in
-// a window of 1920 x 1080. Prints one line for each, medians in milliseconds.
+// the conversion to the canvas's bytes and putImageData), and the page's load and its first frame
+// in a window of 1920 x 1080, which the Start button's click begins. Prints one line for each, medians in milliseconds.
 //   NODE_PATH=/usr/share/nodejs node bench/web-bench.js <site folder, build/web> [frames]
 "use strict";
 const { openBrowser, fail } = require("../tests/e2e/web/devtools.js");
@@ -52,11 +52,13 @@ const measure = (background, width, height) => `(async () => {
   }
   await page.close();
   const loaded = await browser.open("", { width: 1920, height: 1080, deviceScaleFactor: 1 });
+  await loaded.start();
   console.log(await loaded.evaluate(`(() => {
     const navigation = performance.getEntriesByType("navigation")[0];
+    const start = performance.getEntriesByName("zof-start")[0];
     const first = performance.getEntriesByName("zof-first-frame")[0];
     return "load_ms=" + navigation.loadEventEnd.toFixed(1) + " first_frame_ms=" +
-      (first ? first.startTime.toFixed(1) : "none") + " (1920x1080)";
+      (first.startTime - start.startTime).toFixed(1) + " (1920x1080, after the Start button's click)";
   })()`));
   await loaded.close();
   await browser.close();

@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "host/CloseRule.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
 #include "platform/soft/user/window.h"
@@ -36,6 +37,7 @@ class PageWindow : public SoftWindow {
 // The one saver window of the page, and its picture as the canvas takes it.
 struct PageScreen {
   std::unique_ptr<PageWindow> window;
+  CloseRule closeRule{false, {0, 0}};
   std::vector<std::uint8_t> rgba;
   // The rows of the last picture taken that changed: [top, bottom).
   int top = 0;
@@ -60,10 +62,13 @@ EMSCRIPTEN_KEEPALIVE const char* zofSetOption(const char* name, const char* valu
 
 EMSCRIPTEN_KEEPALIVE void zofSeed(unsigned seed) { ScreenSaverSeedRandom(seed); }
 
-// Makes the saver window of the canvas's size; false when memory ran short for its pictures.
-EMSCRIPTEN_KEEPALIVE int zofStart(int width, int height) {
+// Makes the saver window of the canvas's size; false when memory ran short for its pictures. A
+// full-screen saver ends on the input that ends it on every host, the cursor starting at
+// (cursorX, cursorY) in the canvas's pixels.
+EMSCRIPTEN_KEEPALIVE int zofStart(int width, int height, int fullScreen, int cursorX, int cursorY) {
   PageScreen& screen = pageScreen();
   if (screen.window) return 0;
+  screen.closeRule = CloseRule(fullScreen != 0, {cursorX, cursorY});
   ScreenSaverDrawOnHostThread();
   setScreenSize(width, height);
   try {
@@ -112,6 +117,27 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* zofPixels() {
     }
   }
   return screen.rgba.data();
+}
+
+// Ends the saver window, so that another may start.
+EMSCRIPTEN_KEEPALIVE void zofStop() {
+  PageScreen& screen = pageScreen();
+  if (!screen.window) return;
+  ScreenSaverProc(screen.window->handle(), WM_DESTROY, 0, 0);
+  screen.window.reset();
+}
+
+// Whether the page's input ends the saver: a key, a button or a touch, the cursor at (x, y) in
+// the canvas's pixels, or the page no longer shown.
+EMSCRIPTEN_KEEPALIVE int zofKeyEnds() { return pageScreen().closeRule.closes(WM_KEYDOWN, 0, 0); }
+EMSCRIPTEN_KEEPALIVE int zofButtonEnds() {
+  return pageScreen().closeRule.closes(WM_LBUTTONDOWN, 0, 0);
+}
+EMSCRIPTEN_KEEPALIVE int zofMoveEnds(int x, int y) {
+  return pageScreen().closeRule.closes(WM_MOUSEMOVE, 0, MAKELPARAM(x, y));
+}
+EMSCRIPTEN_KEEPALIVE int zofHidingEnds() {
+  return pageScreen().closeRule.closes(WM_ACTIVATEAPP, FALSE, 0);
 }
 
 EMSCRIPTEN_KEEPALIVE int zofChangedTop() { return pageScreen().top; }

@@ -93,7 +93,7 @@ async function openBrowser(site) {
   });
 
   // A new page at the query, in a window of `metrics` (width, height, deviceScaleFactor) when
-  // given, once it has marked its root "shown" or "refused".
+  // given, once it has marked its root with its state ("ready", "shown" or "refused").
   async function open(query, metrics) {
     const { targetId } = await send("Target.createTarget", { url: "about:blank" });
     const { sessionId } = await send("Target.attachToTarget", { targetId, flatten: true });
@@ -108,6 +108,23 @@ async function openBrowser(site) {
       evaluate: async (expression) => (await send("Runtime.evaluate",
         { expression, awaitPromise: true, returnByValue: true }, sessionId)).result.value,
       close: () => send("Target.closeTarget", { targetId }),
+      // Clicks the Start button in its middle, which is where the cursor stays, and waits for
+      // the saver's first frame.
+      start: async () => {
+        const [x, y] = await page.evaluate(`(() => {
+          const box = document.getElementById("start").getBoundingClientRect();
+          return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];
+        })()`);
+        for (const type of ["mouseMoved", "mousePressed", "mouseReleased"]) {
+          const button = type === "mouseMoved" ? "none" : "left";
+          await send("Input.dispatchMouseEvent",
+            { type, x, y, button, clickCount: button === "none" ? 0 : 1 }, sessionId);
+        }
+        await waitFor(async () =>
+          (await page.evaluate("document.documentElement.dataset.state")) === "shown",
+        `the saver's start on '${query}'`);
+        return [x, y];
+      },
     };
     page.state = await waitFor(() => page.evaluate("document.documentElement.dataset.state"),
       `the picture of '${query}'`);
@@ -123,4 +140,4 @@ async function openBrowser(site) {
   return { open, close };
 }
 
-module.exports = { openBrowser, messages, fail };
+module.exports = { openBrowser, messages, fail, waitFor };

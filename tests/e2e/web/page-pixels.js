@@ -1,7 +1,8 @@
 // Opens each page of the query list in headless Chromium, over the DevTools protocol, from the
 // site folder served on 127.0.0.1, and prints one line for each: the SHA-256 of the canvas's
 // pixels as RGB bytes, its size, and the size in the screen's pixels that it takes on the page;
-// or "refused: <the page's message>". A query written "@<ratio> <query>" opens in a window of
+// or "refused: <the page's message>". A page without a size is started with its Start button.
+// A query written "@<ratio> <query>" opens in a window of
 // 400 x 300 at that devicePixelRatio, whose screenshot goes to <screenshots>/<n>.png, n counting
 // the queries from 0, when the folder is given. Any message on the browser's console, or a page
 // that never shows its picture, fails the run.
@@ -36,6 +37,11 @@ const canvasHash = `(async () => {
     const [, ratio, query] = written.match(/^(?:@([0-9.]+) )?(.*)$/);
     const page = await browser.open(query,
       ratio && { width: 400, height: 300, deviceScaleFactor: Number(ratio) });
+    // A page without a size shows the saver once its Start button is clicked.
+    if (page.state === "ready") {
+      await page.start();
+      page.state = "shown";
+    }
     if (page.state === "refused") {
       console.log(`refused: ${await page.evaluate('document.getElementById("message").textContent')}`);
     } else {

@@ -2,9 +2,11 @@
 # The browser's page against zof-render: with a fixed seed, size and count of frames, and the
 # same setting options, the canvas holds zof-render's frame pixel for pixel, one canvas pixel on
 # each pixel of the screen, at a devicePixelRatio of 2 too; without a size the canvas has the
-# screen's pixels; a refused option shows zof-render's own message on the page; nothing appears
-# on the browser's console. The pages open in headless Chromium, driven through the DevTools
-# protocol (page-pixels.js).
+# screen's pixels; a refused option shows zof-render's own message on the page; a key, a button,
+# a touch and a move of 5 pixels end the saver started with the page's Start button, and the
+# page is back as it was, while a move of 4 pixels does not; nothing appears on the browser's
+# console. The pages open in headless Chromium, driven through the DevTools protocol
+# (page-pixels.js, close-rule.js).
 #   zof-web-test.sh <the page's folder, build/web> <zof-render>
 set -uo pipefail
 # shellcheck source=../../lib/common.sh
@@ -123,6 +125,24 @@ index=$((index + 1))
 for query in "${refused_cases[@]}"; do
   run_named_case "'$query' is refused as zof-render refuses it" page_shows "${pages[index]}" \
     "refused: $(expected_refusal "$query")"
+  index=$((index + 1))
+done
+# The close rule, one line a case: what ended the saver, or what did not.
+close_cases=(
+  "key: ended"
+  "button: ended"
+  "touch: ended"
+  "a 5-pixel move: ended"
+  "a 4-pixel move: running"
+)
+if ! node "$(dirname "$0")/close-rule.js" "$site" >"$work/close"; then
+  fail_setup "the close rule's pages could not all be opened (above)"
+fi
+mapfile -t closed <"$work/close"
+index=0
+for case in "${close_cases[@]}"; do
+  if [ "${case##*: }" = ended ]; then outcome="ends the saver"; else outcome="leaves it running"; fi
+  run_named_case "${case%%:*} $outcome" page_shows "${closed[index]:-nothing}" "$case"
   index=$((index + 1))
 done
 finish_cases
