@@ -42,6 +42,7 @@
       if (refusal) return refuse(refusal);
     }
   }
+  if (frames !== null && !size) return refuse("frames needs a size");
 
   const context = canvas.getContext("2d");
   let image = null;

@@ -1,7 +1,7 @@
 // The close rule on the page in headless Chromium, over the DevTools protocol: each case clicks
 // the page's Start button, gives the saver one input, and prints "ended" when the saver ended
-// and the page is back as it was (the button, no full screen, the cursor), "running" when it
-// still runs.
+// and the page is back as it was (the button, no picture, no full screen, the cursor), "running"
+// when it still runs.
 //   node close-rule.js <site folder>
 "use strict";
 const { openBrowser, messages, fail } = require("./devtools.js");
@@ -32,11 +32,13 @@ const inputs = {
     const hidden = await page.evaluate("getComputedStyle(document.body).cursor");
     await input(page, x, y);
     const after = await page.evaluate(`[document.documentElement.dataset.state,
-      document.getElementById("start").hidden, document.fullscreenElement === null,
-      getComputedStyle(document.body).cursor]`);
-    const [ended, buttonHidden, notFullScreen, cursor] = after;
+      getComputedStyle(document.getElementById("start")).display,
+      getComputedStyle(document.getElementById("screen")).display,
+      document.fullscreenElement === null, getComputedStyle(document.body).cursor]`);
+    const [ended, button, picture, notFullScreen, cursor] = after;
     if (ended === "ended") {
-      const back = !buttonHidden && notFullScreen && cursor !== "none" && hidden === "none";
+      const back = button !== "none" && picture === "none" && notFullScreen && cursor !== "none" &&
+        hidden === "none";
       console.log(`${name}: ${back ? "ended" : `ended, but the page is not back: ${after}`}`);
     } else {
       console.log(`${name}: running`);
