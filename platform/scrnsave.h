@@ -38,6 +38,16 @@ const char* ScreenSaverSetOption(const char* name, const char* value);
 // The options that ScreenSaverSetOption takes, for a host's help: a line or two for each, each
 // line indented by two spaces and ended by a line break.
 const char* ScreenSaverOptionsUsage();
+// For a host without threads (the browser), whose own frame callbacks pace the picture: the
+// saver windows created afterwards get no render thread, and the host asks for each frame with
+// ScreenSaverDrawFrame on its one thread.
+void ScreenSaverDrawOnHostThread();
+// Draws the next frame of `window` into it, as its render thread would, and returns the
+// milliseconds the saver rests before the one after; 0 when the window has no stage.
+DWORD ScreenSaverDrawFrame(HWND window);
+// For tests and shared links: the saver windows created afterwards draw from `seed` instead of
+// the time, both while their stage is built and from their first frame on, as zof-render does.
+void ScreenSaverSeedRandom(unsigned seed);
 
 // From the host (mingw's scrnsave library is empty, so both hosts are ours): the default handling
 // that the saver hands every other message to.

@@ -11,6 +11,8 @@
 std::vector<SaverWindow> saverWindows;
 std::vector<SettingOverride> settingOverrides;
 bool settingsFileRead = true;
+bool framesDrawnByHost = false;
+std::optional<unsigned> fixedSeed;
 
 SaverWindow* saverWindowOf(HWND window) {
   for (SaverWindow& saver : saverWindows)
@@ -33,6 +35,16 @@ std::string optionRefusal;
 std::string optionsUsage;
 
 constexpr DWORD framePause = 50;  // milliseconds after each frame: at most 20 frames a second
+
+// Where a thread's draws start: the time, unless the host fixed a seed, and in either case the
+// window's own offset from it.
+void seedThisThread(unsigned randomStart) {
+  if (fixedSeed) {
+    seedRandom(*fixedSeed + randomStart);
+  } else {
+    seedRandomWithTime(randomStart);
+  }
+}
 
 void stopSaver(SaverWindow& saver) {
   if (saver.renderThread) {
@@ -76,16 +88,17 @@ bool startSaver(HWND window) {
   try {
     const unsigned randomStart = randomStartFor(window);
     // The stage's layers draw from this thread's source while they are built.
-    seedRandomWithTime(randomStart);
+    seedThisThread(randomStart);
     CSaverSettings settings;
     if (settingsFileRead) settings.Load();
     for (const SettingOverride& given : settingOverrides) settings.*given.field = given.value;
     const SIZE size = stageSizeFor(window);
-    SaverWindow& saver = saverWindows.emplace_back(SaverWindow{window, nullptr, nullptr});
+    SaverWindow& saver = saverWindows.emplace_back(SaverWindow{window, nullptr, nullptr, false});
     saver.stage = std::make_unique<CSaverStage>(size.cx, size.cy, window);
     saver.stage->randomStart = randomStart;
     if (!saver.stage->HasSurfaces()) return false;
     saver.stage->ApplySettings(settings);
+    if (framesDrawnByHost) return true;
     saver.renderThread.reset(AfxBeginThread(RenderThreadProc, saver.stage.get(),
                                             THREAD_PRIORITY_NORMAL, 0, CREATE_SUSPENDED, nullptr));
     if (!saver.renderThread) return false;
@@ -155,10 +168,23 @@ const char* ScreenSaverOptionsUsage() {
   return optionsUsage.c_str();
 }
 
+void ScreenSaverDrawOnHostThread() { framesDrawnByHost = true; }
+
+void ScreenSaverSeedRandom(unsigned seed) { fixedSeed = seed; }
+
+DWORD ScreenSaverDrawFrame(HWND window) {
+  SaverWindow* saver = saverWindowOf(window);
+  if (!saver || !saver->stage || saver->renderThread) return 0;
+  // As a render thread's would, the frames' draws start afresh, after those of building the stage.
+  if (!saver->drawn) seedThisThread(saver->stage->randomStart);
+  saver->drawn = true;
+  return saver->stage->RenderFrame() ? framePause : 0;
+}
+
 UINT RenderThreadProc(LPVOID parameter) {
   auto* renderedStage = static_cast<CSaverStage*>(parameter);
   // Every draw made while composing frames comes from this thread's own source.
-  seedRandomWithTime(renderedStage->randomStart);
+  seedThisThread(renderedStage->randomStart);
   while (renderedStage->running) {
     if (!renderedStage->RenderFrame()) break;
     Sleep(framePause);

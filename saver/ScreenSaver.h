@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/scrnsave.h"
@@ -16,7 +17,8 @@ UINT RenderThreadProc(LPVOID stage);
 struct SaverWindow {
   HWND window;
   std::unique_ptr<CSaverStage> stage;
-  std::unique_ptr<CWinThread> renderThread;
+  std::unique_ptr<CWinThread> renderThread;  // none where the host draws each frame
+  bool drawn = false;  // whether the host has drawn a frame, which seeds its thread first
 };
 // The windows between their WM_CREATE and their WM_DESTROY, in the order they were created. Only
 // the user-interface thread touches the list.
@@ -41,5 +43,9 @@ extern std::vector<SettingOverride> settingOverrides;
 // defaults instead of what KivScrSvr.ini holds, as xscreensaver's entry for Zof runs it, so that
 // a control left at its default in xscreensaver-settings shows that default.
 extern bool settingsFileRead;
+// True once the host asked to draw each frame itself (ScreenSaverDrawOnHostThread).
+extern bool framesDrawnByHost;
+// The seed that ScreenSaverSeedRandom gave, which replaces the time in every seeding.
+extern std::optional<unsigned> fixedSeed;
 // The option that clears settingsFileRead.
 inline constexpr const char* noSettingsFileOption = "--no-settings-file";

@@ -71,14 +71,15 @@ constexpr const Setting* loadOrder[] = {
 // A radio group has exactly one choice for each value of its range, and a number none.
 constexpr bool choicesFitRanges() {
   for (const Setting& row : rows) {
-    const auto given =
-        std::ranges::count_if(row.choices, [](const SettingChoice& c) { return c.word; });
+    const auto given = std::count_if(row.choices.begin(), row.choices.end(),
+                                     [](const SettingChoice& c) { return c.word; });
     if (given != (row.edit ? 0 : row.high - row.low + 1)) return false;
   }
   return true;
 }
 static_assert(choicesFitRanges());
-static_assert(std::ranges::all_of(rows, [](const Setting& row) { return row.label != nullptr; }));
+static_assert(std::all_of(std::begin(rows), std::end(rows),
+                          [](const Setting& row) { return row.label != nullptr; }));
 static_assert(std::size(loadOrder) == std::size(rows));
 
 }  // namespace
@@ -94,7 +95,8 @@ std::span<const Setting* const> settingsLoadOrder() { return loadOrder; }
 const Setting& settingOf(int CSaverSettings::*field) { return rowOf(field); }
 
 const Setting* findSettingOption(std::string_view name) {
-  const auto row = std::ranges::find(rows, name, &Setting::option);
+  const auto row = std::find_if(std::begin(rows), std::end(rows),
+                                [&](const Setting& r) { return r.option == name; });
   return row == std::end(rows) ? nullptr : &*row;
 }
 
@@ -116,7 +118,8 @@ std::optional<std::string> applySettingOption(std::string_view name, std::string
     return std::nullopt;
   }
   const auto radios = row->radios();
-  const auto choice = std::ranges::find(radios, value, &SettingChoice::word);
+  const auto choice = std::find_if(radios.begin(), radios.end(),
+                                   [&](const SettingChoice& c) { return c.word == value; });
   if (choice == radios.end()) return refusal;
   settings.*row->field = row->low + static_cast<int>(choice - radios.begin());
   return std::nullopt;

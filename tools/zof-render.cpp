@@ -12,6 +12,7 @@
 #include <ctime>
 #include <filesystem>
 #include <limits>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -76,7 +77,7 @@ struct Options {
 }
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
     return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
   });
 }
@@ -121,7 +122,7 @@ Options parseArguments(int argc, char** argv) {
                                                "--set",  "--out",    "--every", "--gif",
                                                "--pictures"};
     const Setting* setting = findSettingOption(option);
-    if (!setting && std::ranges::find(valued, option) == std::end(valued))
+    if (!setting && std::find(std::begin(valued), std::end(valued), option) == std::end(valued))
       badArguments("unknown argument: " + option);
     if (i + 1 >= argc) badArguments(option + " needs a value");
     const std::string value = argv[++i];
@@ -148,8 +149,9 @@ Options parseArguments(int argc, char** argv) {
       const auto equals = value.find('=');
       const std::string key = value.substr(0, equals);
       const auto table = settingsTable();
-      const auto keyed = std::ranges::find_if(
-          table, [&](const Setting& s) { return sameIgnoringCase(s.key, key); });
+      const auto keyed = std::find_if(table.begin(), table.end(), [&](const Setting& s) {
+        return sameIgnoringCase(s.key, key);
+      });
       if (equals == std::string::npos || keyed == table.end())
         badArguments("--set takes KEY=VALUE with one of the nine setting keys, not '" + value + "'");
       const int number = static_cast<int>(numberArgument(
@@ -194,8 +196,32 @@ void fail(const std::string& message) {
   std::exit(1);
 }
 
+namespace {
+
+// A size that --size allows may be more than the machine can hold; then nothing is drawn, timed
+// or written.
+[[noreturn]] void failForMemory(const Options& options) {
+  fail("not enough memory for a " + std::to_string(options.width) + " x " +
+       std::to_string(options.height) + " picture");
+}
+
+int render(const Options& options);
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const Options options = parseArguments(argc, argv);
+  // The stage reports surfaces it could not make; the frames' copies and files throw.
+  try {
+    return render(options);
+  } catch (const std::bad_alloc&) {
+    failForMemory(options);
+  }
+}
+
+namespace {
+
+int render(const Options& options) {
 
   if (options.pictures) {
     writeContactSheet(*options.pictures);
@@ -217,6 +243,7 @@ int main(int argc, char** argv) {
   seedRandom(seed);
   {
     CSaverStage stage(options.width, options.height, window);
+    if (!stage.HasSurfaces()) failForMemory(options);
     stage.ApplySettings(settings);
     seedRandom(seed);
 
@@ -243,7 +270,7 @@ int main(int argc, char** argv) {
     }
 
     if (options.bench) {
-      std::ranges::sort(milliseconds);
+      std::sort(milliseconds.begin(), milliseconds.end());
       std::printf("frames=%ld median_ms=%.3f p95_ms=%.3f max_ms=%.3f\n", options.frames,
                   percentile(milliseconds, 0.5), percentile(milliseconds, 0.95),
                   milliseconds.back());
@@ -252,3 +279,5 @@ int main(int argc, char** argv) {
   closeRenderWindow(window);
   return 0;
 }
+
+}  // namespace

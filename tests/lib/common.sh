@@ -35,7 +35,11 @@ package_of() {
     kwin_wayland) echo kwin-wayland ;;
     dbus-run-session) echo dbus-daemon ;;
     pgrep) echo procps ;;
-    timeout | realpath | od | getconf | stat | comm | df | dd | mkfifo | md5sum) echo coreutils ;;
+    timeout | realpath | od | getconf | stat | comm | df | dd | mkfifo | md5sum | sha256sum)
+      echo coreutils ;;
+    chromium) echo chromium ;;
+    g++) echo g++ ;;
+    node) echo nodejs ;;
     cmp) echo diffutils ;;
     cmake) echo cmake ;;
     dpkg-deb) echo dpkg ;;

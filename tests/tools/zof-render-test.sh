@@ -139,6 +139,30 @@ bench_prints_one_line_of_frame_times() {
     fail "--bench printed '$line'"
 }
 
+# Each case: the address space, in KiB, and what to make of a 8192 x 8192 picture. Its three
+# surfaces take 768 MiB: in 600,000 KiB the stage cannot be made, in 1,250,000 KiB it can but not
+# the copies of a frame to write.
+memory_cases=(
+  "600000 --bench"
+  "600000 --out"
+  "1250000 --out"
+)
+#   too_little_memory_is_said <KiB> <--bench or --out>
+too_little_memory_is_said() {
+  local folder=$work/memory
+  rm -rf "$folder"
+  local arguments=("$2")
+  [ "$2" = --out ] && arguments+=("$folder")
+  (ulimit -v "$1" && exec "$render" --size 8192x8192 --frames 2 --seed 1 "${arguments[@]}") \
+    >"$work/stdout" 2>"$work/stderr"
+  local code=$?
+  [ "$code" -eq 1 ] || fail "exited with $code, not 1"
+  [ "$(cat "$work/stderr")" = "zof-render: not enough memory for a 8192 x 8192 picture" ] ||
+    fail "said '$(cat "$work/stderr")'"
+  [ ! -s "$work/stdout" ] || fail "printed on stdout: $(cat "$work/stdout")"
+  [ -z "$(ls -A "$folder" 2>/dev/null)" ] || fail "wrote $(ls "$folder")"
+}
+
 for arguments in "${bad_arguments[@]}"; do
   # shellcheck disable=SC2086  # each case is a list of words
   run_named_case "'$arguments' is refused" refused $arguments
@@ -152,4 +176,9 @@ for case in "${option_cases[@]}"; do
   run_named_case "'${case%%|*}' draws what it stands for" options_draw_what_they_stand_for "$case"
 done
 run_named_case "--help names every setting option" help_names_every_setting_option
+for case in "${memory_cases[@]}"; do
+  # shellcheck disable=SC2086  # the address space and the option
+  run_named_case "${case#* } in ${case% *} KiB says there is too little memory" \
+    too_little_memory_is_said $case
+done
 finish_cases

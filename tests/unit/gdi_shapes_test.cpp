@@ -149,6 +149,42 @@ TEST(GdiShapes, ShapesCutByTheEdgesShowExactlyTheirVisiblePart) {
   }
 }
 
+// Circles whose products need more than 64 bits, seen where their edge crosses the diagonal:
+// a circle's pixels are the same with x and y swapped, which a row's end off by one breaks.
+TEST(GdiShapes, CirclesBeyondAnyScreenAreExactWhereTheirEdgeCurves) {
+  struct Case {
+    const char* name;
+    int left;
+    long long diameter;
+  };
+  // Each box puts the edge's point at 45 degrees near (128, 128).
+  const Case cases[] = {
+      {"60,000 pixels across", -8659, 60000},
+      {"2,500,000,000 pixels across", -366116423, 2500000000},
+  };
+  for (const Case& c : cases) {
+    const int right = static_cast<int>(c.left + c.diameter);
+    for (int penWidth : {1, 3}) {
+      Canvas canvas(256, 256, background);
+      withPenAndBrush(canvas.dc, penWidth, penColour, brushColour,
+                      [&] { Ellipse(canvas.dc, c.left, c.left, right, right); });
+      int pen = 0, brush = 0, outside = 0;
+      for (int y = 0; y < canvas.height; ++y) {
+        for (int x = 0; x < canvas.width; ++x) {
+          const COLORREF colour = canvas.at(x, y);
+          ASSERT_EQ(colour, canvas.at(y, x)) << c.name << ", pen " << penWidth << " at " << x << "," << y;
+          pen += colour == penColour;
+          brush += colour == brushColour;
+          outside += colour == background;
+        }
+      }
+      EXPECT_GT(pen, 0) << c.name;
+      EXPECT_GT(brush, 0) << c.name;
+      EXPECT_GT(outside, 0) << c.name;
+    }
+  }
+}
+
 TEST(GdiShapes, WideHorizontalLineIsABandOfPenWidthRows) {
   for (int penWidth : {3, 4, 5, 6, 7}) {
     Canvas canvas(40, 20, background);

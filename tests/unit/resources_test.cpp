@@ -44,6 +44,21 @@ TEST(Resources, AreFoundByNumberOrNameAndTypeAsOnWindows) {
   EXPECT_EQ(SizeofResource(nullptr, nullptr), 0u);
 }
 
+// A name is told from a number by its address, as on Windows, where nothing lies in the first
+// 64 KiB: so wherever a program keeps a name, in its data, on its stack or on its heap, it must
+// lie above them on every target.
+TEST(Resources, ANameIsNeverTakenForANumberWhereverItLies) {
+  static const char inData[] = "ID_THING";
+  char onStack[sizeof inData];
+  std::memcpy(onStack, inData, sizeof inData);
+  const std::string onHeap(std::string(inData) + std::string(40, '\0'));
+  const std::string words = std::string("\1\0\2\0\3\0", 6);
+  for (const char* name : {"ID_THING", inData, static_cast<const char*>(onStack), onHeap.c_str()}) {
+    EXPECT_FALSE(IS_INTRESOURCE(name)) << static_cast<const void*>(name);
+    EXPECT_EQ(dataOf(name, MAKEINTRESOURCEA(10)), words) << static_cast<const void*>(name);
+  }
+}
+
 TEST(Resources, AnEntryThatOverrunsTheImageIsNotRead) {
   // A valid image cut short inside its second entry, then an intact image again.
   static const unsigned char image[] = {

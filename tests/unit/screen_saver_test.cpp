@@ -53,6 +53,8 @@ class ScreenSaver : public SaverTest {
   void TearDown() override {
     settingOverrides.clear();
     settingsFileRead = true;
+    framesDrawnByHost = false;
+    fixedSeed.reset();
     SaverTest::TearDown();
   }
 };
@@ -112,6 +114,49 @@ TEST_F(ScreenSaver, CreateStartsFramesOfTheWindowsStageAndDestroyStopsThemCleanl
     EXPECT_EQ(countGdiObjects(), startCounts);
   }
   EXPECT_TRUE(defaultHandled.empty());
+}
+
+// A host without threads, the browser, draws each frame itself; with a fixed seed its window
+// shows frame by frame what zof-render's stage draws from the same seed, and a stage built
+// after the first frames starts from that seed again.
+TEST_F(ScreenSaver, FramesThatTheHostDrawsAreTheFramesOfAStageWithTheSameSeed) {
+  writeFile("[KivScrnSvr]\nBackType=4\nCircleNum=30\n");
+  ScreenSaverDrawOnHostThread();
+  ScreenSaverSeedRandom(11);
+  constexpr int frames = 30;
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    seedRandom(99);  // what the host's thread drew from before does not matter
+    const HWND window = createMemoryWindow(screenWidth, screenHeight);
+    ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
+    ASSERT_NE(saverWindowOf(window), nullptr);
+    EXPECT_EQ(saverWindowOf(window)->renderThread, nullptr);
+    std::vector<std::vector<std::uint32_t>> shown;
+    for (int frame = 0; frame < frames; ++frame) {
+      EXPECT_EQ(ScreenSaverDrawFrame(window), 50u) << "the saver's pause after a frame";
+      const PixelView view = viewWindow(window);
+      shown.emplace_back(view.pixels, view.pixels + screenWidth * screenHeight);
+    }
+    EXPECT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1);
+    EXPECT_EQ(ScreenSaverDrawFrame(window), 0u) << "a destroyed window has no frames";
+    destroyMemoryWindow(window);
+
+    // As zof-render draws them.
+    CSaverSettings settings;
+    settings.Load();
+    seedRandom(11);
+    CSaverStage expected(screenWidth, screenHeight, nullptr);
+    expected.ApplySettings(settings);
+    seedRandom(11);
+    for (int frame = 0; frame < frames; ++frame) {
+      expected.RenderFrame();
+      const PixelView drawn = viewBitmap(expected.backBitmap);
+      ASSERT_EQ(shown[frame], std::vector<std::uint32_t>(drawn.pixels,
+                                                         drawn.pixels + screenWidth * screenHeight))
+          << "frame " << frame;
+    }
+  }
+  EXPECT_EQ(countGdiObjects(), startCounts);
 }
 
 // Without the memory for the stage's pictures, or without a thread to draw them, the saver

@@ -35,7 +35,7 @@ TEST(SettingsTable, RowsFollowTheFieldsDeclarationOrder) {
   const CSaverSettings settings;
   std::vector<const int*> fields;
   for (const Setting& s : settingsTable()) fields.push_back(&(settings.*s.field));
-  EXPECT_TRUE(std::ranges::is_sorted(fields, std::less<const int*>()));
+  EXPECT_TRUE(std::is_sorted(fields.begin(), fields.end(), std::less<const int*>()));
 }
 
 TEST(SettingsTable, LoadReadsEachStarCountBeforeItsSpeed) {
@@ -60,7 +60,9 @@ struct Stored {
 Values afterOption(const Stored& stored) {
   Values values = defaults;
   const auto table = settingsTable();
-  const auto row = std::ranges::find(table, std::string_view(stored.key), &Setting::key);
+  const auto row = std::find_if(table.begin(), table.end(), [&](const Setting& s) {
+    return std::string_view(s.key) == stored.key;
+  });
   EXPECT_NE(row, table.end()) << stored.key;
   if (row != table.end()) values[static_cast<std::size_t>(row - table.begin())] = stored.value;
   return values;

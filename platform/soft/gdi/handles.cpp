@@ -33,10 +33,24 @@ GdiTable& table() {
   return instance;
 }
 
-// A handle is (generation << 32) | (index + 1): never null, and different for every reuse.
+// A handle is (generation << indexBits) | (index + 1): never null, and different for every reuse.
+// With 64 bits, the index has the low half and the generation the high one. With 32 bits, the
+// index has the 17 bits that 65,536 slots need beside the null handle, and the generation the
+// 15 left, so a stale handle is refused until its slot has been reused 32,768 times.
+constexpr int handleBits = sizeof(std::uintptr_t) * 8;
+constexpr int indexBits = handleBits >= 64 ? 32 : 17;
+constexpr std::uintptr_t indexMask = (std::uintptr_t{1} << indexBits) - 1;
+constexpr std::uintptr_t generationMask = (std::uintptr_t{1} << (handleBits - indexBits)) - 1;
+static_assert(chunkSize * chunkCount <= indexMask);
+
 HGDIOBJ makeHandle(unsigned index, unsigned generation) {
-  const auto value = (static_cast<std::uintptr_t>(generation) << 32) | (index + 1u);
+  const auto value = ((generation & generationMask) << indexBits) | (index + 1u);
   return reinterpret_cast<HGDIOBJ>(value);
+}
+
+// The slot's index that `handle` names; any value, for a handle that names none.
+unsigned indexOf(HGDIOBJ handle) {
+  return static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(handle) & indexMask) - 1u;
 }
 
 GdiSlot* slotAt(unsigned index) {
@@ -69,11 +83,13 @@ HGDIOBJ allocateGdiSlot(GdiKind kind, bool stock, GdiSlot*& slot) {
 }
 
 GdiSlot* findGdiSlot(HGDIOBJ handle, GdiKind kind) {
-  const auto value = reinterpret_cast<std::uintptr_t>(handle);
-  const auto index = static_cast<unsigned>(value & 0xFFFFFFFFu) - 1u;
+  const unsigned index = indexOf(handle);
   if (index >= chunkSize * chunkCount) return nullptr;
   GdiSlot* slot = slotAt(index);
-  if (!slot || slot->kind == GdiKind::none || slot->generation != (value >> 32)) return nullptr;
+  const auto generation = reinterpret_cast<std::uintptr_t>(handle) >> indexBits;
+  if (!slot || slot->kind == GdiKind::none || (slot->generation & generationMask) != generation) {
+    return nullptr;
+  }
   if (kind != GdiKind::none && slot->kind != kind) return nullptr;
   return slot;
 }
@@ -87,7 +103,7 @@ void freeGdiSlot(HGDIOBJ handle) {
   slot->bitmap.reset();
   slot->dc = DeviceContext{};
   slot->palette.reset();
-  t.freeSlots.push_back(static_cast<unsigned>(reinterpret_cast<std::uintptr_t>(handle) & 0xFFFFFFFFu) - 1u);
+  t.freeSlots.push_back(indexOf(handle));
 }
 
 GdiObjectCounts countGdiObjects() {

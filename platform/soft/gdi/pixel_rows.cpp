@@ -47,10 +47,18 @@ constexpr int narrowestWithCells = 32;
 // size where the system gives them on request.
 constexpr std::size_t hugePage = std::size_t{2} << 20;
 
+// WebAssembly has one linear memory and no pages to map: there mmap takes from the heap, and
+// giving back part of what it took corrupts the heap. All memory comes from the heap there.
+#if defined(__EMSCRIPTEN__)
+constexpr bool mapsPages = false;
+#else
+constexpr bool mapsPages = true;
+#endif
+
 }  // namespace
 
 Pixel* PixelRows::Memory::take(std::size_t size) {
-  if (size < hugePage) return static_cast<Pixel*>(std::calloc(size, 1));
+  if (!mapsPages || size < hugePage) return static_cast<Pixel*>(std::calloc(size, 1));
   const std::size_t kept = (size + hugePage - 1) / hugePage * hugePage;
   const std::size_t mappedBytes = kept + hugePage;
   void* mapped =

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <type_traits>
 
+#include "platform/soft/gdi/unsigned128.h"
+
 // Callers clip rows; `paintSpan` clips columns; everything below works on visible spans only.
 
 namespace {
@@ -51,7 +53,7 @@ struct RootHints {
 
 // Largest k >= 0 with d * k * k <= n, for n >= 0 and d > 0, also left in `hint`. From a hint a
 // few steps find it; otherwise the estimate is within one of the answer, and the corrections make
-// it exact. Wide is __int128 for any box, long long for the boxes of any screen (see
+// it exact. Wide is Unsigned128 for any box, long long for the boxes of any screen (see
 // ellipseSpan), where the 128-bit arithmetic and the long double conversions would cost more
 // than the rest of a row.
 template <class Wide>
@@ -111,7 +113,7 @@ Span ellipseSpan(const RECT& box, int y, RootHints& hints) {
   const bool small = a < smallEllipseProduct && b < smallEllipseProduct &&
                      (a + 2) * (b + 2) < smallEllipseProduct;
   long long reach = small ? ellipseReach<long long>(a, b, yy, hints)
-                          : ellipseReach<__int128>(a, b, yy, hints);
+                          : ellipseReach<Unsigned128>(a, b, yy, hints);
   reach = std::min(reach, a);
   if ((reach - a) % 2 != 0) --reach;  // X has the parity of A
   if (reach < 0) return {};

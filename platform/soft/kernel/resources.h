@@ -10,6 +10,8 @@ typedef HINSTANCE HMODULE;
 // A resource named by a number instead of a string, as Windows encodes it.
 #define MAKEINTRESOURCEA(id) ((LPSTR)(ULONG_PTR)(WORD)(id))
 #define MAKEINTRESOURCE MAKEINTRESOURCEA
+// A number is told from a name by lying in the first 64 KiB, where no pointer does: Windows and
+// Linux map nothing there, and the WebAssembly build places its data above it (CMakeLists.txt).
 #define IS_INTRESOURCE(name) ((((ULONG_PTR)(name)) >> 16) == 0)
 
 #define RT_ICON MAKEINTRESOURCE(3)

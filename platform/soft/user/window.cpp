@@ -61,7 +61,8 @@ SoftWindow* SoftWindow::find(HWND window) {
   WindowRegistry& r = registry();
   std::lock_guard lock(r.mutex);
   auto* candidate = reinterpret_cast<SoftWindow*>(window);
-  return std::ranges::find(r.windows, candidate) != r.windows.end() ? candidate : nullptr;
+  return std::find(r.windows.begin(), r.windows.end(), candidate) != r.windows.end() ? candidate
+                                                                                    : nullptr;
 }
 
 void SoftWindow::drawn(const ShownChanges&) {}

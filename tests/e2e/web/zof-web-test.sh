@@ -1,0 +1,148 @@
+#!/usr/bin/env bash
+# The browser's page against zof-render: with a fixed seed, size and count of frames, and the
+# same setting options, the canvas holds zof-render's frame pixel for pixel, one canvas pixel on
+# each pixel of the screen, at a devicePixelRatio of 2 too; without a size the canvas has the
+# screen's pixels; a refused option shows zof-render's own message on the page; a key, a button,
+# a touch and a move of 5 pixels end the saver started with the page's Start button, and the
+# page is back as it was, while a move of 4 pixels does not; nothing appears on the browser's
+# console. The pages open in headless Chromium, driven through the DevTools protocol
+# (page-pixels.js, close-rule.js).
+#   zof-web-test.sh <the page's folder, build/web> <zof-render>
+set -uo pipefail
+# shellcheck source=../../lib/common.sh
+. "$(dirname "$0")/../../lib/common.sh"
+[ $# -eq 2 ] || fail_setup "usage: zof-web-test.sh <the page's folder> <zof-render>"
+site=$1
+render=$2
+[ -f "$site/index.html" ] && [ -f "$site/zof.wasm" ] ||
+  fail_setup "no page in $site (./dev web builds it)"
+[ -x "$render" ] || fail_setup "no zof-render at $render"
+require_tools chromium node convert sha256sum
+export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
+[ -f "$NODE_PATH/ws/index.js" ] || fail_setup "no ws module for node in $NODE_PATH (Debian: node-ws)"
+make_work_folder zof-web
+export ZOF_CONFIG_DIR=$work/config  # no settings file, for zof-render as for the page
+
+# Each case: the page's query, with seed, size and frames first. The setting options are
+# zof-render's, without their dashes.
+picture_cases=(
+  "seed=1&size=64x48&frames=1"
+  "seed=2&size=16x16&frames=3"
+  "seed=7&size=320x240&frames=20&background=shore&fire-speed=1"
+  "seed=7&size=320x240&frames=20&background=space&stars=200&star-speed=3"
+  "seed=3&size=320x240&frames=20&background=earth&earth-stars=200&earth-star-speed=1"
+  "seed=4&size=200x150&frames=520&background=random"
+  "seed=5&size=320x240&frames=12&lines=255&line-spacing=1&circles=200"
+  "seed=6&size=3840x2160&frames=2"
+)
+# At a devicePixelRatio of 2, in a window of 400 x 300, whose screen has 800 x 600 pixels.
+ratio_cases=(
+  "seed=8&size=320x240&frames=20&background=earth"
+)
+# The whole window at that ratio, in the screen's pixels.
+full_page_query="@2 "
+refused_cases=(
+  "lines=256"
+  "background=sea"
+  "circles=ten"
+)
+
+# zof-render's frame for the query, as the SHA-256 of its RGB bytes and its size.
+#   expected_picture <query>
+expected_picture() {
+  local query=$1 arguments=() pair name value frames=1 size
+  IFS='&' read -ra pairs <<<"$query"
+  for pair in "${pairs[@]}"; do
+    name=${pair%%=*}
+    value=${pair#*=}
+    arguments+=("--$name" "$value")
+    [ "$name" = frames ] && frames=$value
+    [ "$name" = size ] && size=$value
+  done
+  local folder=$work/frames
+  rm -rf "$folder"
+  # Only the first and the last frame are written.
+  "$render" "${arguments[@]}" --every $((frames > 1 ? frames - 1 : 1)) --out "$folder" >/dev/null ||
+    return 1
+  local hash
+  hash=$(convert "$folder/$(printf 'frame-%05d.png' $((frames - 1)))" -depth 8 rgb:- | sha256sum)
+  echo "${hash%% *} $size"
+}
+#   rgb_hash <png> <WxH>: the SHA-256 of the top-left WxH of the picture as RGB bytes
+rgb_hash() {
+  local hash
+  hash=$(convert "$1" -crop "$2+0+0" +repage -depth 8 rgb:- | sha256sum)
+  echo "${hash%% *}"
+}
+
+# zof-render's refusal of the option, without its name and its pointer to --help.
+#   expected_refusal <query>
+expected_refusal() {
+  local name=${1%%=*} value=${1#*=}
+  "$render" "--$name" "$value" 2>&1 >/dev/null | sed 's/^zof-render: //; s/ (see --help)$//'
+}
+
+# The pages of every case in one browser, one line each.
+mkdir -p "$work/screenshots"
+if ! node "$(dirname "$0")/page-pixels.js" "$site" --screenshots "$work/screenshots" \
+  "${picture_cases[@]}" "${ratio_cases[@]/#/@2 }" "$full_page_query" "${refused_cases[@]}" \
+  >"$work/pages"; then
+  fail_setup "the pages could not all be opened (above)"
+fi
+mapfile -t pages <"$work/pages"
+
+#   page_shows <line of the page> <what zof-render gives>
+page_shows() {
+  [ "$1" = "$2" ] || fail "the page shows '$1', zof-render '$2'"
+}
+#   frame_on_the_screen <line of the page> <screenshot> <what zof-render gives>
+frame_on_the_screen() {
+  local expected=$3
+  local size=${expected#* }
+  page_shows "$1" "$expected $size"
+  local shown
+  shown=$(rgb_hash "$2" "$size")
+  [ "$shown" = "${expected%% *}" ] || fail "the screen shows other pixels than the canvas holds"
+}
+#   canvas_has_the_screens_pixels <line of the page> <WxH>
+canvas_has_the_screens_pixels() {
+  [ "${1#* }" = "$2 $2" ] || fail "the canvas and its place on the screen are '${1#* }', not '$2 $2'"
+}
+index=0
+for query in "${picture_cases[@]}"; do
+  expected=$(expected_picture "$query")
+  run_named_case "'$query' is zof-render's frame" page_shows "${pages[index]}" "$expected ${expected#* }"
+  index=$((index + 1))
+done
+for query in "${ratio_cases[@]}"; do
+  run_named_case "'$query' at devicePixelRatio 2 shows zof-render's frame on the screen's pixels" \
+    frame_on_the_screen "${pages[index]}" "$work/screenshots/$index.png" "$(expected_picture "$query")"
+  index=$((index + 1))
+done
+run_named_case "the whole page at devicePixelRatio 2 has the screen's 800 x 600 pixels" \
+  canvas_has_the_screens_pixels "${pages[index]}" 800x600
+index=$((index + 1))
+for query in "${refused_cases[@]}"; do
+  run_named_case "'$query' is refused as zof-render refuses it" page_shows "${pages[index]}" \
+    "refused: $(expected_refusal "$query")"
+  index=$((index + 1))
+done
+# The close rule, one line a case: what ended the saver, or what did not.
+close_cases=(
+  "key: ended"
+  "button: ended"
+  "touch: ended"
+  "a 5-pixel move: ended"
+  "a 4-pixel move: running"
+)
+if ! node "$(dirname "$0")/close-rule.js" "$site" >"$work/close"; then
+  fail_setup "the close rule's pages could not all be opened (above)"
+fi
+mapfile -t closed <"$work/close"
+index=0
+for case in "${close_cases[@]}"; do
+  if [ "${case##*: }" = ended ]; then outcome="ends the saver"; else outcome="leaves it running"; fi
+  run_named_case "${case%%:*} $outcome" page_shows "${closed[index]:-nothing}" "$case"
+  index=$((index + 1))
+done
+finish_cases
