@@ -17,7 +17,7 @@ zof_embed_resources(zof_unit_tests unit/resources/test.rc ${test_pictures}
 # Two cases need what the file system of a WebAssembly program has not: a named pipe, and a
 # limit on the size of a file (setrlimit), which a write must meet.
 add_test(NAME zof_unit_tests COMMAND zof_unit_tests
-  --gtest_filter=-HostileSettings.EveryFileLoadsAndTheStageBoundsWhatItGets:Settings.SaveWritesTheOtherKeysAfterOneFails)
+  --gtest_filter=-HostileSettings.EveryFileLoadsAndTheStageBoundsWhatItGets:Settings.SaveThatDoesNotFitLeavesTheOldFileWhole)
 
 add_executable(zof_dialog_tests
   unit/dialog_template_test.cpp
