@@ -51,6 +51,8 @@ class PictureSurface {
   // The index of a buffer that the compositor does not hold, made if need be; none when it
   // holds the most there may be.
   std::optional<std::size_t> freeBuffer();
+  // Attaches buffer `index` at the scale of the moment, for the commit that follows.
+  void attach(std::size_t index);
   struct Destroy {
     void operator()(wl_surface* surface) const;
     void operator()(wl_subsurface* subsurface) const;
