@@ -15,20 +15,7 @@ namespace {
 struct Output {
   wl_output* output = nullptr;
   zxdg_output_v1* placed = nullptr;
-  int32_t transform = WL_OUTPUT_TRANSFORM_NORMAL;
-  int32_t modeWidth = 0;
-  int32_t modeHeight = 0;
-  int32_t scale = 1;
-  int32_t layoutWidth = 0;
-  int32_t layoutHeight = 0;
-
-  // The current mode as it lies in the layout: turned a quarter, it is as high as it is wide.
-  bool layoutIsMode() const {
-    const bool turned = transform % 2 == 1;
-    const int32_t width = turned ? modeHeight : modeWidth;
-    const int32_t height = turned ? modeWidth : modeHeight;
-    return scale > 1 && width > 0 && layoutWidth == width && layoutHeight == height;
-  }
+  OutputUnits units;
 };
 
 struct Survey {
@@ -49,20 +36,20 @@ struct Survey {
 
 void geometry(void* data, wl_output*, int32_t, int32_t, int32_t, int32_t, int32_t, const char*,
               const char*, int32_t transform) {
-  static_cast<Output*>(data)->transform = transform;
+  static_cast<Output*>(data)->units.transform = transform;
 }
 void mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
   if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
   auto* output = static_cast<Output*>(data);
-  output->modeWidth = width;
-  output->modeHeight = height;
+  output->units.modeWidth = width;
+  output->units.modeHeight = height;
 }
-void scale(void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->scale = factor; }
+void scale(void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->units.scale = factor; }
 
 void layoutSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
   auto* output = static_cast<Output*>(data);
-  output->layoutWidth = width;
-  output->layoutHeight = height;
+  output->units.layoutWidth = width;
+  output->units.layoutHeight = height;
 }
 
 void global(void* data, wl_registry* registry, uint32_t name, const char* interface,
@@ -120,7 +107,7 @@ bool layoutCountsPixels(GdkDisplay* display) {
       }
       wl_display_roundtrip_queue(connection, queue);
       counts = std::ranges::any_of(survey.outputs,
-                                   [](const auto& output) { return output->layoutIsMode(); });
+                                   [](const auto& output) { return layoutIsMode(output->units); });
     }
   }
   wl_registry_destroy(registry);
