@@ -47,10 +47,13 @@ PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent
   // shown black at once, so that the surface is there when GTK's surface first appears. That
   // is when sway looks which surface lies under a pointer that does not move: a surface that
   // comes later gets neither its entry nor its buttons, which go to the window beneath.
+  // The compositor holds that buffer until another replaces it, so the first frame needs a
+  // second one, made now too: without it the output would stay black.
   if (const std::optional<std::size_t> first = freeBuffer()) {
     attach(*first);
     wl_surface_damage_buffer(surface.get(), 0, 0, width, height);
     wl_surface_commit(surface.get());
+    freeBuffer();
   }
 }
 

@@ -35,8 +35,9 @@ class PictureSurface {
   PictureSurface(const PictureSurface&) = delete;
   PictureSurface& operator=(const PictureSurface&) = delete;
 
-  // False when there was no memory for even one buffer, so that no frame could ever show.
-  bool canShow() const { return !buffers.empty(); }
+  // False when there was no memory for the two buffers of the start, the black one shown at
+  // once and the first frame's, so that no frame could ever show.
+  bool canShow() const { return buffers.size() >= 2; }
 
   // From any thread: the parent's scale has changed, and frames from now on are shown at it.
   void setScale(int scale) { scale_ = scale; }

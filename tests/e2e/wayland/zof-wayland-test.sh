@@ -856,24 +856,28 @@ nested_closing_inputs() {
   done
 }
 
-# The saver appears under a pointer that has not moved, over the dialog's Cancel button: one
-# click ends the saver and not the dialog beneath, which the same click ends once the saver is
-# gone.
+# The saver appears under a pointer that has not moved, over a window that a click would end: a
+# first saver, which a second one started by the socket's whole path (and so with a lock of its
+# own) covers; the dialog's buttons take no clicks of xdotool's on weston. One click ends the
+# saver on top and not the one beneath, which a click ends once the other is gone.
 nested_click_unmoved_ends_only_the_saver() {
-  start_nested_zof /c
-  local dialog_pid=$zof_pid
-  nested_becomes dialog dialog-under-the-saver || { fail "the dialog did not draw on $nested_name: $shot"; kill "$dialog_pid"; return; }
-  find_cancel "$shot" || { fail "no dialog's Cancel button found on $nested_name: $shot"; kill "$dialog_pid"; return; }
-  nested_input mousemove "$cancel_x" "$cancel_y"
-  start_nested_zof /s
-  nested_becomes earth over-the-dialog || { fail "$nested_name did not show the earth: $shot"; kill "$zof_pid" "$dialog_pid"; return; }
+  nested_input mousemove 500 400
+  WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$nested_socket DISPLAY='' "$zof" /s 2>>"$work/nested-zof.stderr" &
+  local beneath=$!
+  track "$beneath"
+  nested_becomes earth saver-beneath || { fail "$nested_name did not show the first saver: $shot"; kill "$beneath"; return; }
+  start_nested_zof /s --background space
+  if ! nested_becomes space over-the-saver; then
+    fail "$nested_name did not show the second saver over the first: $shot"
+    kill "$zof_pid" "$beneath"
+    return
+  fi
   close_with "$nested_name, the left button, the pointer unmoved since the saver came" nested_input click 1
-  running "$dialog_pid" || fail "on $nested_name the click that ended the saver also pressed Cancel beneath"
+  running "$beneath" || fail "on $nested_name the click that ended the saver also ended the one beneath"
   # Weston looks for the surface under the pointer again only when it moves.
-  nested_input mousemove "$cancel_x" "$((cancel_y + 1))"
-  nested_input click 1
-  await_exit "$dialog_pid"
-  [ "$code" = 0 ] || { fail "Cancel was not at $cancel_x, $cancel_y of the dialog on $nested_name: $shot"; kill "$dialog_pid"; }
+  nested_input mousemove 501 400
+  zof_pid=$beneath
+  close_with "$nested_name, the saver beneath, by the left button" nested_input click 1
 }
 
 # At a scale of 2 the picture has the output's pixels, whatever units the compositor lays its
@@ -973,10 +977,15 @@ other_compositors() {
     else
       nested_picture_has_the_outputs_pixels
     fi
-    [ "$touch" = touched ] && nested_touch_ends_it
     nested_stderr_is_empty
     [ "$nested_scale" = 1 ] && nested_lost_compositor
     stop_nested
+    # On a KWin of its own: in one of three runs KWin stopped taking clients after the touch.
+    if [ "$touch" = touched ] && start_nested; then
+      nested_touch_ends_it
+      nested_stderr_is_empty
+      stop_nested
+    fi
   done
   stop_xvfb
 }
