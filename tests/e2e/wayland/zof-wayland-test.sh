@@ -6,7 +6,7 @@
 # grim; then, for a table of other compositors (weston, mutter, kwin), the saver's frames, what
 # closes it, a second zof /s, zof --idle and the compositor's end, each compositor nested in an
 # Xvfb, whose screenshots show its output and whose keys and pointer xdotool drives, and on KWin,
-# whose fake input touches the output (fake-touch), a finger.
+# whose fake input touches the output (fake-touch), a finger, on Wayland and on KWin's Xwayland.
 # Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent,
 # from copies of the programs and scripts in a folder that it may enter, since the build's own
 # folders may be closed to others (as root's home is).
@@ -20,7 +20,7 @@ zof=$1
 seat_input=$2
 fake_touch=$3
 require_tools sway swaymsg swayidle grim convert identify cmp runuser setpriv timeout pgrep \
-  weston mutter kwin_wayland dbus-run-session Xvfb xdotool import
+  weston mutter kwin_wayland Xwayland dbus-run-session Xvfb xdotool import
 
 # The screenshots stay in shots/ of the folder the test runs in, for people to look at.
 shots=${ZOF_TEST_SHOTS:-$PWD/shots}
@@ -734,11 +734,16 @@ stop_xvfb() {
 }
 
 # Starts the compositor `nested_name` on the Xvfb, its output 1024 x 768 pixels at the scale
-# `nested_scale`, on the socket $nested_socket, and waits until it takes clients; `nested_pid` is
-# the compositor's own process.
+# `nested_scale`, on a socket of its own named in $nested_socket, and waits until it takes clients; `nested_pid` is
+# the compositor's own process. KWin runs Xwayland too where `nested_xwayland` is true.
 nested_scale=1
+nested_xwayland=false
+nested_starts=0
 start_nested() {
-  rm -f "$XDG_RUNTIME_DIR/$nested_socket" "$XDG_RUNTIME_DIR/$nested_socket.lock"
+  # A socket of its own each time: a compositor that ends late removes its socket's name as it
+  # goes, which with one name for all could be the next compositor's socket.
+  nested_starts=$((nested_starts + 1))
+  nested_socket=zof-nested-$nested_starts
   local log=$work/$nested_name.log
   case $nested_name in
     weston)
@@ -757,11 +762,19 @@ start_nested() {
       # not take; a copy, without it, runs. It draws with QPainter (KWIN_COMPOSE=Q): with OpenGL
       # it would draw through llvmpipe, on every core of a machine that other tests share. Its
       # size is in units of the scale; fake-touch may touch it without being a trusted client.
+      # With Xwayland it runs a program that tells the X display's name in xwayland.display.
       [ -x "$work/kwin_wayland" ] || cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
+      local xwayland=()
+      if $nested_xwayland; then
+        : >"$work/xwayland.display"
+        printf '#!/bin/sh\necho "$DISPLAY" >"%s"\nexec sleep 100000\n' "$work/xwayland.display" >"$work/tell-display"
+        chmod +x "$work/tell-display"
+        xwayland=(--xwayland "$work/tell-display")
+      fi
       DISPLAY=$nested_x KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session -- \
         "$work/kwin_wayland" --x11-display "$nested_x" --scale "$nested_scale" \
         --width $((1024 / nested_scale)) --height $((768 / nested_scale)) --no-lockscreen --no-global-shortcuts \
-        --socket "$nested_socket" >>"$log" 2>&1 &
+        --socket "$nested_socket" "${xwayland[@]}" >>"$log" 2>&1 &
       ;;
   esac
   local runner=$!
@@ -890,7 +903,9 @@ nested_picture_has_the_outputs_pixels() {
   close_with "$nested_name at scale $nested_scale, the left button, the pointer unmoved" nested_input click 1
 }
 
-# A finger on the output ends the saver as a click does.
+# A finger on the output ends the saver as a click does; at scale 1, also zof on KWin's Xwayland,
+# which asks for no touch events of XInput 2, where the finger comes down at the pointer, so that
+# only the press of the first button that the X server makes of it can end the saver.
 nested_touch_ends_it() {
   coproc TOUCH { WAYLAND_DISPLAY=$nested_socket "$fake_touch" 2>>"$work/fake-touch.log"; }
   track "$TOUCH_PID"
@@ -903,6 +918,24 @@ nested_touch_ends_it() {
   else
     fail "$nested_name did not show the earth: $shot"
     kill "$zof_pid"
+  fi
+  if [ "$nested_scale" = 1 ]; then
+    local x_display
+    if ! wait_until 20000 eval '[ -s "$work/xwayland.display" ]'; then
+      fail "$nested_name started no Xwayland: $(tail -n 3 "$work/$nested_name.log")"
+    else
+      x_display=$(cat "$work/xwayland.display")
+      nested_input mousemove 500 400
+      DISPLAY=$x_display WAYLAND_DISPLAY='' "$zof" --x11 /s 2>>"$work/nested-zof.stderr" &
+      zof_pid=$!
+      track "$zof_pid"
+      if nested_becomes earth x11-before-a-touch; then
+        close_with "zof on $nested_name's Xwayland, a finger where the pointer is" touch_at 500 400
+      else
+        fail "zof on $nested_name's Xwayland did not show the earth: $shot"
+        kill "$zof_pid"
+      fi
+    fi
   fi
   local pid=$TOUCH_PID
   kill "$pid" 2>/dev/null
@@ -981,11 +1014,13 @@ other_compositors() {
     [ "$nested_scale" = 1 ] && nested_lost_compositor
     stop_nested
     # On a KWin of its own: in one of three runs KWin stopped taking clients after the touch.
+    nested_xwayland=true
     if [ "$touch" = touched ] && start_nested; then
       nested_touch_ends_it
       nested_stderr_is_empty
       stop_nested
     fi
+    nested_xwayland=false
   done
   stop_xvfb
 }
