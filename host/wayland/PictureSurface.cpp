@@ -28,9 +28,10 @@ PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent
   wl_subsurface_set_desync(subsurface.get());
   if (input) {
     pointer = std::make_unique<SurfacePointer>(display, surface.get(), *input);
-    // GDK's own touch screen hears of every finger on the client's surfaces, and takes the
-    // window of each from the surface: the parent's window for this one, not nothing, which
-    // GDK would complain of on every touch.
+    // GDK's own pointer and touch screen hear of the client's every surface, and take the
+    // window of each from the surface's user data: here the parent's window, where GDK would
+    // find none and complain of every touch. GTK's window then hears of the input over this
+    // surface too, which it judges as the pointer of our own does.
     wl_surface_set_user_data(surface.get(), wl_surface_get_user_data(parent));
   } else {
     // The pointer goes through to GTK's surface, or to the windows over the desktop.
