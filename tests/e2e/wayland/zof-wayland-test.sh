@@ -994,7 +994,7 @@ other_compositors() {
     "kwin|ext-idle-notify-v1|2|touched"
   )
   start_xvfb || return
-  local row idle touch
+  local row idle touch touched=()
   for row in "${table[@]}"; do
     IFS='|' read -r nested_name idle nested_scale touch <<<"$row"
     : >"$work/nested-zof.stderr"
@@ -1013,14 +1013,25 @@ other_compositors() {
     nested_stderr_is_empty
     [ "$nested_scale" = 1 ] && nested_lost_compositor
     stop_nested
-    # On a KWin of its own: in one of three runs KWin stopped taking clients after the touch.
-    nested_xwayland=true
-    if [ "$touch" = touched ] && start_nested; then
-      nested_touch_ends_it
-      nested_stderr_is_empty
-      stop_nested
-    fi
-    nested_xwayland=false
+    [ "$touch" = touched ] && touched+=("$nested_name|$nested_scale")
+  done
+  # Last, each on a compositor of its own, the one at scale 1 (with Xwayland) at the very end:
+  # KWin's Xwayland takes the Xvfb's socket file away while it runs, after which mutter could not
+  # open the Xvfb's display; and once KWin stopped taking clients after a touch.
+  local scale
+  for scale in 2 1; do
+    for row in "${touched[@]}"; do
+      IFS='|' read -r nested_name nested_scale <<<"$row"
+      [ "$nested_scale" = "$scale" ] || continue
+      : >"$work/nested-zof.stderr"
+      [ "$nested_scale" = 1 ] && nested_xwayland=true
+      if start_nested; then
+        nested_touch_ends_it
+        nested_stderr_is_empty
+        stop_nested
+      fi
+      nested_xwayland=false
+    done
   done
   stop_xvfb
 }
