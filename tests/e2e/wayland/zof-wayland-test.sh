@@ -879,12 +879,19 @@ nested_click_unmoved_ends_only_the_saver() {
   local beneath=$!
   track "$beneath"
   nested_becomes earth saver-beneath || { fail "$nested_name did not show the first saver: $shot"; kill "$beneath"; return; }
-  start_nested_zof /s --background space
+  # Its requests and events in a file of their own, so that the click waits until the compositor
+  # has given it the pointer, which it must without a move: once on KWin a click right after the
+  # picture showed reached neither saver.
+  WAYLAND_DEBUG=client WAYLAND_DISPLAY=$nested_socket DISPLAY='' "$zof" /s --background space 2>"$work/over.debug" &
+  zof_pid=$!
+  track "$zof_pid"
   if ! nested_becomes space over-the-saver; then
     fail "$nested_name did not show the second saver over the first: $shot"
     kill "$zof_pid" "$beneath"
     return
   fi
+  wait_until "$patience_ms" grep -q 'wl_pointer@[0-9]*\.enter(' "$work/over.debug" ||
+    fail "$nested_name did not give the pointer that had not moved to the saver over it"
   close_with "$nested_name, the left button, the pointer unmoved since the saver came" nested_input click 1
   running "$beneath" || fail "on $nested_name the click that ended the saver also ended the one beneath"
   # Weston looks for the surface under the pointer again only when it moves.
