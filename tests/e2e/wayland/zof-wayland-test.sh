@@ -767,7 +767,7 @@ start_nested() {
       local xwayland=()
       if $nested_xwayland; then
         : >"$work/xwayland.display"
-        printf '#!/bin/sh\necho "$DISPLAY" >"%s"\nexec sleep 100000\n' "$work/xwayland.display" >"$work/tell-display"
+        printf '#!/bin/sh\necho "$DISPLAY" >"%s"\n' "$work/xwayland.display" >"$work/tell-display"
         chmod +x "$work/tell-display"
         xwayland=(--xwayland "$work/tell-display")
       fi
