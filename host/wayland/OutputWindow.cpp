@@ -46,12 +46,14 @@ OutputWindow::OutputWindow(GdkMonitor* monitor, Layer layer, Input input)
   g_signal_connect(window, "notify::scale-factor", G_CALLBACK(onScaleChanged), this);
   if (layer == Layer::cover) {
     gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_BUTTON_PRESS_MASK |
-                                      GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK);
+                                      GDK_POINTER_MOTION_MASK | GDK_ENTER_NOTIFY_MASK |
+                                      GDK_TOUCH_MASK);
     g_signal_connect(window, "realize", G_CALLBACK(onRealize), this);
     g_signal_connect(window, "key-press-event", G_CALLBACK(onKey), this);
     g_signal_connect(window, "button-press-event", G_CALLBACK(onButton), this);
     g_signal_connect(window, "motion-notify-event", G_CALLBACK(onMotion), this);
     g_signal_connect(window, "enter-notify-event", G_CALLBACK(onEnter), this);
+    g_signal_connect(window, "touch-event", G_CALLBACK(onTouch), this);
   }
   if (offersLayerShell()) {
     gtk_layer_init_for_window(w);
@@ -226,6 +228,17 @@ gboolean OutputWindow::onButton(GtkWidget*, GdkEventButton* event, gpointer self
     case GDK_BUTTON_MIDDLE: output->input.message(WM_MBUTTONDOWN, 0, lParam); break;
     case GDK_BUTTON_SECONDARY: output->input.message(WM_RBUTTONDOWN, 0, lParam); break;
     default: break;  // extra buttons, which Windows sends apart
+  }
+  return TRUE;
+}
+
+gboolean OutputWindow::onTouch(GtkWidget*, GdkEventTouch* event, gpointer self) {
+  // A finger that comes down is a press of the left button where it touches, as on the
+  // picture's own surface.
+  if (event->type == GDK_TOUCH_BEGIN) {
+    const POINT where = pointOf(event->x, event->y);
+    static_cast<OutputWindow*>(self)->input.message(WM_LBUTTONDOWN, 0,
+                                                    MAKELPARAM(where.x, where.y));
   }
   return TRUE;
 }

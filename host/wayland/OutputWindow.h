@@ -23,8 +23,9 @@ class OutputWindow {
     desktop,  // under every window, without input: the desktop's background, as --root asks
   };
   struct Input {
-    // Keys, the left, middle and right buttons and the pointer's moves over the window, as
-    // window messages; positions are in the window's own units.
+    // Keys, the left, middle and right buttons, a finger that comes down (as the left button)
+    // and the pointer's moves over the window, as window messages; positions are in the
+    // window's own units.
     std::function<void(UINT message, WPARAM wParam, LPARAM lParam)> message;
     // The pointer has come into the window at `where`, by the user's hand or because the
     // compositor moved it (as it does when an output goes or changes).
@@ -58,6 +59,7 @@ class OutputWindow {
   static gboolean onKey(GtkWidget* widget, GdkEventKey* event, gpointer self);
   static gboolean onButton(GtkWidget* widget, GdkEventButton* event, gpointer self);
   static gboolean onMotion(GtkWidget* widget, GdkEventMotion* event, gpointer self);
+  static gboolean onTouch(GtkWidget* widget, GdkEventTouch* event, gpointer self);
   static gboolean onEnter(GtkWidget* widget, GdkEventCrossing* event, gpointer self);
   static gboolean onDelete(GtkWidget* widget, GdkEvent* event, gpointer self);
   void place();

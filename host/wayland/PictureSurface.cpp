@@ -28,6 +28,11 @@ PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent
   wl_subsurface_set_desync(subsurface.get());
   if (input) {
     pointer = std::make_unique<SurfacePointer>(display, surface.get(), *input);
+    // GDK's own pointer and touch screen hear of the client's every surface, and take the
+    // window of each from the surface's user data: here the parent's window, where GDK would
+    // find none and complain of every touch. GTK's window then hears of the input over this
+    // surface too, which it judges as the pointer of our own does.
+    wl_surface_set_user_data(surface.get(), wl_surface_get_user_data(parent));
   } else {
     // The pointer goes through to GTK's surface, or to the windows over the desktop.
     wl_region* none = wl_compositor_create_region(globals.compositor);
@@ -39,8 +44,18 @@ PictureSurface::PictureSurface(const SurfaceGlobals& globals, wl_surface* parent
   wl_region_add(whole, 0, 0, width, height);
   wl_surface_set_opaque_region(surface.get(), whole);
   wl_region_destroy(whole);
-  // The first buffer now, so that a picture that could never show is known before it starts.
-  freeBuffer();
+  // The first buffer now, so that a picture that could never show is known before it starts;
+  // shown black at once, so that the surface is there when GTK's surface first appears. That
+  // is when sway looks which surface lies under a pointer that does not move: a surface that
+  // comes later gets neither its entry nor its buttons, which go to the window beneath.
+  // The compositor holds that buffer until another replaces it, so the first frame needs a
+  // second one, made now too: without it the output would stay black.
+  if (const std::optional<std::size_t> first = freeBuffer()) {
+    attach(*first);
+    wl_surface_damage_buffer(surface.get(), 0, 0, width, height);
+    wl_surface_commit(surface.get());
+    freeBuffer();
+  }
 }
 
 PictureSurface::~PictureSurface() {
@@ -78,6 +93,18 @@ std::optional<std::size_t> PictureSurface::freeBuffer() {
   return buffers.size() - 1;
 }
 
+void PictureSurface::attach(std::size_t index) {
+  wl_surface* s = surface.get();
+  // The buffer's size is a whole number of units, or the compositor ends the connection.
+  const int wanted = scale_;
+  const int scale = wanted > 0 && width % wanted == 0 && height % wanted == 0 ? wanted : 1;
+  if (scale != committedScale) wl_surface_set_buffer_scale(s, scale);
+  committedScale = scale;
+  ShmBuffer& target = *buffers[index];
+  target.attached();
+  wl_surface_attach(s, target.buffer(), 0, 0);
+}
+
 void PictureSurface::show(const PixelRows& frame, const ShownChanges& changes) {
   copies.changed(changes);
   const std::optional<std::size_t> free = freeBuffer();
@@ -85,14 +112,7 @@ void PictureSurface::show(const PixelRows& frame, const ShownChanges& changes) {
   const Region damage = copies.bring(*free, frame);
   if (cairo_region_is_empty(damage.get())) return;
   wl_surface* s = surface.get();
-  // The buffer's size is a whole number of units, or the compositor ends the connection.
-  const int wanted = scale_;
-  const int scale = wanted > 0 && width % wanted == 0 && height % wanted == 0 ? wanted : 1;
-  if (scale != committedScale) wl_surface_set_buffer_scale(s, scale);
-  committedScale = scale;
-  ShmBuffer& target = *buffers[*free];
-  target.attached();
-  wl_surface_attach(s, target.buffer(), 0, 0);
+  attach(*free);
   damageBuffer(s, damage.get());
   if (!frameCall) {
     static const wl_callback_listener listener = {frameCalled};

@@ -35,8 +35,9 @@ class PictureSurface {
   PictureSurface(const PictureSurface&) = delete;
   PictureSurface& operator=(const PictureSurface&) = delete;
 
-  // False when there was no memory for even one buffer, so that no frame could ever show.
-  bool canShow() const { return !buffers.empty(); }
+  // False when there was no memory for the two buffers of the start, the black one shown at
+  // once and the first frame's, so that no frame could ever show.
+  bool canShow() const { return buffers.size() >= 2; }
 
   // From any thread: the parent's scale has changed, and frames from now on are shown at it.
   void setScale(int scale) { scale_ = scale; }
@@ -51,6 +52,8 @@ class PictureSurface {
   // The index of a buffer that the compositor does not hold, made if need be; none when it
   // holds the most there may be.
   std::optional<std::size_t> freeBuffer();
+  // Attaches buffer `index` at the scale of the moment, for the commit that follows.
+  void attach(std::size_t index);
   struct Destroy {
     void operator()(wl_surface* surface) const;
     void operator()(wl_subsurface* subsurface) const;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "host/HostWindow.h"
+#include "host/wayland/LayoutUnits.h"
 #include "host/wayland/PictureWindow.h"
 #include "platform/scrnsave.h"
 
@@ -48,7 +49,10 @@ GdkMonitor* SaverScreens::pictureMonitor(GdkDisplay* display) {
 SIZE SaverScreens::pixelSize(GdkMonitor* monitor) {
   GdkRectangle geometry;
   gdk_monitor_get_geometry(monitor, &geometry);
-  const int scale = gdk_monitor_get_scale_factor(monitor);
+  int scale = gdk_monitor_get_scale_factor(monitor);
+  // Multiplied by the scale once more, mutter's layout in pixels would give a picture twice the
+  // output's size, of which the output showed the top-left quarter.
+  if (scale > 1 && layoutCountsPixels(gdk_monitor_get_display(monitor))) scale = 1;
   return {geometry.width * scale, geometry.height * scale};
 }
 

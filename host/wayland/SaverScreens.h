@@ -34,7 +34,8 @@ class SaverScreens {
   // covered first, and its picture is the one the primary screen's size gives. Null when there
   // is no output.
   static GdkMonitor* pictureMonitor(GdkDisplay* display);
-  // An output's size in its own pixels, so that on a scaled output the picture stays sharp.
+  // An output's size in its own pixels, so that on a scaled output the picture stays sharp,
+  // whether the compositor lays its outputs out in units of their scales or in pixels.
   static SIZE pixelSize(GdkMonitor* monitor);
 
  private:

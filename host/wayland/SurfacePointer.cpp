@@ -29,6 +29,10 @@ SurfacePointer::SurfacePointer(GdkDisplay* display, wl_surface* surface,
 }
 
 SurfacePointer::~SurfacePointer() {
+  if (touch) {
+    if (wl_touch_get_version(touch) >= WL_TOUCH_RELEASE_SINCE_VERSION) wl_touch_release(touch);
+    else wl_touch_destroy(touch);
+  }
   if (pointer) {
     if (wl_pointer_get_version(pointer) >= WL_POINTER_RELEASE_SINCE_VERSION)
       wl_pointer_release(pointer);
@@ -43,6 +47,19 @@ SurfacePointer::~SurfacePointer() {
 
 void SurfacePointer::capabilities(void* self, wl_seat* seat, uint32_t capabilities) {
   auto* us = static_cast<SurfacePointer*>(self);
+  if (!us->touch && (capabilities & WL_SEAT_CAPABILITY_TOUCH)) {
+    static const wl_touch_listener listener = {
+        .down = touched,
+        .up = [](void*, wl_touch*, uint32_t, uint32_t, int32_t) {},
+        .motion = [](void*, wl_touch*, uint32_t, int32_t, wl_fixed_t, wl_fixed_t) {},
+        .frame = [](void*, wl_touch*) {},
+        .cancel = [](void*, wl_touch*) {},
+        .shape = [](void*, wl_touch*, int32_t, wl_fixed_t, wl_fixed_t) {},
+        .orientation = [](void*, wl_touch*, int32_t, wl_fixed_t) {},
+    };
+    us->touch = wl_seat_get_touch(seat);
+    wl_touch_add_listener(us->touch, &listener, us);
+  }
   if (us->pointer || !(capabilities & WL_SEAT_CAPABILITY_POINTER)) return;
   static const wl_pointer_listener listener = {
       .enter = entered,
@@ -94,4 +111,14 @@ void SurfacePointer::pressed(void* self, wl_pointer*, uint32_t, uint32_t, uint32
     case BTN_RIGHT: us->input.message(WM_RBUTTONDOWN, 0, where); break;
     default: break;  // extra buttons, which Windows sends apart
   }
+}
+
+void SurfacePointer::touched(void* self, wl_touch*, uint32_t, uint32_t, wl_surface* surface,
+                             int32_t, wl_fixed_t x, wl_fixed_t y) {
+  auto* us = static_cast<SurfacePointer*>(self);
+  if (surface != us->surface) return;
+  // A finger that comes down is a press of the left button where it touches, as Windows makes
+  // of a touch: the saver ends as on a click.
+  const POINT where = pointOf(x, y);
+  us->input.message(WM_LBUTTONDOWN, 0, MAKELPARAM(where.x, where.y));
 }

@@ -33,6 +33,7 @@ package_of() {
     weston) echo weston ;;
     mutter) echo mutter ;;
     kwin_wayland) echo kwin-wayland ;;
+    Xwayland) echo xwayland ;;
     dbus-run-session) echo dbus-daemon ;;
     pgrep) echo procps ;;
     timeout | realpath | od | getconf | stat | comm | df | dd | mkfifo | md5sum | sha256sum)

@@ -5,20 +5,22 @@
 # headless sway of its own, driven by seat-input (a virtual keyboard and pointer) and watched with
 # grim; then, for a table of other compositors (weston, mutter, kwin), the saver's frames, what
 # closes it, a second zof /s, zof --idle and the compositor's end, each compositor nested in an
-# Xvfb, whose screenshots show its output and whose keys and pointer xdotool drives.
+# Xvfb, whose screenshots show its output and whose keys and pointer xdotool drives, and on KWin,
+# whose fake input touches the output (fake-touch), a finger, on Wayland and on KWin's Xwayland.
 # Sway refuses to run as root, so as root the script runs itself as the user zofwl, made if absent,
 # from copies of the programs and scripts in a folder that it may enter, since the build's own
 # folders may be closed to others (as root's home is).
-#   zof-wayland-test.sh ZOF SEAT_INPUT
+#   zof-wayland-test.sh ZOF SEAT_INPUT FAKE_TOUCH
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=../../lib/common.sh
 . "$here/../../lib/common.sh"
-[ $# -eq 2 ] || fail_setup "usage: zof-wayland-test.sh ZOF SEAT_INPUT"
+[ $# -eq 3 ] || fail_setup "usage: zof-wayland-test.sh ZOF SEAT_INPUT FAKE_TOUCH"
 zof=$1
 seat_input=$2
+fake_touch=$3
 require_tools sway swaymsg swayidle grim convert identify cmp runuser setpriv timeout pgrep \
-  weston mutter kwin_wayland dbus-run-session Xvfb xdotool import
+  weston mutter kwin_wayland Xwayland dbus-run-session Xvfb xdotool import
 
 # The screenshots stay in shots/ of the folder the test runs in, for people to look at.
 shots=${ZOF_TEST_SHOTS:-$PWD/shots}
@@ -29,14 +31,14 @@ if [ "$(id -u)" -eq 0 ]; then
   outer=$(mktemp -d "${TMPDIR:-/tmp}/zof-wayland-user.XXXXXX") || fail_setup "cannot make a folder"
   at_exit 'rm -rf "$outer"'
   mkdir -p "$outer/tests/e2e/wayland" "$outer/tests/lib" "$outer/shots"
-  cp "$zof" "$outer/zof" && cp "$seat_input" "$outer/seat-input" &&
+  cp "$zof" "$outer/zof" && cp "$seat_input" "$outer/seat-input" && cp "$fake_touch" "$outer/fake-touch" &&
     cp "$0" "$outer/tests/e2e/wayland/" && cp "$here/../../lib/common.sh" "$outer/tests/lib/" ||
     fail_setup "cannot copy the programs for the user $test_user into $outer"
   chmod -R a+rX "$outer" && chown "$test_user" "$outer/shots"
   setpriv --reuid="$test_user" --regid="$(id -g "$test_user")" --init-groups \
     env -i PATH="$PATH" HOME="$(getent passwd "$test_user" | cut -d: -f6)" USER="$test_user" \
     LANG=C.UTF-8 ZOF_TEST_SHOTS="$outer/shots" \
-    "$outer/tests/e2e/wayland/$(basename "$0")" "$outer/zof" "$outer/seat-input"
+    "$outer/tests/e2e/wayland/$(basename "$0")" "$outer/zof" "$outer/seat-input" "$outer/fake-touch"
   status=$?
   rm -rf "$shots"
   cp -r "$outer/shots" "$shots" && echo "the screenshots are kept in $shots"
@@ -225,7 +227,8 @@ run_saver_with_wayland_debug() {
 }
 
 # Each frame tells sway only the rectangles that changed, read from the requests that zof sends
-# (WAYLAND_DEBUG): after the first whole pictures, a frame of the earth changes a few rows of
+# (WAYLAND_DEBUG): after the first whole pictures (the black that the picture's surface shows
+# before GTK's first appears, and the first frame), a frame of the earth changes a few rows of
 # lines, stars and circles, far from half the output, in at most 18 rectangles, since sway
 # repaints the bounding box of more than 20.
 frames_damage_only_what_changed() {
@@ -237,16 +240,16 @@ frames_damage_only_what_changed() {
                                   { area += $1 * $2; rectangles++ }')
   local frames largest most
   frames=$(wc -w <<<"$shares")
-  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +3 | cut -d: -f1 | sort -n | tail -n 1)
+  largest=$(tr ' ' '\n' <<<"$shares" | tail -n +4 | cut -d: -f1 | sort -n | tail -n 1)
   most=$(tr ' ' '\n' <<<"$shares" | cut -d: -f2 | sort -n | tail -n 1)
   if [ "$frames" -lt 20 ]; then
     fail "zof committed $frames damaged frames in 3 s, not 20 or more"
   elif [ "$largest" -ge 50 ]; then
-    fail "a frame after the second damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
+    fail "a frame after the first damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
   elif [ "$most" -gt 18 ]; then
     fail "a frame damaged $most rectangles, not 18 or fewer: $(tr '\n' ' ' <<<"$shares")"
   else
-    note "damage: $frames frames, after the second at most $largest% of the output each, in at most $most rectangles"
+    note "damage: $frames frames, after the first at most $largest% of the output each, in at most $most rectangles"
   fi
 }
 
@@ -297,6 +300,41 @@ closing_inputs() {
       open=false
     fi
   done
+}
+
+# Where the dialog's Cancel button is in a shot: 57 and 23 pixels in from the bottom right corner
+# of what is light below the first 40 rows (where weston has its panel): the dialog's grey,
+# focused or not, and its fields. To `cancel_x`
+# and `cancel_y`.
+cancel_x=
+cancel_y=
+find_cancel() {
+  local box width height left top
+  box=$(convert "$1" -crop 1024x728+0+40 +repage -colorspace gray -threshold 85% -format %@ info: 2>/dev/null)
+  IFS='x+' read -r width height left top <<<"$box"
+  [ -n "$top" ] && [ "$width" -gt 300 ] || return 1
+  cancel_x=$((left + width - 57))
+  cancel_y=$((40 + top + height - 23))
+}
+
+# The saver appears under a pointer that has not moved, as swayidle starts it after idle time,
+# over the dialog's Cancel button: one click ends the saver and reaches nothing beneath, so that
+# the dialog stays; the same click once the saver is gone ends the dialog, which shows that the
+# button was there.
+a_click_unmoved_ends_only_the_saver() {
+  local dialog_pid
+  "$zof" /c 2>>"$work/zof.stderr" &
+  dialog_pid=$!
+  track "$dialog_pid"
+  becomes dialog HEADLESS-1 dialog-under-the-saver || { fail "the dialog did not draw: $shot"; kill "$dialog_pid"; return; }
+  find_cancel "$shot" || { fail "no dialog's Cancel button found in $shot"; kill "$dialog_pid"; return; }
+  pointer_to "$cancel_x" "$cancel_y"
+  start_saver || { kill "$dialog_pid"; return; }
+  close_with "the left button, the pointer unmoved since the saver came" input button 272
+  running "$dialog_pid" || fail "the click that ended the saver also pressed Cancel on the dialog beneath"
+  input button 272
+  await_exit "$dialog_pid"
+  [ "$code" = 0 ] || { fail "Cancel was not at $cancel_x, $cancel_y of the dialog: $shot"; kill "$dialog_pid"; }
 }
 
 # As on X11, a second zof /s leaves the saver that shows on top and ends at once with 0, and
@@ -558,6 +596,7 @@ scaled_output_gets_a_sharp_picture() {
   local size
   size=$(identify -format '%wx%h' "$shot")
   [ "$size" = "$output_size" ] || fail "the shot of the scaled output is $size, not $output_size"
+  shows_earth_of_its_size "$shot" || fail "the scaled output does not show the earth of its size: $shot"
   local detail
   detail=$(convert "$shot" \( +clone -sample 50% -sample 200% \) -metric AE -compare -format '%[distortion]' info: 2>/dev/null)
   if [ -z "$detail" ] || [ "${detail%.*}" -lt 1000 ]; then
@@ -695,10 +734,17 @@ stop_xvfb() {
   wait "$xvfb_pid" 2>/dev/null
 }
 
-# Starts the compositor `nested_name` on the Xvfb, on the socket $nested_socket, and waits until
-# it takes clients; `nested_pid` is the compositor's own process.
+# Starts the compositor `nested_name` on the Xvfb, its output 1024 x 768 pixels at the scale
+# `nested_scale`, on a socket of its own named in $nested_socket, and waits until it takes clients; `nested_pid` is
+# the compositor's own process. KWin runs Xwayland too where `nested_xwayland` is true.
+nested_scale=1
+nested_xwayland=false
+nested_starts=0
 start_nested() {
-  rm -f "$XDG_RUNTIME_DIR/$nested_socket" "$XDG_RUNTIME_DIR/$nested_socket.lock"
+  # A socket of its own each time: a compositor that ends late removes its socket's name as it
+  # goes, which with one name for all could be the next compositor's socket.
+  nested_starts=$((nested_starts + 1))
+  nested_socket=zof-nested-$nested_starts
   local log=$work/$nested_name.log
   case $nested_name in
     weston)
@@ -706,17 +752,30 @@ start_nested() {
         --width=1024 --height=768 --idle-time=0 >>"$log" 2>&1 &
       ;;
     mutter)
-      DISPLAY=$nested_x MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 dbus-run-session -- \
+      # At a scale above 1, mutter lays its outputs out in pixels, as GNOME does unless
+      # fractional scaling is on.
+      DISPLAY=$nested_x MUTTER_DEBUG_DUMMY_MODE_SPECS=1024x768 \
+        MUTTER_DEBUG_NUM_DUMMY_MONITORS=1 MUTTER_DEBUG_DUMMY_MONITOR_SCALES=$nested_scale dbus-run-session -- \
         mutter --nested --wayland --no-x11 --wayland-display="$nested_socket" >>"$log" 2>&1 &
       ;;
     kwin)
       # kwin_wayland carries a file capability that a process of an unprivileged user here may
       # not take; a copy, without it, runs. It draws with QPainter (KWIN_COMPOSE=Q): with OpenGL
-      # it would draw through llvmpipe, on every core of a machine that other tests share.
+      # it would draw through llvmpipe, on every core of a machine that other tests share. Its
+      # size is in units of the scale; fake-touch may touch it without being a trusted client.
+      # With Xwayland it runs a program that tells the X display's name in xwayland.display.
       [ -x "$work/kwin_wayland" ] || cp "$(command -v kwin_wayland)" "$work/kwin_wayland"
-      DISPLAY=$nested_x KWIN_COMPOSE=Q dbus-run-session -- "$work/kwin_wayland" --x11-display "$nested_x" \
-        --width 1024 --height 768 --no-lockscreen --no-global-shortcuts \
-        --socket "$nested_socket" >>"$log" 2>&1 &
+      local xwayland=()
+      if $nested_xwayland; then
+        : >"$work/xwayland.display"
+        printf '#!/bin/sh\necho "$DISPLAY" >"%s"\n' "$work/xwayland.display" >"$work/tell-display"
+        chmod +x "$work/tell-display"
+        xwayland=(--xwayland "$work/tell-display")
+      fi
+      DISPLAY=$nested_x KWIN_COMPOSE=Q KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 dbus-run-session -- \
+        "$work/kwin_wayland" --x11-display "$nested_x" --scale "$nested_scale" \
+        --width $((1024 / nested_scale)) --height $((768 / nested_scale)) --no-lockscreen --no-global-shortcuts \
+        --socket "$nested_socket" "${xwayland[@]}" >>"$log" 2>&1 &
       ;;
   esac
   local runner=$!
@@ -751,7 +810,7 @@ nested_shot() {
     shot_count=$((shot_count + 1))
     last_shot_name=$1
   fi
-  shot=$shots/$(printf '%02d' "$shot_count")-$nested_name-$1.png
+  shot=$shots/$(printf '%02d' "$shot_count")-$nested_name$([ "$nested_scale" = 1 ] || echo "-scale$nested_scale")-$1.png
   DISPLAY=$nested_x import -window root -crop "$output_size+0+0" +repage "$shot" 2>>"$work/import.log"
 }
 nested_becomes() {
@@ -811,6 +870,92 @@ nested_closing_inputs() {
   done
 }
 
+# The saver appears under a pointer that has not moved, over a window that a click would end: a
+# first saver, which a second one started by the socket's whole path (and so with a lock of its
+# own) covers; the dialog's buttons take no clicks of xdotool's on weston. One click ends the
+# saver on top and not the one beneath, which a click ends once the other is gone.
+nested_click_unmoved_ends_only_the_saver() {
+  nested_input mousemove 500 400
+  WAYLAND_DISPLAY=$XDG_RUNTIME_DIR/$nested_socket DISPLAY='' "$zof" /s 2>>"$work/nested-zof.stderr" &
+  local beneath=$!
+  track "$beneath"
+  nested_becomes earth saver-beneath || { fail "$nested_name did not show the first saver: $shot"; kill "$beneath"; return; }
+  # Its requests and events in a file of their own, so that the click waits until the compositor
+  # has given it the pointer, which it must without a move: once on KWin a click right after the
+  # picture showed reached neither saver.
+  WAYLAND_DEBUG=client WAYLAND_DISPLAY=$nested_socket DISPLAY='' "$zof" /s --background space 2>"$work/over.debug" &
+  zof_pid=$!
+  track "$zof_pid"
+  if ! nested_becomes space over-the-saver; then
+    fail "$nested_name did not show the second saver over the first: $shot"
+    kill "$zof_pid" "$beneath"
+    return
+  fi
+  wait_until "$patience_ms" grep -q 'wl_pointer@[0-9]*\.enter(' "$work/over.debug" ||
+    fail "$nested_name did not give the pointer that had not moved to the saver over it"
+  close_with "$nested_name, the left button, the pointer unmoved since the saver came" nested_input click 1
+  running "$beneath" || fail "on $nested_name the click that ended the saver also ended the one beneath"
+  # Weston looks for the surface under the pointer again only when it moves.
+  nested_input mousemove 501 400
+  zof_pid=$beneath
+  close_with "$nested_name, the saver beneath, by the left button" nested_input click 1
+}
+
+# At a scale of 2 the picture has the output's pixels, whatever units the compositor lays its
+# outputs out in: the earth of the output's size, its horizon in the middle; and a click without
+# a move ends it.
+nested_picture_has_the_outputs_pixels() {
+  nested_input mousemove 500 400
+  start_nested_zof /s
+  nested_becomes earth_of_its_size scaled || { fail "$nested_name at scale $nested_scale does not show the earth of its size: $shot"; kill "$zof_pid"; return; }
+  close_with "$nested_name at scale $nested_scale, the left button, the pointer unmoved" nested_input click 1
+}
+
+# A finger on the output ends the saver as a click does; at scale 1, also zof on KWin's Xwayland,
+# which asks for no touch events of XInput 2, where the finger comes down at the pointer, so that
+# only the press of the first button that the X server makes of it can end the saver.
+nested_touch_ends_it() {
+  coproc TOUCH { WAYLAND_DISPLAY=$nested_socket "$fake_touch" 2>>"$work/fake-touch.log"; }
+  track "$TOUCH_PID"
+  local reply=
+  read -r -t 10 reply <&"${TOUCH[0]}"
+  [ "$reply" = ready ] || { fail "fake-touch did not start on $nested_name: $(cat "$work/fake-touch.log")"; return; }
+  start_nested_zof /s
+  if nested_becomes earth before-a-touch; then
+    close_with "$nested_name at scale $nested_scale, a finger" touch_at 200 150
+  else
+    fail "$nested_name did not show the earth: $shot"
+    kill "$zof_pid"
+  fi
+  if [ "$nested_scale" = 1 ]; then
+    local x_display
+    if ! wait_until 20000 eval '[ -s "$work/xwayland.display" ]'; then
+      fail "$nested_name started no Xwayland: $(tail -n 3 "$work/$nested_name.log")"
+    else
+      x_display=$(cat "$work/xwayland.display")
+      nested_input mousemove 500 400
+      DISPLAY=$x_display WAYLAND_DISPLAY='' "$zof" --x11 /s 2>>"$work/nested-zof.stderr" &
+      zof_pid=$!
+      track "$zof_pid"
+      if nested_becomes earth x11-before-a-touch; then
+        close_with "zof on $nested_name's Xwayland, a finger where the pointer is" touch_at 500 400
+      else
+        fail "zof on $nested_name's Xwayland did not show the earth: $shot"
+        kill "$zof_pid"
+      fi
+    fi
+  fi
+  local pid=$TOUCH_PID
+  kill "$pid" 2>/dev/null
+  wait "$pid" 2>/dev/null
+}
+touch_at() {
+  local reply=
+  echo "touch $1 $2" >&"${TOUCH[1]}"
+  read -r -t 5 reply <&"${TOUCH[0]}"
+  [ "$reply" = "done" ] || fail "fake-touch did not touch $1, $2: $(tail -n 2 "$work/fake-touch.log")"
+}
+
 # Where the compositor tells idle time (kwin), the saver shows after 1 s without input and a key
 # hides it; elsewhere zof --idle says in one line that it cannot and exits 1.
 nested_idle() {
@@ -845,28 +990,56 @@ nested_lost_compositor() {
   : >"$work/nested-zof.stderr"
 }
 
-# Each compositor and the idle protocol it offers ("none" where it offers none).
+# Each compositor, the idle protocol it offers ("none" where it offers none), the scale of its
+# output, and whether a finger can touch it here: only KWin takes touches from a client. At a
+# scale of 2, the picture's size and a click.
 other_compositors() {
   local table=(
-    "weston|none"
-    "mutter|none"
-    "kwin|ext-idle-notify-v1"
+    "weston|none|1|untouched"
+    "mutter|none|1|untouched"
+    "kwin|ext-idle-notify-v1|1|touched"
+    "mutter|none|2|untouched"
+    "kwin|ext-idle-notify-v1|2|touched"
   )
   start_xvfb || return
-  local row idle
+  local row idle touch touched=()
   for row in "${table[@]}"; do
-    IFS='|' read -r nested_name idle <<<"$row"
+    IFS='|' read -r nested_name idle nested_scale touch <<<"$row"
     : >"$work/nested-zof.stderr"
     start_nested || continue
-    if nested_frames_change; then
-      nested_second_saver_keeps_the_first
-      close_with "$nested_name, SIGTERM" kill -TERM "$zof_pid"
+    if [ "$nested_scale" = 1 ]; then
+      if nested_frames_change; then
+        nested_second_saver_keeps_the_first
+        close_with "$nested_name, SIGTERM" kill -TERM "$zof_pid"
+      fi
+      nested_closing_inputs
+      nested_click_unmoved_ends_only_the_saver
+      nested_idle "$idle"
+    else
+      nested_picture_has_the_outputs_pixels
     fi
-    nested_closing_inputs
-    nested_idle "$idle"
     nested_stderr_is_empty
-    nested_lost_compositor
+    [ "$nested_scale" = 1 ] && nested_lost_compositor
     stop_nested
+    [ "$touch" = touched ] && touched+=("$nested_name|$nested_scale")
+  done
+  # Last, each on a compositor of its own, the one at scale 1 (with Xwayland) at the very end:
+  # KWin's Xwayland takes the Xvfb's socket file away while it runs, after which mutter could not
+  # open the Xvfb's display; and once KWin stopped taking clients after a touch.
+  local scale
+  for scale in 2 1; do
+    for row in "${touched[@]}"; do
+      IFS='|' read -r nested_name nested_scale <<<"$row"
+      [ "$nested_scale" = "$scale" ] || continue
+      : >"$work/nested-zof.stderr"
+      [ "$nested_scale" = 1 ] && nested_xwayland=true
+      if start_nested; then
+        nested_touch_ends_it
+        nested_stderr_is_empty
+        stop_nested
+      fi
+      nested_xwayland=false
+    done
   done
   stop_xvfb
 }
@@ -913,6 +1086,7 @@ run_case frames_show_the_earth_and_change
 run_case frames_damage_only_what_changed
 run_case frames_reuse_their_buffers
 run_case closing_inputs
+run_case a_click_unmoved_ends_only_the_saver
 run_case signals_end_it
 run_case a_second_saver_keeps_the_first
 run_case swayidle_recipe_ends_with_one_key
