@@ -75,6 +75,31 @@ small_disk_cases=(
   "a new file that just fits the room left|4094|4096|5|yes"
 )
 
+# One row of small_disk_cases, in a test that sets `config` (the settings folder), `settings`
+# (the file in it) and `line_break`, and whose ok_with_first_three <number> types the number into
+# the first three fields, presses OK and sets `outcome` to saved or refused.
+#   on_a_small_disk <size> <room> <typed> <saved>
+on_a_small_disk() {
+  local size=$1 room=$2 typed=$3 saved=$4
+  fresh_small_disk "$config"
+  settings_file_of "$size" "$line_break" >"$settings"
+  settings_file_typed "$settings" "$typed" >"$work/expected.ini"
+  cp "$settings" "$work/before.ini"
+  [ -z "$room" ] || leave_free "$config" "$room"
+  ok_with_first_three "$typed"
+  if [ "$saved" = yes ]; then
+    [ "$outcome" = saved ] || fail "OK did not save: $outcome"
+    cmp -s "$settings" "$work/expected.ini" || fail "the file is not the whole new content: $(diff "$work/expected.ini" "$settings" | head -n 8)"
+  else
+    [ "$outcome" = refused ] || fail "OK on a full disk did not say Error and stay open: $outcome"
+    cmp -s "$settings" "$work/before.ini" || fail "the file changed: $(diff "$work/before.ini" "$settings" | head -n 8)"
+  fi
+  local left
+  left=$(find "$config" -mindepth 1 ! -name KivScrSvr.ini ! -name filler -printf '%f ')
+  [ -z "$left" ] || fail "left in the folder: $left"
+  umount "$config"
+}
+
 # What lies below a folder, for telling that nothing changed: every entry's kind, owner, mode
 # and link target, and every regular file's checksum. Special files are not opened.
 #   folder_state <folder>...

@@ -22,6 +22,7 @@ make_work_folder zof-save
 config=$work/config
 export ZOF_CONFIG_DIR=$config
 settings=$config/KivScrSvr.ini
+line_break=$'\n'
 other_user=54321
 
 describe_failure() {
@@ -75,28 +76,6 @@ ok_with_first_three() {
     outcome="neither closed nor said Error within 10 s"
   fi
   wait_until 10000 eval '! running "$pid"' || kill -9 "$pid"
-}
-
-# One row of small_disk_cases.
-on_a_small_disk() {
-  local size=$1 room=$2 typed=$3 saved=$4
-  fresh_small_disk "$config"
-  settings_file_of "$size" $'\n' >"$settings"
-  settings_file_typed "$settings" "$typed" >"$work/expected.ini"
-  cp "$settings" "$work/before.ini"
-  [ -z "$room" ] || leave_free "$config" "$room"
-  ok_with_first_three "$typed"
-  if [ "$saved" = yes ]; then
-    [ "$outcome" = saved ] || fail "OK did not save: $outcome"
-    cmp -s "$settings" "$work/expected.ini" || fail "the file is not the whole new content: $(diff "$work/expected.ini" "$settings" | head -n 8)"
-  else
-    [ "$outcome" = refused ] || fail "OK on a full disk did not say Error and stay open: $outcome"
-    cmp -s "$settings" "$work/before.ini" || fail "the file changed: $(diff "$work/before.ini" "$settings" | head -n 8)"
-  fi
-  local left
-  left=$(find "$config" -mindepth 1 ! -name KivScrSvr.ini ! -name filler -printf '%f ')
-  [ -z "$left" ] || fail "left in the folder: $left"
-  umount "$config"
 }
 
 # What stands in the file's place, and where a link leads. A refused save changes nothing there.
