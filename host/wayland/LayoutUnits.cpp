@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "host/wayland/WaylandGlobals.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
 namespace {
@@ -78,39 +79,28 @@ void globalRemoved(void*, wl_registry*, uint32_t) {}
 }  // namespace
 
 bool layoutCountsPixels(GdkDisplay* display) {
-  wl_display* connection = gdk_wayland_display_get_wl_display(display);
-  wl_event_queue* queue = wl_display_create_queue(connection);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-  wl_registry* registry = wl_display_get_registry(wrapper);
-  wl_proxy_wrapper_destroy(wrapper);
-  bool counts = false;
-  {
-    Survey survey;
-    static const wl_registry_listener listener = {global, globalRemoved};
-    wl_registry_add_listener(registry, &listener, &survey);
-    // The globals, then what each output tells of itself once bound.
-    wl_display_roundtrip_queue(connection, queue);
-    wl_display_roundtrip_queue(connection, queue);
-    // Without xdg-output, GDK takes the layout from the modes and scales itself.
-    if (survey.placing) {
-      static const zxdg_output_v1_listener placed = {
-          .logical_position = [](void*, zxdg_output_v1*, int32_t, int32_t) {},
-          .logical_size = layoutSize,
-          .done = [](void*, zxdg_output_v1*) {},
-          .name = [](void*, zxdg_output_v1*, const char*) {},
-          .description = [](void*, zxdg_output_v1*, const char*) {},
-      };
-      for (const auto& output : survey.outputs) {
-        output->placed = zxdg_output_manager_v1_get_xdg_output(survey.placing, output->output);
-        zxdg_output_v1_add_listener(output->placed, &placed, output.get());
-      }
-      wl_display_roundtrip_queue(connection, queue);
-      counts = std::ranges::any_of(survey.outputs,
-                                   [](const auto& output) { return layoutIsMode(output->units); });
-    }
+  const PrivateRegistry registry(display);
+  // Its outputs go before the registry's queue.
+  Survey survey;
+  static const wl_registry_listener listener = {global, globalRemoved};
+  registry.listen(listener, &survey);
+  // The globals, then what each output tells of itself once bound.
+  registry.roundTrip();
+  registry.roundTrip();
+  // Without xdg-output, GDK takes the layout from the modes and scales itself.
+  if (!survey.placing) return false;
+  static const zxdg_output_v1_listener placed = {
+      .logical_position = [](void*, zxdg_output_v1*, int32_t, int32_t) {},
+      .logical_size = layoutSize,
+      .done = [](void*, zxdg_output_v1*) {},
+      .name = [](void*, zxdg_output_v1*, const char*) {},
+      .description = [](void*, zxdg_output_v1*, const char*) {},
+  };
+  for (const auto& output : survey.outputs) {
+    output->placed = zxdg_output_manager_v1_get_xdg_output(survey.placing, output->output);
+    zxdg_output_v1_add_listener(output->placed, &placed, output.get());
   }
-  wl_registry_destroy(registry);
-  wl_event_queue_destroy(queue);
-  return counts;
+  registry.roundTrip();
+  return std::any_of(survey.outputs.begin(), survey.outputs.end(),
+                     [](const auto& output) { return layoutIsMode(output->units); });
 }

@@ -27,24 +27,6 @@ struct Search {
   static void globalRemoved(void*, wl_registry*, uint32_t) {}
 };
 
-// Lists the compositor's globals to `listener`, on a queue of our own, so that this round trip
-// dispatches none of GTK's events behind its back; then runs `done`, before the queue goes.
-template <class Done>
-void searchGlobals(GdkDisplay* display, const wl_registry_listener& listener, void* data,
-                   Done done) {
-  wl_display* connection = gdk_wayland_display_get_wl_display(display);
-  wl_event_queue* queue = wl_display_create_queue(connection);
-  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
-  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
-  wl_registry* registry = wl_display_get_registry(wrapper);
-  wl_proxy_wrapper_destroy(wrapper);
-  wl_registry_add_listener(registry, &listener, data);
-  wl_display_roundtrip_queue(connection, queue);
-  wl_registry_destroy(registry);
-  done();
-  wl_event_queue_destroy(queue);
-}
-
 struct Presence {
   const char* interface;
   bool offered = false;
@@ -57,21 +39,43 @@ struct Presence {
 
 }  // namespace
 
+PrivateRegistry::PrivateRegistry(GdkDisplay* display)
+    : connection(gdk_wayland_display_get_wl_display(display)),
+      queue(wl_display_create_queue(connection)) {
+  auto* wrapper = static_cast<wl_display*>(wl_proxy_create_wrapper(connection));
+  wl_proxy_set_queue(reinterpret_cast<wl_proxy*>(wrapper), queue);
+  registry = wl_display_get_registry(wrapper);
+  wl_proxy_wrapper_destroy(wrapper);
+}
+
+PrivateRegistry::~PrivateRegistry() {
+  wl_registry_destroy(registry);
+  wl_event_queue_destroy(queue);
+}
+
+void PrivateRegistry::listen(const wl_registry_listener& listener, void* data) const {
+  wl_registry_add_listener(registry, &listener, data);
+}
+
+void PrivateRegistry::roundTrip() const { wl_display_roundtrip_queue(connection, queue); }
+
 std::vector<void*> bindGlobals(GdkDisplay* display, std::initializer_list<WantedGlobal> wanted) {
   static const wl_registry_listener listener = {Search::global, Search::globalRemoved};
   Search search{wanted, std::vector<void*>(wanted.size(), nullptr)};
-  searchGlobals(display, listener, &search, [&search] {
-    // From here on their events, and those of every object made from them, are GTK's to
-    // dispatch.
-    for (void* proxy : search.bound)
-      if (proxy) wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
-  });
+  const PrivateRegistry registry(display);
+  registry.listen(listener, &search);
+  registry.roundTrip();
+  // From here on their events, and those of every object made from them, are GTK's to dispatch.
+  for (void* proxy : search.bound)
+    if (proxy) wl_proxy_set_queue(static_cast<wl_proxy*>(proxy), nullptr);
   return search.bound;
 }
 
 bool offersGlobal(GdkDisplay* display, const char* interface) {
   static const wl_registry_listener listener = {Presence::global, Search::globalRemoved};
   Presence presence{interface};
-  searchGlobals(display, listener, &presence, [] {});
+  const PrivateRegistry registry(display);
+  registry.listen(listener, &presence);
+  registry.roundTrip();
   return presence.offered;
 }

@@ -7,7 +7,35 @@
 #include <vector>
 
 typedef struct _GdkDisplay GdkDisplay;  // as GDK declares it
+struct wl_display;
+struct wl_event_queue;
 struct wl_interface;
+struct wl_registry;
+struct wl_registry_listener;
+
+// The compositor's registry on GTK's connection but on an event queue of our own, so that its
+// round trips dispatch none of GTK's events behind its back. Objects bound from it stay on that
+// queue until moved to GTK's, and must be destroyed or moved before this object goes with the
+// registry and the queue.
+class PrivateRegistry {
+ public:
+  explicit PrivateRegistry(GdkDisplay* display);
+  ~PrivateRegistry();
+  PrivateRegistry(const PrivateRegistry&) = delete;
+  PrivateRegistry& operator=(const PrivateRegistry&) = delete;
+
+  // The globals go to `listener`, from the next round trip on.
+  void listen(const wl_registry_listener& listener, void* data) const;
+
+  // Waits until the compositor has answered everything asked so far on this queue, and
+  // dispatches what it told.
+  void roundTrip() const;
+
+ private:
+  wl_display* connection;
+  wl_event_queue* queue;
+  wl_registry* registry;
+};
 
 struct WantedGlobal {
   const wl_interface& interface;
