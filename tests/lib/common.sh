@@ -30,7 +30,7 @@ package_of() {
     sway | swaymsg) echo sway ;;
     grim) echo grim ;;
     swayidle) echo swayidle ;;
-    weston) echo weston ;;
+    weston | weston-info) echo weston ;;
     mutter) echo mutter ;;
     kwin_wayland) echo kwin-wayland ;;
     Xwayland) echo xwayland ;;

@@ -20,7 +20,7 @@ zof=$1
 seat_input=$2
 fake_touch=$3
 require_tools sway swaymsg swayidle grim convert identify cmp runuser setpriv timeout pgrep \
-  weston mutter kwin_wayland Xwayland dbus-run-session Xvfb xdotool import
+  weston weston-info mutter kwin_wayland Xwayland dbus-run-session Xvfb xdotool import
 
 # The screenshots stay in shots/ of the folder the test runs in, for people to look at.
 shots=${ZOF_TEST_SHOTS:-$PWD/shots}
@@ -790,6 +790,13 @@ start_nested() {
   [ "$nested_name" = kwin ] && process=kwin_wayland
   own=$(pgrep -P "$runner" -x "$process" | head -n 1)
   [ -n "$own" ] && nested_pid=$own
+  # The socket comes before the compositor answers on it; a client's round trip tells.
+  if ! wait_until "$patience_ms" eval 'WAYLAND_DISPLAY=$nested_socket weston-info >/dev/null 2>&1'; then
+    local state="has ended"
+    running "$nested_pid" && state="still runs"
+    fail "$nested_name took no client on its socket within $patience_text, and $state: $(tail -n 3 "$log")"
+    return 1
+  fi
   # The output shows a first frame of its own before any client's.
   sleep 1
 }
