@@ -20,6 +20,6 @@ UINT getUserProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR file
 // memory as WritePrivateProfileStringA sets them (platform/profile_text.h), and the result is
 // written to a new file beside it, flushed to the disk and renamed into its place. FALSE, with
 // the file as it was and no new file left, when anything fails, and without trying where the
-// file is not the user's own: see the README, "Settings file".
+// file is not the user's own: see docs/settings-file.md.
 BOOL writeUserProfileEntries(LPCSTR section, std::span<const ProfileEntry> entries,
                              LPCSTR fileName);
