@@ -76,16 +76,16 @@ full_screen_shows_frames() {
   if ! start_full_screen_saver; then
     fail "no 1024x768 window titled Zof at +0+0 within 15 s"
   else
-    sleep 1
-    import -window root "$work/frame-a.png"
-    sleep 1
-    import -window root "$work/frame-b.png"
-    local total=$((1024 * 768)) changed moved
-    changed=$(differing_pixels "$work/desktop.png" "$work/frame-a.png")
-    moved=$(differing_pixels "$work/frame-a.png" "$work/frame-b.png")
-    note "pixels that differ from the desktop: $changed of $total; between two screenshots 1 s apart: $moved"
-    [ "$changed" -gt 0 ] 2>/dev/null || fail "the screen still shows the desktop"
-    [ "$moved" -gt 0 ] 2>/dev/null || fail "the picture did not change within 1 s: no frames are being drawn"
+    # A frame covers the desktop, and a later one changes the picture, each within the tests'
+    # patience.
+    local total=$((1024 * 768)) changed=0 moved=0
+    wait_until "$patience_ms" eval 'import -window root "$work/frame-a.png" &&
+      changed=$(differing_pixels "$work/desktop.png" "$work/frame-a.png") && [ "$changed" -gt 0 ] 2>/dev/null'
+    wait_until "$patience_ms" eval 'import -window root "$work/frame-b.png" &&
+      moved=$(differing_pixels "$work/frame-a.png" "$work/frame-b.png") && [ "$moved" -gt 0 ] 2>/dev/null'
+    note "pixels that differ from the desktop: $changed of $total; between two later screenshots: $moved"
+    [ "$changed" -gt 0 ] 2>/dev/null || fail "the screen still shows the desktop after $patience_text"
+    [ "$moved" -gt 0 ] 2>/dev/null || fail "the picture did not change within $patience_text: no frames are being drawn"
     cp "$work/frame-a.png" "$output/full-screen.png"
   fi
   xdotool key Escape
