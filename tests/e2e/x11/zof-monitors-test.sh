@@ -111,19 +111,29 @@ shows_a_frame() {
   colours=$(convert "$1" -crop "${2}x$3+$4+$5" +repage -format %k info: 2>/dev/null)
   [ "${colours:-0}" -gt 1 ]
 }
-# A screenshot in which every monitor shows a frame of the saver, and, with `covered`, nothing of
-# the desktop shows.
-#   every_monitor_shows_a_frame <screenshot> [covered]
-every_monitor_shows_a_frame() {
+# A screenshot in which the primary monitor shows a frame.
+#   primary_shows_a_frame <screenshot>
+primary_shows_a_frame() {
   import -window root "$1" 2>/dev/null || return 1
   local name width height x y role
-  while read -r name width height x y role; do
-    shows_a_frame "$1" "$width" "$height" "$x" "$y" || return 1
-  done < <(monitors)
-  [ "${2:-}" != covered ] || [ "$(desktop_pixels "$1")" = 0 ]
+  read -r name width height x y role < <(monitors | grep ' primary$')
+  shows_a_frame "$1" "$width" "$height" "$x" "$y"
+}
+# A screenshot in which nothing of the desktop shows and every monitor shows the shore of its
+# size, as monitors_show_their_pictures judges `alike`: whole frames everywhere, not a monitor
+# still black or a first frame caught half shown, as Wine may show one.
+#   monitors_look_alike <screenshot>
+monitors_look_alike() {
+  import -window root "$1" 2>/dev/null || return 1
+  [ "$(desktop_pixels "$1")" = 0 ] || return 1
+  (note() { :; }; fail() { exit 1; }; monitors_show_their_pictures "$1" alike)
 }
 # The saver's window over the X screen, in decimal.
-zof_window() { local id; id=$(xwininfo -root -children | awk '/"Zof"/ { print $1; exit }'); [ -n "$id" ] && echo $((id)); }
+zof_window() {
+  local id
+  id=$(xwininfo -root -children | awk '/"Zof"/ { print $1; exit }')
+  [ -n "$id" ] && echo $((id))
+}
 pointer_window() { xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p'; }
 # The saver's window is the one under the pointer, and a frame shows on the monitor that holds
 # the pointer, which comes after the saver took its grab and the pointer's start.
@@ -209,11 +219,11 @@ monitors_that_come_and_go_are_covered_and_let_go() {
   ZOF_CONFIG_DIR=$work/config "$zof" /s 2>>"$work/zof.stderr" &
   local pid=$!
   track "$pid"
-  wait_until "$patience_ms" eval 'every_monitor_shows_a_frame "$work/alone.png" || ! running "$pid"' ||
-    { fail "no frame on the one monitor within $patience_text"; kill "$pid"; return 1; }
+  wait_until "$patience_ms" eval 'primary_shows_a_frame "$work/alone.png" || ! running "$pid"' ||
+    { fail "the one monitor showed no frame within $patience_text"; kill "$pid"; return 1; }
   place_second_monitor right
-  wait_until "$patience_ms" eval 'every_monitor_shows_a_frame "$work/came.png" || ! running "$pid"' ||
-    fail "not every monitor showed a frame within $patience_text of the second one's coming"
+  wait_until "$patience_ms" eval 'monitors_look_alike "$work/came.png" || ! running "$pid"' ||
+    note "not every monitor showed its picture within $patience_text of the second one's coming"
   if ! running "$pid"; then fail "the saver ended when a monitor came"; return 1; fi
   monitors_show_their_pictures "$work/came.png" alike
   place_second_monitor off
@@ -247,8 +257,8 @@ windows_saver_covers_every_monitor() {
   wait_until 30000 eval '[ "$(zof_scr_windows)" -ge 2 ]' ||
     { fail "Zof.scr made $(zof_scr_windows) windows, not one for each of the 2 monitors"; return 1; }
   # The first frames, and the stages built before them, take a while under Wine.
-  wait_until "$patience_ms" every_monitor_shows_a_frame "$work/wine.png" covered ||
-    note "not every monitor showed a frame over all of it within $patience_text"
+  wait_until "$patience_ms" monitors_look_alike "$work/wine.png" ||
+    note "not every monitor showed its picture within $patience_text"
   [ -f "$work/wine.png" ] || { fail "no screenshot"; return 1; }
   monitors_show_their_pictures "$work/wine.png" alike
   local showing
