@@ -50,7 +50,7 @@ start_full_screen_saver() {
   local attempt
   for attempt in 1 2 3; do
     start_saver /s
-    wait_until 15000 eval 'has_full_screen_window || ! running "$saver_pid"' || return 1
+    wait_until "$patience_ms" eval 'has_full_screen_window || ! running "$saver_pid"' || return 1
     has_full_screen_window && return 0
     wait "$saver_pid" || return 1
     note "start $attempt ended at once with status 0, finding a saver that had just ended"
@@ -74,7 +74,7 @@ full_screen_shows_frames() {
   xdotool mousemove 500 400
   import -window root "$work/desktop.png"
   if ! start_full_screen_saver; then
-    fail "no 1024x768 window titled Zof at +0+0 within 15 s"
+    fail "no 1024x768 window titled Zof at +0+0 within $patience_text"
   else
     # A frame covers the desktop, and a later one changes the picture, each within the tests'
     # patience.
@@ -99,7 +99,7 @@ full_screen_after() {
   local action=$1 closes=$2 input_at input_pid
   xdotool mousemove 500 400
   if ! start_full_screen_saver; then
-    fail "the saver's window did not appear within 15 s"
+    fail "the saver's window did not appear within $patience_text"
     stop_saver
     return
   fi
@@ -165,7 +165,7 @@ full_screen_with_the_worst_settings_closes_on_a_key() {
     fi
     wait "$input_pid"
   else
-    fail "the saver's window did not appear within 15 s"
+    fail "the saver's window did not appear within $patience_text"
   fi
   stop_saver
   rm -f "$worst_settings"
@@ -191,7 +191,7 @@ second_full_screen_start() {
     running "$first_pid" || fail "the first saver ended"
     saver_pid=$first_pid
   else
-    fail "the first saver's window did not appear within 15 s"
+    fail "the first saver's window did not appear within $patience_text"
   fi
   xdotool key a
   wait_for_exit "$saver_pid" 5000 || fail "a key did not end the first saver"
