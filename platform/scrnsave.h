@@ -18,7 +18,11 @@
 // has the primary screen's size (SM_CXSCREEN, SM_CYSCREEN) and which shows that picture's
 // top-left corner. Both of a window's threads seed their random sources with the calendar
 // second, plus, for a monitor other than the primary (platform/monitor.h), an offset that no
-// other window's stage has.
+// other window's stage has. The render thread shows each frame by one BitBlt into the window's
+// context, which a host may hold until its display wants the frame, but for at most a second, as
+// the Wayland host paces frames to the compositor's calls (host/wayland/FramePacing.h); and it
+// must let a held frame go before it sends WM_DESTROY, whose wait for the render thread has no
+// time-out.
 LRESULT WINAPI ScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The procedure of the configuration dialog. A DLGPROC exactly, since a cast between return
 // types of different widths would read a garbage upper half on x64. FALSE for every message:
@@ -49,7 +53,7 @@ DWORD ScreenSaverDrawFrame(HWND window);
 // the time, both while their stage is built and from their first frame on, as zof-render does.
 void ScreenSaverSeedRandom(unsigned seed);
 
-// From the host (mingw's scrnsave library is empty, so both hosts are ours): the default handling
+// From the host (mingw's scrnsave library is empty, so every host is ours): the default handling
 // that the saver hands every other message to.
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // The program's module, recorded by the host at start, for loading its own resources. On Linux

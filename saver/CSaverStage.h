@@ -1,4 +1,4 @@
-// Composes every frame: owns the two screen-sized surfaces and every layer of the picture.
+// Composes every frame of one saver window: owns its two picture-sized surfaces and every layer.
 #pragma once
 
 #include <atomic>
@@ -21,14 +21,15 @@ class CSaverStage {
   // dialog's ranges a frame would take unbounded time, so larger counts are taken as this many.
   static constexpr int maxCount = 10000;
 
-  // The full screen's size, also in preview mode, and the window the frames go to.
+  // The picture's size, which stageSizeFor gives: the window's, or the primary screen's for a
+  // preview. And the window the frames go to.
   CSaverStage(int width, int height, HWND window);
   virtual ~CSaverStage();
   CSaverStage(const CSaverStage&) = delete;
   CSaverStage& operator=(const CSaverStage&) = delete;
 
-  // False when memory ran short for one of the two screen-sized surfaces, which the GDI then
-  // did not make: such a stage shows nothing.
+  // False when memory ran short for one of the two surfaces, which the GDI then did not make:
+  // such a stage shows nothing.
   bool HasSurfaces() const { return blankBuffer.bitmap && backDC && backBitmap; }
   // Once, on the user-interface thread, before the render thread starts.
   void ApplySettings(const CSaverSettings& settings);

@@ -49,9 +49,11 @@ class XSaverParts {
   // the server gone.
   bool stop();
 
-  // Hands a message for the X window, which happened at `where` in its coordinates, to the part
-  // under the pointer (else the first, the primary monitor's), in that part's own coordinates;
-  // true once input has closed one.
+  // Hands a message for the X window to the part that holds `where`, in the window's
+  // coordinates (else to the first, the primary monitor's), a move or a button in that part's own
+  // coordinates; true once input has closed one. A move or a button comes at the pointer; a key,
+  // the loss of focus and any other message tell no place and come at (0, 0), to the part there,
+  // which input closes as it would any other.
   bool handle(const WindowMessage& message, POINT where);
   // The server lost what it showed: the next frame of every part puts all of it back.
   void exposed();

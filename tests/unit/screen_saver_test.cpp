@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -59,17 +61,43 @@ class ScreenSaver : public SaverTest {
   }
 };
 
-// The render thread's first frame covers the white window. The wait is a deadline for a broken
-// thread, not a measure of speed.
-bool framesReach(HWND window) {
-  const PixelView view = viewWindow(window);
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (pixelsOtherThan(window, white) == view.width * view.height) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// A memory window whose frames the test reads from its own thread. The window's pixels are the
+// render thread's while it runs, so they are read where that thread shows each frame, under a
+// lock, and never while a frame is drawn.
+class WatchedWindow : public SoftWindow {
+ public:
+  WatchedWindow(int width, int height, DWORD windowStyle = 0) {
+    style = windowStyle;
+    surface.allocate(width, height, 32);
+    surface.trackChanges();
   }
-  return false;
-}
+  operator HWND() { return handle(); }
+
+  void drawn(const ShownChanges&) override {
+    const PixelView view = viewWindow(handle());
+    {
+      std::lock_guard lock(mutex);
+      shownFrames++;
+      covered = pixelsOtherThan(handle(), white) == view.width * view.height;
+    }
+    shown.notify_all();
+  }
+
+  // A frame shown after this call covers the whole window, white until then. The wait is a
+  // deadline for a broken thread, not a measure of speed.
+  bool framesReach() {
+    std::unique_lock lock(mutex);
+    const int before = shownFrames;
+    return shown.wait_for(lock, std::chrono::seconds(10),
+                          [&] { return shownFrames > before && covered; });
+  }
+
+ private:
+  std::mutex mutex;
+  std::condition_variable shown;
+  int shownFrames = 0;
+  bool covered = false;
+};
 
 TEST_F(ScreenSaver, CreateStartsFramesOfTheWindowsStageAndDestroyStopsThemCleanly) {
   struct Case {
@@ -91,7 +119,8 @@ TEST_F(ScreenSaver, CreateStartsFramesOfTheWindowsStageAndDestroyStopsThemCleanl
   writeFile("[KivScrnSvr]\nBackType=2\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const HWND window = createMemoryWindow(c.width, c.height, c.style);
+    auto watched = std::make_unique<WatchedWindow>(c.width, c.height, c.style);
+    const HWND window = *watched;
     paint(window, WHITENESS);
     EXPECT_EQ(stageSizeFor(window).cx, c.stageWidth);
     EXPECT_EQ(stageSizeFor(window).cy, c.stageHeight);
@@ -105,12 +134,12 @@ TEST_F(ScreenSaver, CreateStartsFramesOfTheWindowsStageAndDestroyStopsThemCleanl
     EXPECT_EQ(saver->stage->height, c.stageHeight);
     EXPECT_EQ(saver->stage->window, window);
     EXPECT_EQ(saver->stage->backType, 2) << "the settings come from the INI file";
-    EXPECT_TRUE(framesReach(window));
+    EXPECT_TRUE(watched->framesReach());
 
     EXPECT_EQ(ScreenSaverProc(window, WM_DESTROY, 0, 0), 1);
     EXPECT_EQ(saverWindowOf(window), nullptr);
     EXPECT_TRUE(saverWindows.empty());
-    destroyMemoryWindow(window);
+    watched.reset();
     EXPECT_EQ(countGdiObjects(), startCounts);
   }
   EXPECT_TRUE(defaultHandled.empty());
@@ -185,10 +214,10 @@ TEST_F(ScreenSaver, CreateRefusesTheWindowWhenThePicturesOrTheThreadCannotBeHad)
     EXPECT_EQ(countGdiObjects(), startCounts) << "the refused stage freed what it had made";
     EXPECT_EQ(ScreenSaverProc(refused, WM_DESTROY, 0, 0), 1) << "harmless to a refused window";
 
-    MemoryWindow later(40, 30);
+    WatchedWindow later(40, 30);
     paint(later, WHITENESS);
     ASSERT_EQ(ScreenSaverProc(later, WM_CREATE, 0, 0), 1);
-    EXPECT_TRUE(framesReach(later));
+    EXPECT_TRUE(later.framesReach());
     EXPECT_EQ(ScreenSaverProc(later, WM_DESTROY, 0, 0), 1);
   }
 }
@@ -201,9 +230,9 @@ TEST_F(ScreenSaver, SeveralWindowsRunStagesOfTheirOwnAndEndOneByOne) {
     int height;
   };
   const Monitor monitors[] = {{screenWidth, screenHeight}, {40, 52}, {24, 16}};
-  std::vector<std::unique_ptr<MemoryWindow>> windows;
+  std::vector<std::unique_ptr<WatchedWindow>> windows;
   for (const Monitor& m : monitors) {
-    windows.push_back(std::make_unique<MemoryWindow>(m.width, m.height));
+    windows.push_back(std::make_unique<WatchedWindow>(m.width, m.height));
     paint(*windows.back(), WHITENESS);
     ASSERT_EQ(ScreenSaverProc(*windows.back(), WM_CREATE, 0, 0), 1);
   }
@@ -215,15 +244,15 @@ TEST_F(ScreenSaver, SeveralWindowsRunStagesOfTheirOwnAndEndOneByOne) {
     ASSERT_NE(saver, nullptr) << i;
     EXPECT_EQ(saver->stage->width, monitors[i].width) << i;
     EXPECT_EQ(saver->stage->height, monitors[i].height) << i;
-    EXPECT_EQ(saver->stage->window, windows[i]->handle) << i;
+    EXPECT_EQ(saver->stage->window, windows[i]->handle()) << i;
     stages.insert(saver->stage.get());
     threads.insert(saver->renderThread.get());
-    EXPECT_TRUE(framesReach(*windows[i])) << i;
+    EXPECT_TRUE(windows[i]->framesReach()) << i;
   }
   EXPECT_EQ(stages.size(), std::size(monitors)) << "no two windows share a stage";
   EXPECT_EQ(threads.size(), std::size(monitors)) << "no two windows share a thread";
 
-  // The first window ends; the others keep drawing over a window painted white again.
+  // The first window ends; the others keep drawing.
   ASSERT_EQ(ScreenSaverProc(*windows[0], WM_DESTROY, 0, 0), 1);
   EXPECT_EQ(saverWindowOf(*windows[0]), nullptr);
   for (std::size_t i = 1; i < windows.size(); ++i) {
@@ -231,8 +260,7 @@ TEST_F(ScreenSaver, SeveralWindowsRunStagesOfTheirOwnAndEndOneByOne) {
     EXPECT_TRUE(saverWindowOf(*windows[i])->stage->running) << i;
   }
   paint(*windows[0], WHITENESS);
-  paint(*windows[2], WHITENESS);
-  EXPECT_TRUE(framesReach(*windows[2])) << "a window that still runs draws on";
+  EXPECT_TRUE(windows[2]->framesReach()) << "a window that still runs draws on";
   EXPECT_EQ(pixelsOtherThan(*windows[0], white), 0) << "an ended window gets no frame";
   // A second WM_DESTROY finds nothing to stop.
   EXPECT_EQ(ScreenSaverProc(*windows[0], WM_DESTROY, 0, 0), 1);

@@ -105,14 +105,16 @@ Target targetOf(const DeviceContext& dc) {
   return bitmap ? Target{&bitmap->surface, nullptr} : Target{};
 }
 
+// Stock objects are never deleted, and every thread's contexts hold them at once, so their holds
+// are not counted: a count that render threads changed together would be a data race.
 void hold(HGDIOBJ object) {
-  if (GdiSlot* slot = findGdiSlot(object)) slot->selections++;
+  if (GdiSlot* slot = findGdiSlot(object); slot && !slot->stock) slot->selections++;
 }
 
 // Drops one context's hold; an object deleted while held goes with the last hold, as on Windows.
 void letGo(HGDIOBJ object) {
   GdiSlot* slot = findGdiSlot(object);
-  if (!slot) return;
+  if (!slot || slot->stock) return;
   if (slot->selections > 0) slot->selections--;
   if (slot->selections == 0 && slot->deletePending) freeGdiSlot(object);
 }
@@ -240,7 +242,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     default:  // palettes go through SelectPalette; contexts cannot be selected
       return nullptr;
   }
-  slot->selections++;
+  if (!slot->stock) slot->selections++;
   letGo(previous);
   return previous;
 }

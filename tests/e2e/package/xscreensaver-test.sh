@@ -11,17 +11,44 @@
 #   xscreensaver-test.sh FOLDER [SCREENSHOTS]
 # FOLDER holds the package (make-package.sh); a screenshot of the saver under the daemon for
 # each of the hack's lines is kept in SCREENSHOTS.
+#
+# xscreensaver looks for a hack in /usr/libexec/xscreensaver before PATH, and so would run the
+# zof of an installed package rather than the unpacked one. So that the unpacked package is the
+# one found there whatever the machine has installed, and the machine's own folder stays as it
+# is, the test runs in a mount namespace of its own, in which a folder with copies of the
+# machine's display modes and helpers (xscreensaver-gfx among them) and the unpacked zof lies
+# over /usr/libexec/xscreensaver. That needs root, as the user run does.
 set -uo pipefail
 # shellcheck source=as-a-user.sh
 . "$(dirname "$0")/as-a-user.sh"
 
-if [ "${1:-}" != --inside ]; then
-  require_tools xscreensaver xscreensaver-command xscreensaver-settings dbus-run-session xwininfo \
-    import convert compare ipcs cmp od
-  require_accessibility
-  prepare_user_run "$1"
-  run_as_the_user 240 "$1" "${2:-}"
-fi
+case ${1:-} in
+  --inside) ;;
+  --mounted)
+    # In the namespace: the folder holds the machine's programs but its zof, and the unpacked
+    # zof by its full path. Copies, since links into the folder would lead back to this one.
+    shift
+    prepare_user_run "$1"
+    mkdir "$outer/hacks"
+    for program in /usr/libexec/xscreensaver/*; do
+      [ "${program##*/}" = zof ] || cp "$program" "$outer/hacks/" ||
+        fail_setup "cannot copy $program into the test's folder of display modes"
+    done
+    ln -s "$outer/root/usr/bin/zof" "$outer/hacks/zof"
+    chmod -R a+rX "$outer/hacks"
+    mount --bind "$outer/hacks" /usr/libexec/xscreensaver ||
+      fail_setup "cannot lay a folder over /usr/libexec/xscreensaver"
+    run_as_the_user 240 "$1" "${2:-}"
+    ;;
+  *)
+    require_tools xscreensaver xscreensaver-command xscreensaver-settings dbus-run-session unshare \
+      mount xwininfo import convert compare ipcs cmp od
+    require_accessibility
+    [ "$(id -u)" -eq 0 ] || fail_setup "the test lays a folder over /usr/libexec/xscreensaver in a mount namespace, which needs root"
+    [ -d /usr/libexec/xscreensaver ] || fail_setup "/usr/libexec/xscreensaver is missing; xscreensaver makes it"
+    exec unshare --mount --propagation private "$BASH" "$0" --mounted "$@"
+    ;;
+esac
 
 # From here on: the unprivileged user, on the X server. The outer run removes the home, and
 # keeps its logs and screenshots when a case failed.
@@ -58,8 +85,8 @@ programs:	"Zof"  $1  \\n\\
 PREFERENCES
 }
 
-# xscreensaver runs the line with its hacks' folder before PATH; the unpacked package's folders
-# stand for /usr/libexec/xscreensaver and /usr/bin.
+# xscreensaver runs the line with its hacks' folder, which here holds the unpacked zof, before
+# PATH; the unpacked package's folders stand for /usr/libexec/xscreensaver and /usr/bin in PATH.
 export PATH=$root/usr/libexec/xscreensaver:$root/usr/bin:$PATH
 
 # One line of ~/.xscreensaver for the hack, the settings of the user's file, the background it

@@ -208,21 +208,38 @@ frames_show_the_earth_and_change() {
   shows_desktop "$shot" || fail "sway's empty output is not $desktop: $shot"
   start_saver || return
   local first=$shot
-  sleep 1
-  screenshot HEADLESS-1 a-second-later
-  shows_earth "$shot" || fail "the earth is gone a second later: $shot"
-  if convert "$first" rgb:- | cmp -s - <(convert "$shot" rgb:-); then
-    fail "two frames 1 s apart are the same: $first $shot"
+  if ! wait_until "$patience_ms" eval 'screenshot HEADLESS-1 later && ! convert "$first" rgb:- | cmp -s - <(convert "$shot" rgb:-)'; then
+    fail "the frames stayed the same for $patience_text: $first $shot"
   fi
+  shows_earth "$shot" || fail "the earth is gone a frame later: $shot"
   close_with "the saver, by a key" input key 30
 }
 
-# The saver for 3 s with the requests that it sends, and sway's events, in debug.log.
+# The commits that a log of WAYLAND_DEBUG holds: at least `count` of them.
+#   has_commits <log> <count>
+has_commits() { [ "$(grep -c -- '-> wl_surface@[0-9]*\.commit()' "$1")" -ge "$2" ]; }
+# Their times, in the log's milliseconds, one a line.
+commit_times() { sed -n 's/^\[ *\([0-9]*\)\.[0-9]*\] *-> wl_surface@[0-9]*\.commit().*/\1/p' "$1"; }
+# How the commits have come so far: "none" before four came within a second, the pace of a
+# compositor that calls for frames; "paced" from then on; "slowed" once the last four, all since
+# then, came at least half a second apart each, as frames do that no call lets go.
+commit_pace() {
+  commit_times "$1" | awk '{ t[NR] = $1 }
+    !paced && NR >= 4 && t[NR] - t[NR - 3] < 1000 { paced = NR }
+    END {
+      slowed = paced && NR - 3 >= paced && t[NR] - t[NR - 1] >= 500 &&
+               t[NR - 1] - t[NR - 2] >= 500 && t[NR - 2] - t[NR - 3] >= 500
+      print slowed ? "slowed" : paced ? "paced" : "none"
+    }'
+}
+
+# The saver until it has committed 30 times, more than the 20 frames that the cases ask for, or
+# for the tests' patience, with the requests that it sends, and sway's events, in debug.log.
 run_saver_with_wayland_debug() {
   WAYLAND_DEBUG=1 "$zof" /s 2>"$work/debug.log" &
   zof_pid=$!
   track "$zof_pid"
-  sleep 3
+  wait_until "$patience_ms" eval 'has_commits "$work/debug.log" 30 || ! running "$zof_pid"'
   close_with "the saver that told its requests ($1), by SIGTERM" kill -TERM "$zof_pid"
 }
 
@@ -243,7 +260,7 @@ frames_damage_only_what_changed() {
   largest=$(tr ' ' '\n' <<<"$shares" | tail -n +4 | cut -d: -f1 | sort -n | tail -n 1)
   most=$(tr ' ' '\n' <<<"$shares" | cut -d: -f2 | sort -n | tail -n 1)
   if [ "$frames" -lt 20 ]; then
-    fail "zof committed $frames damaged frames in 3 s, not 20 or more"
+    fail "zof committed $frames damaged frames in $patience_text, not 20 or more"
   elif [ "$largest" -ge 50 ]; then
     fail "a frame after the first damaged $largest% of the output: $(tr '\n' ' ' <<<"$shares")"
   elif [ "$most" -gt 18 ]; then
@@ -259,9 +276,9 @@ frames_reuse_their_buffers() {
   pools=$(grep -c -- '-> wl_shm@[0-9]*\.create_pool(' "$work/debug.log")
   frames=$(grep -c -- '-> wl_surface@[0-9]*\.commit()' "$work/debug.log")
   if [ "$frames" -lt 20 ]; then
-    fail "zof committed $frames frames in 3 s, not 20 or more"
+    fail "zof committed $frames frames in $patience_text, not 20 or more"
   elif [ "$pools" -gt 6 ]; then
-    fail "zof made $pools shared-memory pools for $frames commits in 3 s, not 6 or fewer"
+    fail "zof made $pools shared-memory pools for $frames commits, not 6 or fewer"
   else
     note "buffers: $pools shared-memory pools for $frames commits"
   fi
@@ -1053,11 +1070,12 @@ other_compositors() {
 
 # A compositor that puts its outputs to sleep stops calling for frames, and the saver then
 # shows one a second at most, composing next to nothing, until it is called again: on a headless
-# weston that sleeps after 2 idle seconds, the commits that zof sends (WAYLAND_DEBUG) fall from
-# about 20 a second to at most 2 a second, and SIGTERM still ends it at once.
+# weston that sleeps after 4 idle seconds, the commits that zof sends (WAYLAND_DEBUG) come at the
+# compositor's pace, four or more within a second, and then slow to at most 2 a second, and
+# SIGTERM still ends it at once. Each waits on the commits themselves, for the tests' patience.
 sleeping_outputs_get_no_frames() {
-  local socket=wayland-sleep
-  weston --backend=headless-backend.so --socket="$socket" --idle-time=2 --width=1024 \
+  local socket=wayland-sleep log=$work/sleep-debug.log
+  weston --backend=headless-backend.so --socket="$socket" --idle-time=4 --width=1024 \
     --height=768 >>"$work/sleeping-weston.log" 2>&1 &
   local weston_pid=$!
   track "$weston_pid"
@@ -1065,26 +1083,24 @@ sleeping_outputs_get_no_frames() {
     fail "the headless weston did not start: $(tail -n 5 "$work/sleeping-weston.log")"
     return
   fi
-  WAYLAND_DEBUG=client WAYLAND_DISPLAY=$socket "$zof" /s 2>"$work/sleep-debug.log" &
+  WAYLAND_DEBUG=client WAYLAND_DISPLAY=$socket "$zof" /s 2>"$log" &
   zof_pid=$!
   track "$zof_pid"
-  sleep 7
+  local pace=none
+  wait_until "$patience_ms" eval 'pace=$(commit_pace "$log"); [ "$pace" = slowed ] || ! running "$zof_pid"'
   close_with "zof /s on a sleeping output, by SIGTERM" kill -TERM "$zof_pid"
   kill "$weston_pid" 2>/dev/null
   wait "$weston_pid" 2>/dev/null
-  # Commits a second, from the first second after the connection.
+  # Commits a second, from the first second after the connection, for the note.
   local counts
-  counts=$(sed -n 's/^\[ *\([0-9]*\)\.[0-9]*\] *-> wl_surface@[0-9]*\.commit().*/\1/p' "$work/sleep-debug.log" |
-    awk 'NR == 1 { start = $1 } { second = int(($1 - start) / 1000); if (second < 7) count[second]++ }
-         END { for (s = 0; s < 7; s++) printf "%d ", count[s] }')
-  read -r -a per_second <<<"$counts"
-  if [ "${per_second[1]:-0}" -lt 10 ]; then
-    fail "zof committed ${per_second[1]:-0} frames in its second second, before weston slept, not 10 or more: $counts"
-  elif [ "${per_second[5]:-0}" -gt 2 ] || [ "${per_second[6]:-0}" -gt 2 ]; then
-    fail "zof went on committing frames while weston slept: $counts commits in its first 7 seconds"
-  else
-    note "commits a second: $counts"
-  fi
+  counts=$(commit_times "$log" |
+    awk 'NR == 1 { start = $1 } { count[int(($1 - start) / 1000)]++; last = int(($1 - start) / 1000) }
+         END { for (s = 0; s <= last; s++) printf "%d ", count[s] }')
+  case $pace in
+    none) fail "zof never committed four frames within a second, before weston slept: $counts commits a second" ;;
+    paced) fail "zof went on committing more than 2 frames a second for $patience_text while weston slept: $counts commits a second" ;;
+    *) note "commits a second: $counts" ;;
+  esac
 }
 
 [ -n "${ZOF_TEST_SHOTS:-}" ] || note "screenshots in $shots"

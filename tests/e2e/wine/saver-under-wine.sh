@@ -51,7 +51,7 @@ start_full_screen_saver() {
   local attempt
   for attempt in 1 2 3; do
     start_saver /s
-    wait_until 15000 eval 'has_full_screen_window || ! running "$saver_pid"' || return 1
+    wait_until "$patience_ms" eval 'has_full_screen_window || ! running "$saver_pid"' || return 1
     has_full_screen_window && return 0
     wait "$saver_pid" || return 1
     note "start $attempt ended at once with status 0, finding a saver that had just ended"
@@ -75,18 +75,18 @@ full_screen_shows_frames() {
   xdotool mousemove 500 400
   import -window root "$work/desktop.png"
   if ! start_full_screen_saver; then
-    fail "no 1024x768 window titled Zof at +0+0 within 15 s"
+    fail "no 1024x768 window titled Zof at +0+0 within $patience_text"
   else
-    sleep 1
-    import -window root "$work/frame-a.png"
-    sleep 1
-    import -window root "$work/frame-b.png"
-    local total=$((1024 * 768)) changed moved
-    changed=$(differing_pixels "$work/desktop.png" "$work/frame-a.png")
-    moved=$(differing_pixels "$work/frame-a.png" "$work/frame-b.png")
-    note "pixels that differ from the desktop: $changed of $total; between two screenshots 1 s apart: $moved"
-    [ "$changed" -gt 0 ] 2>/dev/null || fail "the screen still shows the desktop"
-    [ "$moved" -gt 0 ] 2>/dev/null || fail "the picture did not change within 1 s: no frames are being drawn"
+    # A frame covers the desktop, and a later one changes the picture, each within the tests'
+    # patience.
+    local total=$((1024 * 768)) changed=0 moved=0
+    wait_until "$patience_ms" eval 'import -window root "$work/frame-a.png" &&
+      changed=$(differing_pixels "$work/desktop.png" "$work/frame-a.png") && [ "$changed" -gt 0 ] 2>/dev/null'
+    wait_until "$patience_ms" eval 'import -window root "$work/frame-b.png" &&
+      moved=$(differing_pixels "$work/frame-a.png" "$work/frame-b.png") && [ "$moved" -gt 0 ] 2>/dev/null'
+    note "pixels that differ from the desktop: $changed of $total; between two later screenshots: $moved"
+    [ "$changed" -gt 0 ] 2>/dev/null || fail "the screen still shows the desktop after $patience_text"
+    [ "$moved" -gt 0 ] 2>/dev/null || fail "the picture did not change within $patience_text: no frames are being drawn"
     cp "$work/frame-a.png" "$output/full-screen.png"
   fi
   xdotool key Escape
@@ -100,7 +100,7 @@ full_screen_after() {
   local action=$1 closes=$2 input_at input_pid
   xdotool mousemove 500 400
   if ! start_full_screen_saver; then
-    fail "the saver's window did not appear within 15 s"
+    fail "the saver's window did not appear within $patience_text"
     stop_saver
     return
   fi
@@ -166,7 +166,7 @@ full_screen_with_the_worst_settings_closes_on_a_key() {
     fi
     wait "$input_pid"
   else
-    fail "the saver's window did not appear within 15 s"
+    fail "the saver's window did not appear within $patience_text"
   fi
   stop_saver
   rm -f "$worst_settings"
@@ -192,7 +192,7 @@ second_full_screen_start() {
     running "$first_pid" || fail "the first saver ended"
     saver_pid=$first_pid
   else
-    fail "the first saver's window did not appear within 15 s"
+    fail "the first saver's window did not appear within $patience_text"
   fi
   xdotool key a
   wait_for_exit "$saver_pid" 5000 || fail "a key did not end the first saver"

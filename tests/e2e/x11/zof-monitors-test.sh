@@ -114,6 +114,51 @@ desktop_pixels() {
   echo "$total"
 }
 
+# A frame of the saver shows in the monitor's part of the screenshot: more than one colour, where
+# a window's black background or the desktop has one.
+#   shows_a_frame <screenshot> <width> <height> <x> <y>
+shows_a_frame() {
+  local colours
+  colours=$(convert "$1" -crop "${2}x$3+$4+$5" +repage -format %k info: 2>/dev/null)
+  [ "${colours:-0}" -gt 1 ]
+}
+# A screenshot in which the primary monitor shows a frame.
+#   primary_shows_a_frame <screenshot>
+primary_shows_a_frame() {
+  import -window root "$1" 2>/dev/null || return 1
+  local name width height x y role
+  read -r name width height x y role < <(monitors | grep ' primary$')
+  shows_a_frame "$1" "$width" "$height" "$x" "$y"
+}
+# A screenshot in which nothing of the desktop shows and every monitor shows the shore of its
+# size, as monitors_show_their_pictures judges `alike`: whole frames everywhere, not a monitor
+# still black or a first frame caught half shown, as Wine may show one.
+#   monitors_look_alike <screenshot>
+monitors_look_alike() {
+  import -window root "$1" 2>/dev/null || return 1
+  [ "$(desktop_pixels "$1")" = 0 ] || return 1
+  (note() { :; }; fail() { exit 1; }; monitors_show_their_pictures "$1" alike)
+}
+# The saver's window over the X screen, in decimal.
+zof_window() {
+  local id
+  id=$(xwininfo -root -children | awk '/"Zof"/ { print $1; exit }')
+  [ -n "$id" ] && echo $((id))
+}
+pointer_window() { xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^WINDOW=//p'; }
+# The saver's window is the one under the pointer, and a frame shows on the monitor that holds
+# the pointer, which comes after the saver took its grab and the pointer's start.
+#   saver_is_under_the_pointer <monitor's width> <height> <x> <y>
+saver_is_under_the_pointer() {
+  local window
+  window=$(zof_window) || return 1
+  [ "$(pointer_window)" = "$window" ] || return 1
+  import -window root "$work/under-the-pointer.png" 2>/dev/null &&
+    shows_a_frame "$work/under-the-pointer.png" "$@"
+}
+# The saver's window has the size given.
+zof_window_is() { xwininfo -root -children | grep '"Zof"' | grep -q " $1+0+0 "; }
+
 # Starts zof with the probe, seeded as zof-render is, and waits for it to stop after a frame.
 #   start_stopping_zof <argument>...
 start_stopping_zof() {
@@ -185,8 +230,10 @@ second_monitor_input() {
   ZOF_CONFIG_DIR=$work/config "$zof" /s 2>>"$work/zof.stderr" &
   local pid=$!
   track "$pid"
-  # The saver has its window and its grab once the pointer's window is its own.
-  sleep 1.5
+  # The saver has its window and its grab once the pointer's window is its own, and the
+  # pointer's start once a frame shows under it.
+  wait_until "$patience_ms" saver_is_under_the_pointer "$width" "$height" "$x" "$y" ||
+    { fail "no frame of the saver under the pointer within $patience_text"; kill "$pid"; return 1; }
   # shellcheck disable=SC2086  # the action is a list of words
   xdotool $action
   if [ "$closes" = yes ]; then
@@ -207,14 +254,16 @@ monitors_that_come_and_go_are_covered_and_let_go() {
   ZOF_CONFIG_DIR=$work/config "$zof" /s 2>>"$work/zof.stderr" &
   local pid=$!
   track "$pid"
-  sleep 1.5
+  wait_until "$patience_ms" eval 'primary_shows_a_frame "$work/alone.png" || ! running "$pid"' ||
+    { fail "the one monitor showed no frame within $patience_text"; kill "$pid"; return 1; }
   place_second_monitor right
-  sleep 2
-  import -window root "$work/came.png" 2>/dev/null
+  wait_until "$patience_ms" eval 'monitors_look_alike "$work/came.png" || ! running "$pid"' ||
+    note "not every monitor showed its picture within $patience_text of the second one's coming"
   if ! running "$pid"; then fail "the saver ended when a monitor came"; return 1; fi
   monitors_show_their_pictures "$work/came.png" alike
   place_second_monitor off
-  sleep 1.5
+  wait_until "$patience_ms" eval 'zof_window_is "$primary_mode" || ! running "$pid"' ||
+    fail "the saver's window did not come back to $primary_mode within $patience_text"
   running "$pid" || { fail "the saver ended when a monitor went"; return 1; }
   local size
   size=$(xwininfo -root | awk '/-geometry/ { print $2 }')
@@ -335,8 +384,9 @@ windows_saver_covers_every_monitor() {
   wait_until 30000 eval '[ "$(zof_scr_windows)" -ge 2 ]' ||
     { fail "Zof.scr made $(zof_scr_windows) windows, not one for each of the 2 monitors"; return 1; }
   # The first frames, and the stages built before them, take a while under Wine.
-  sleep 4
-  import -window root "$work/wine.png" 2>/dev/null || { fail "no screenshot"; return 1; }
+  wait_until "$patience_ms" monitors_look_alike "$work/wine.png" ||
+    note "not every monitor showed its picture within $patience_text"
+  [ -f "$work/wine.png" ] || { fail "no screenshot"; return 1; }
   monitors_show_their_pictures "$work/wine.png" alike
   local showing
   showing=$(desktop_pixels "$work/wine.png")

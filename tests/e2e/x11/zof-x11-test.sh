@@ -384,7 +384,8 @@ works_or_says_why_under() {
   if [ "$mode" = /c ]; then
     works='[ -n "$(xdotool search --onlyvisible --name "^Screen saver\$" 2>/dev/null)" ]'
   fi
-  under_limit "$works" "$option" "$value" "$mode" || return
+  # One that said why it could not work has passed already.
+  under_limit "$works" "$option" "$value" "$mode" || return 0
   kill -TERM "$limited_pid"
   wait_for_exit "$limited_pid" 5000
   # The dialog has no handler of its own for SIGTERM, which ends it as it ends any program.
