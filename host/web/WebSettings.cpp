@@ -17,14 +17,19 @@
 #include "platform/scrnsave.h"
 #include "platform/soft/kernel/resources.h"
 #include "platform/soft/user/dialog_driver.h"
+#include "platform/soft/user/icon.h"
 #include "platform/soft/user/views.h"
 
 namespace {
+
+// An icon static takes the size of its icon, as on Windows: a standard icon's.
+constexpr int iconSize = 32;
 
 struct SettingsPage {
   std::unique_ptr<DialogDriver> dialog;
   std::vector<ShownMessageBox> messages;
   std::string state;  // the last state handed to the page, valid until the next
+  IconPicture icon;   // the last icon handed to the page, valid until the next
 };
 
 SettingsPage& settingsPage() {
@@ -199,6 +204,16 @@ EMSCRIPTEN_KEEPALIVE void zofSettingsEnter() {
 
 EMSCRIPTEN_KEEPALIVE void zofSettingsEscape() {
   if (DialogDriver* dialog = openedDialog()) dialog->pressEscape();
+}
+
+// The 32 x 32 picture of an icon static, in the canvas's byte order, whose group the control's
+// text names; null when the program has none such.
+EMSCRIPTEN_KEEPALIVE const unsigned char* zofSettingsIcon(const char* name) {
+  SettingsPage& page = settingsPage();
+  auto picture = loadIconPicture(name, iconSize);
+  if (!picture) return nullptr;
+  page.icon = std::move(*picture);
+  return page.icon.rgba.data();
 }
 
 }  // extern "C"

@@ -125,6 +125,16 @@
             if (!type(control.id, element.value)) refresh();
           });
           break;
+        case "icon": {
+          element = document.createElement("canvas");
+          element.width = element.height = 32;
+          const pixels = zof.ccall("zofSettingsIcon", "number", ["string"], [control.text]);
+          if (pixels) {
+            const image = new ImageData(new Uint8ClampedArray(zof.HEAPU8.subarray(pixels, pixels + 32 * 32 * 4)), 32, 32);
+            element.getContext("2d").putImageData(image, 0, 0);
+          }
+          break;
+        }
         case "text":
           element = document.createElement("span");
           element.textContent = control.text;
@@ -140,8 +150,11 @@
       if (control.id >= 0) element.id = `control-${control.id}`;
       element.style.left = `${units.x(control.x)}px`;
       element.style.top = `${units.y(control.y)}px`;
-      element.style.width = `${units.x(control.width)}px`;
-      element.style.height = `${units.y(control.height)}px`;
+      // An icon static takes the size of its icon, as on Windows.
+      if (control.kind !== "icon") {
+        element.style.width = `${units.x(control.width)}px`;
+        element.style.height = `${units.y(control.height)}px`;
+      }
       client.append(element);
       return element;
     });
