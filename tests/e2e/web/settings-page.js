@@ -9,6 +9,8 @@
 //   node settings-page.js <site> <downloads folder> caution <change>...
 //     for each change on a fresh dialog: presses OK and prints what the message boxes said,
 //     "<caption>: <text>" joined by " | ", or "no message"; then whether the dialog stayed open.
+//   node settings-page.js <site> <downloads folder> full <change>...
+//     the same, in a browser whose storage is full.
 //   node settings-page.js <site> <downloads folder> load <file> <changes>
 //     loads the file with the page's file field, makes the changes, presses OK, and prints the
 //     name of the file that Save gave.
@@ -94,9 +96,21 @@ const settingsPage = async (browser) => {
     await saver.close();
     console.log(await save(browser, page));
     await page.close();
-  } else if (mode === "caution") {
+  } else if (mode === "caution" || mode === "full") {
     for (const change of rest) {
       const page = await settingsPage(browser);
+      // Storage filled to the last character, which leaves no room for the settings.
+      if (mode === "full") {
+        await page.evaluate(`(() => {
+          for (let size = 1 << 22, n = 0; size >= 1; ++n) {
+            try {
+              localStorage.setItem("filler" + n, "x".repeat(size));
+            } catch (error) {
+              size >>= 1;
+            }
+          }
+        })()`);
+      }
       await apply(page, change);
       await pressOk(page);
       const said = [];

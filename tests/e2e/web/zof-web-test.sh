@@ -7,9 +7,10 @@
 # page is back as it was, while a move of 4 pixels does not; nothing appears on the browser's
 # console. The settings page keeps all nine settings over a new page, the saver page and
 # zof-render show them from what it saved, a number out of range gives the "Caution" message,
-# and a KivScrSvr.ini loaded from a file goes back out byte for byte but for the keys set. The
-# pages open in headless Chromium, driven through the DevTools protocol (page-pixels.js,
-# close-rule.js, settings-page.js).
+# storage without room gives the message that the settings were not saved, and a KivScrSvr.ini
+# loaded from a file goes back out byte for byte but for the keys set. The pages open in
+# headless Chromium, driven through the DevTools protocol (page-pixels.js, close-rule.js,
+# settings-page.js).
 #   zof-web-test.sh <the page's folder, build/web> <zof-render>
 set -uo pipefail
 # shellcheck source=../../lib/common.sh
@@ -193,6 +194,15 @@ for case in "${caution_cases[@]}"; do
     "${case#*:}; still open"
   index=$((index + 1))
 done
+
+# Storage that has no room for the settings: OK says that they could not be saved, as on the
+# other hosts, and the dialog stays open to try again or cancel.
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-full" full "1000=30" \
+  >"$work/full"; then
+  fail_setup "the settings page with its storage full could not be worked (above)"
+fi
+run_named_case "OK with the storage full says the settings were not saved" page_shows \
+  "$(cat "$work/full")" "Error: 設定を保存できませんでした; still open"
 
 # A KivScrSvr.ini brought along, with comments, other sections, Shift JIS text, CR LF and a last
 # line without a break: Save gives it back with only the changed keys rewritten and the missing
