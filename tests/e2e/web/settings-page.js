@@ -11,6 +11,9 @@
 //     "<caption>: <text>" joined by " | ", or "no message"; then whether the dialog stayed open.
 //   node settings-page.js <site> <downloads folder> full <change>...
 //     the same, in a browser whose storage is full.
+//   node settings-page.js <site> <downloads folder> keys <change> <change>
+//     makes the first change, presses Enter in its edit and prints the edit, then the edit on a
+//     new page; then the same with the second change and Escape.
 //   node settings-page.js <site> <downloads folder> load <file> <changes>
 //     loads the file with the page's file field, makes the changes, presses OK, and prints the
 //     name of the file that Save gave.
@@ -122,6 +125,28 @@ const settingsPage = async (browser) => {
       const open = !(await page.evaluate('document.getElementById("status").textContent'))
         .startsWith("Saved");
       console.log(`${said.length ? said.join(" | ") : "no message"}; ${open ? "still open" : "ended"}`);
+      await page.close();
+    }
+  } else if (mode === "keys") {
+    // Enter in the edit, then on a new page the other change and Escape.
+    const [kept, dropped] = rest;
+    const key = async (page, key, code) => {
+      for (const type of ["keyDown", "keyUp"]) {
+        await page.send("Input.dispatchKeyEvent", { type, key, code: key,
+          windowsVirtualKeyCode: code, nativeVirtualKeyCode: code });
+      }
+    };
+    for (const [change, name, code] of [[kept, "Enter", 13], [dropped, "Escape", 27]]) {
+      let page = await settingsPage(browser);
+      await apply(page, change);
+      await page.evaluate(`document.getElementById("control-${change.split("=")[0]}").focus()`);
+      await key(page, name, code);
+      const edit = `${change.split("=")[0]}=`;
+      // The dialog that a key ended opens again at once from the storage.
+      const same = await shown(page, edit);
+      await page.close();
+      page = await settingsPage(browser);
+      console.log(`${same}, on a new page ${await shown(page, edit)}`);
       await page.close();
     }
   } else if (mode === "load") {

@@ -6,11 +6,11 @@
 # a touch and a move of 5 pixels end the saver started with the page's Start button, and the
 # page is back as it was, while a move of 4 pixels does not; nothing appears on the browser's
 # console. The settings page keeps all nine settings over a new page, the saver page and
-# zof-render show them from what it saved, a number out of range gives the "Caution" message,
-# storage without room gives the message that the settings were not saved, and a KivScrSvr.ini
-# loaded from a file goes back out byte for byte but for the keys set. The pages open in
-# headless Chromium, driven through the DevTools protocol (page-pixels.js, close-rule.js,
-# settings-page.js).
+# zof-render show them from what it saved, Enter saves and Escape cancels, a number out of range
+# gives the "Caution" message, storage without room the message that the settings were not
+# saved, and a KivScrSvr.ini loaded from a file goes back out byte for byte but for the keys set.
+# The pages open in headless Chromium, driven through the DevTools protocol (page-pixels.js,
+# close-rule.js, settings-page.js).
 #   zof-web-test.sh <the page's folder, build/web> <zof-render>
 set -uo pipefail
 # shellcheck source=../../lib/common.sh
@@ -194,6 +194,16 @@ for case in "${caution_cases[@]}"; do
     "${case#*:}; still open"
   index=$((index + 1))
 done
+
+# Enter in an edit is OK, which saves; Escape is Cancel, which leaves the dialog with what was
+# saved.
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-keys" keys "1000=40" \
+  "1000=50" >"$work/keys"; then
+  fail_setup "the settings page's keys could not be pressed (above)"
+fi
+mapfile -t keys <"$work/keys"
+run_named_case "Enter saves" page_shows "${keys[0]:-nothing}" "1000=40, on a new page 1000=40"
+run_named_case "Escape cancels" page_shows "${keys[1]:-nothing}" "1000=40, on a new page 1000=40"
 
 # Storage that has no room for the settings: OK says that they could not be saved, as on the
 # other hosts, and the dialog stays open to try again or cancel.
