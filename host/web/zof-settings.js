@@ -172,6 +172,9 @@
     build(layout);
     dialog.hidden = false;
     refresh();
+    // The keyboard starts at the first control that takes it, as WM_INITDIALOG names it.
+    const first = layout.controls.findIndex((control) => control.tabStop);
+    if (first >= 0 && elements[first] && box.hidden) elements[first].focus();
   };
 
   // Enter presses the default button and Escape cancels, as in any dialog; a button that has
