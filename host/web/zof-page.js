@@ -99,6 +99,7 @@
     requestAnimationFrame(tick);
   };
   const start = document.getElementById("start");
+  const settings = document.getElementById("settings");
   const end = () => {
     if (!running) return;
     running = false;
@@ -108,7 +109,7 @@
     if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
     if (wakeLock) wakeLock.release().catch(() => {});
     wakeLock = null;
-    start.hidden = false;
+    start.hidden = settings.hidden = false;
     document.documentElement.dataset.state = "ended";
   };
   // Input reaches the saver only while it runs; what ends it is the close rule's to say.
@@ -129,7 +130,7 @@
 
   const begin = async (event) => {
     performance.mark("zof-start");
-    start.hidden = true;
+    start.hidden = settings.hidden = true;
     // Browsers allow full screen only on a gesture, such as this click.
     await document.documentElement.requestFullscreen().catch(() => {});
     wakeLock = await navigator.wakeLock?.request("screen").catch(() => null);
@@ -137,7 +138,7 @@
     place(width, height);
     canvas.hidden = false;
     if (!zof._zofStart(width, height, 1, ...device(event))) {
-      start.hidden = false;
+      start.hidden = settings.hidden = false;
       return refuse(`not enough memory for a ${width} x ${height} picture`);
     }
     document.body.classList.add("running");
@@ -151,7 +152,7 @@
     return;
   }
   canvas.hidden = true;
-  start.hidden = false;
+  start.hidden = settings.hidden = false;
   start.addEventListener("click", begin);
   document.documentElement.dataset.state = "ready";
 })();

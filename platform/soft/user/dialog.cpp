@@ -269,6 +269,15 @@ INT_PTR showDialog(DialogTemplate layout, HWND owner, DLGPROC procedure, LPARAM 
   return dialog.isOpen() ? -1 : dialog.resultValue();
 }
 
+std::unique_ptr<DialogDriver> openDialog(DialogTemplate layout, HWND owner, DLGPROC procedure,
+                                         LPARAM parameter) {
+  if (!procedure) return nullptr;
+  auto dialog = std::make_unique<Dialog>(std::move(layout), owner, procedure);
+  dialog->send(WM_INITDIALOG, reinterpret_cast<WPARAM>(dialog->firstTabStop()), parameter);
+  if (!dialog->isOpen()) return nullptr;
+  return dialog;
+}
+
 BOOL EndDialog(HWND handle, INT_PTR result) {
   Dialog* dialog = dialogOf(handle);
   if (!dialog) return FALSE;

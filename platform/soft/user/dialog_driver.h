@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,3 +54,10 @@ DialogView setDialogView(DialogView view);
 // WM_INITDIALOG with `parameter` and hands the dialog to the installed view. EndDialog's result,
 // or -1 when there is no procedure or no view, or the view gives the dialog up.
 INT_PTR showDialog(DialogTemplate layout, HWND owner, DLGPROC procedure, LPARAM parameter);
+
+// For a view that cannot wait for a dialog to end, the browser's page, whose events come one
+// call at a time: builds the dialog and sends WM_INITDIALOG as showDialog does, and hands it
+// over open, for the view to feed it input until it has ended. Null without a procedure, or when
+// WM_INITDIALOG ended it.
+std::unique_ptr<DialogDriver> openDialog(DialogTemplate layout, HWND owner, DLGPROC procedure,
+                                         LPARAM parameter);

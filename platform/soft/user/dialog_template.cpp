@@ -3,7 +3,13 @@
 // its creation data. Every read is checked against the end, since the bytes come from outside.
 #include "platform/soft/user/dialog_template.h"
 
+#ifdef ZOF_WEB_PAGE
+#include <emscripten/emscripten.h>
+
+#include <cstring>
+#else
 #include <iconv.h>
+#endif
 
 #include <cerrno>
 #include <cstdint>
@@ -122,6 +128,37 @@ std::string utf8FromUtf16(const std::u16string& text) {
   return out;
 }
 
+#ifdef ZOF_WEB_PAGE
+// The browser's page decodes with the browser's own decoders: musl's iconv would bring its tables
+// of every Chinese, Japanese and Korean character set into the module, three times its size.
+// The browser reads Windows' Japanese code page as "shift_jis", of which it is the superset that
+// the browser decodes. -1 for a code page it does not know.
+EM_JS(int, decodedLength, (unsigned codePage, const char* text, int size), {
+  const label = codePage === 932 ? "shift_jis" : "windows-" + codePage;
+  try {
+    Module.zofDecoded = new TextDecoder(label).decode(HEAPU8.subarray(text, text + size));
+  } catch (error) {
+    return -1;
+  }
+  return lengthBytesUTF8(Module.zofDecoded);
+});
+
+// Copies the text that decodedLength decoded as UTF-8, with a terminating zero.
+EM_JS(void, copyDecoded, (char* out, int room), {
+  stringToUTF8(Module.zofDecoded, out, room);
+  delete Module.zofDecoded;
+});
+
+std::string utf8FromCodePage(UINT codePage, const char* text) {
+  if (!text) return {};
+  const int length = decodedLength(codePage, text, static_cast<int>(std::strlen(text)));
+  if (length < 0) return text;
+  std::string out(static_cast<std::size_t>(length) + 1, '\0');
+  copyDecoded(out.data(), length + 1);
+  out.resize(static_cast<std::size_t>(length));
+  return out;
+}
+#else
 // A byte that is no character of the code page becomes U+FFFD, so that a broken text still
 // shows where it breaks.
 std::string utf8FromCodePage(UINT codePage, const char* text) {
@@ -151,6 +188,7 @@ std::string utf8FromCodePage(UINT codePage, const char* text) {
   iconv_close(converter);
   return out;
 }
+#endif
 
 std::optional<DialogTemplate> parseDialogTemplate(const unsigned char* bytes, std::size_t size) {
   Reader reader(bytes, size);

@@ -92,7 +92,7 @@ async function openBrowser(site) {
     socket.send(JSON.stringify({ id, method, params, sessionId }));
   });
 
-  // A new page at the query, in a window of `metrics` (width, height, deviceScaleFactor) when
+  // A new page at the query (of the saver's page, or "<page>.html?<query>"), in a window of `metrics` (width, height, deviceScaleFactor) when
   // given, once it has marked its root with its state ("ready", "shown" or "refused").
   async function open(query, metrics) {
     const { targetId } = await send("Target.createTarget", { url: "about:blank" });
@@ -101,7 +101,9 @@ async function openBrowser(site) {
     if (metrics) {
       await send("Emulation.setDeviceMetricsOverride", { ...metrics, mobile: false }, sessionId);
     }
-    const navigated = await send("Page.navigate", { url: `${address}?${query}` }, sessionId);
+    // A query may name another page of the site first: "settings.html?...".
+    const url = /^[\w-]+\.html/.test(query) ? address + query : `${address}?${query}`;
+    const navigated = await send("Page.navigate", { url }, sessionId);
     if (navigated.errorText) fail(`${query}: ${navigated.errorText}`);
     const page = {
       send: (method, params) => send(method, params, sessionId),
@@ -137,7 +139,8 @@ async function openBrowser(site) {
     fs.rmSync(profile, { recursive: true, force: true });
     server.close();
   }
-  return { open, close };
+  // `send` takes the browser's own commands, such as where downloads go.
+  return { open, close, send };
 }
 
 module.exports = { openBrowser, messages, fail, waitFor };

@@ -5,8 +5,12 @@
 # screen's pixels; a refused option shows zof-render's own message on the page; a key, a button,
 # a touch and a move of 5 pixels end the saver started with the page's Start button, and the
 # page is back as it was, while a move of 4 pixels does not; nothing appears on the browser's
-# console. The pages open in headless Chromium, driven through the DevTools protocol
-# (page-pixels.js, close-rule.js).
+# console. The settings page keeps all nine settings over a new page, the saver page and
+# zof-render show them from what it saved, Enter saves and Escape cancels, a number out of range
+# gives the "Caution" message, storage without room the message that the settings were not
+# saved, and a KivScrSvr.ini loaded from a file goes back out byte for byte but for the keys set.
+# The pages open in headless Chromium, driven through the DevTools protocol (page-pixels.js,
+# close-rule.js, settings-page.js).
 #   zof-web-test.sh <the page's folder, build/web> <zof-render>
 set -uo pipefail
 # shellcheck source=../../lib/common.sh
@@ -17,7 +21,7 @@ render=$2
 [ -f "$site/index.html" ] && [ -f "$site/zof.wasm" ] ||
   fail_setup "no page in $site (./dev web builds it)"
 [ -x "$render" ] || fail_setup "no zof-render at $render"
-require_tools chromium node convert sha256sum
+require_tools chromium node convert sha256sum cmp od
 export NODE_PATH=${NODE_PATH:-/usr/share/nodejs}
 [ -f "$NODE_PATH/ws/index.js" ] || fail_setup "no ws module for node in $NODE_PATH (Debian: node-ws)"
 make_work_folder zof-web
@@ -145,4 +149,86 @@ for case in "${close_cases[@]}"; do
   run_named_case "${case%%:*} $outcome" page_shows "${closed[index]:-nothing}" "$case"
   index=$((index + 1))
 done
+
+# The settings page (settings-page.js): all nine changed from their defaults (the three
+# numbers of the lines and circles, the background, the three speeds, the two counts of stars),
+# kept over a new page, shown by the saver page and in the KivScrSvr.ini that Save gives, which
+# zof-render reads to the same picture.
+nine_changes="1000=30 1001=4 1003=20 click=1013 click=1008 click=1016 click=1011 1004=150 1005=60"
+nine_saved=$'[KivScrnSvr]\nLineNum=30\nLineDist=4\nCircleNum=20\nBackType=2\nStarSpeed=3\nStarNum=150\nFireSpeed=3\nGStarSpeed=1\nGStarNum=60'
+nine_query="seed=9&size=320x240&frames=20"
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-nine" nine "$nine_changes" \
+  "$nine_query" >"$work/nine"; then
+  fail_setup "the settings page could not be worked (above)"
+fi
+mapfile -t nine <"$work/nine"
+#   saved_file_is <file> <its text>
+saved_file_is() {
+  [ -f "$1" ] || fail "Save gave no file"
+  [ "$(cat "$1")" = "$2" ] || fail "Save gave '$(cat "$1")'"
+}
+run_named_case "the nine settings are kept over a new page" page_shows "${nine[0]}" "$nine_changes"
+run_named_case "Save gives a KivScrSvr.ini of the nine" saved_file_is "${nine[2]}" "$nine_saved"
+config_dir=$ZOF_CONFIG_DIR
+ZOF_CONFIG_DIR=$(dirname "${nine[2]}")
+run_named_case "the saver page shows the nine as zof-render shows them from that file" \
+  page_shows "${nine[1]}" "$(expected_picture "$nine_query")"
+ZOF_CONFIG_DIR=$config_dir
+
+# A number out of range, or not a number, gives the range message and keeps the dialog open.
+caution_cases=(
+  "1000=256:Caution: Error:線の数は0-255の間で指定して下さい"
+  "1001=0:Caution: Error:線の間隔は1-255の間で指定して下さい"
+  "1003=201:Caution: Error:円の数は0-200の間で指定して下さい"
+  "1004=201:Caution: Error:星の数は0-200の間で指定して下さい"
+  "1005=999:Caution: Error:星の数は0-200の間で指定して下さい"
+)
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-caution" caution \
+  "${caution_cases[@]%%:*}" >"$work/caution"; then
+  fail_setup "the settings page's range messages could not be seen (above)"
+fi
+mapfile -t caution <"$work/caution"
+index=0
+for case in "${caution_cases[@]}"; do
+  run_named_case "${case%%:*} gives the Caution message" page_shows "${caution[index]:-nothing}" \
+    "${case#*:}; still open"
+  index=$((index + 1))
+done
+
+# Enter in an edit is OK, which saves; Escape is Cancel, which leaves the dialog with what was
+# saved.
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-keys" keys "1000=40" \
+  "1000=50" >"$work/keys"; then
+  fail_setup "the settings page's keys could not be pressed (above)"
+fi
+mapfile -t keys <"$work/keys"
+run_named_case "Enter saves" page_shows "${keys[0]:-nothing}" "1000=40, on a new page 1000=40"
+run_named_case "Escape cancels" page_shows "${keys[1]:-nothing}" "1000=40, on a new page 1000=40"
+
+# Storage that has no room for the settings: OK says that they could not be saved, as on the
+# other hosts, and the dialog stays open to try again or cancel.
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-full" full "1000=30" \
+  >"$work/full"; then
+  fail_setup "the settings page with its storage full could not be worked (above)"
+fi
+run_named_case "OK with the storage full says the settings were not saved" page_shows \
+  "$(cat "$work/full")" "Error: 設定を保存できませんでした; still open"
+
+# A KivScrSvr.ini brought along, with comments, other sections, Shift JIS text, CR LF and a last
+# line without a break: Save gives it back with only the changed keys rewritten and the missing
+# ones added to their section.
+printf '; from another machine\r\n[Other]\r\nName=\x82\xa0\x82\xa2\r\n\r\n[KivScrnSvr]\r\nLineNum=3\r\n; a comment\r\nBackType=1\r\n[Tail]\r\nx = 1' \
+  >"$work/brought.ini"
+printf '; from another machine\r\n[Other]\r\nName=\x82\xa0\x82\xa2\r\n\r\n[KivScrnSvr]\r\nLineNum=77\r\n; a comment\r\nBackType=3\r\nLineDist=10\r\nCircleNum=5\r\nStarSpeed=2\r\nStarNum=10\r\nFireSpeed=2\r\nGStarSpeed=2\r\nGStarNum=10\r\n[Tail]\r\nx = 1' \
+  >"$work/brought-saved.ini"
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-load" load \
+  "$work/brought.ini" "1000=77 click=1015" >"$work/load"; then
+  fail_setup "a KivScrSvr.ini could not be loaded and saved (above)"
+fi
+#   same_bytes <file> <expected file>
+same_bytes() {
+  cmp -s "$1" "$2" || fail "Save gave $(od -c "$1" | head -20)"
+}
+run_named_case "a loaded KivScrSvr.ini keeps every other byte on Save" same_bytes \
+  "$(cat "$work/load")" "$work/brought-saved.ini"
 finish_cases

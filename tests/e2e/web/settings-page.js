@@ -1,0 +1,170 @@
+// The settings page in headless Chromium, over the DevTools protocol, in one browser whose
+// storage the steps share. Changes are written "<id>=<text>", typed into the edit of that
+// control id, or "click=<id>", a click on that control; OK then ends the dialog.
+//   node settings-page.js <site> <downloads folder> nine <changes> <saver query>
+//     makes the changes, presses OK and opens the page again: prints the changes as the new page
+//     shows them (a click as "click=<id>" when its button is checked), then the saver page's
+//     canvas at the query (as page-pixels.js), then the name of the KivScrSvr.ini that Save
+//     gave, in the downloads folder.
+//   node settings-page.js <site> <downloads folder> caution <change>...
+//     for each change on a fresh dialog: presses OK and prints what the message boxes said,
+//     "<caption>: <text>" joined by " | ", or "no message"; then whether the dialog stayed open.
+//   node settings-page.js <site> <downloads folder> full <change>...
+//     the same, in a browser whose storage is full.
+//   node settings-page.js <site> <downloads folder> keys <change> <change>
+//     makes the first change, presses Enter in its edit and prints the edit, then the edit on a
+//     new page; then the same with the second change and Escape.
+//   node settings-page.js <site> <downloads folder> load <file> <changes>
+//     loads the file with the page's file field, makes the changes, presses OK, and prints the
+//     name of the file that Save gave.
+// Any message on the browser's console fails the run.
+"use strict";
+const fs = require("fs");
+const path = require("path");
+const { openBrowser, messages, fail, waitFor } = require("./devtools.js");
+
+const [site, downloads, mode, ...rest] = process.argv.slice(2);
+
+const state = (page) => page.evaluate("document.documentElement.dataset.state");
+const apply = async (page, changes) => {
+  for (const change of changes.split(" ").filter(Boolean)) {
+    const [name, value] = change.split("=");
+    const done = await page.evaluate(`(() => {
+      const element = document.getElementById("control-${name === "click" ? value : name}");
+      if (!element) return false;
+      if (${name === "click"}) {
+        (element.querySelector("input") || element).click();
+      } else {
+        element.value = ${JSON.stringify(value)};
+        element.dispatchEvent(new Event("input"));
+      }
+      return true;
+    })()`);
+    if (!done) fail(`no control for '${change}'`);
+  }
+};
+const pressOk = (page) => page.evaluate('document.getElementById("control-1").click()');
+const shown = (page, changes) => page.evaluate(`${JSON.stringify(changes.split(" ").filter(Boolean))}
+  .map((change) => {
+    const [name, value] = change.split("=");
+    if (name === "click") {
+      const input = document.querySelector("#control-" + value + " input");
+      return input && input.checked ? change : "click=" + value + " (unchecked)";
+    }
+    return name + "=" + document.getElementById("control-" + name).value;
+  }).join(" ")`);
+
+// Clicks Save into a folder of its own and gives the file's name once the download is whole.
+let saves = 0;
+const save = async (browser, page) => {
+  const folder = path.join(downloads, String(saves++));
+  fs.mkdirSync(folder, { recursive: true });
+  await browser.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+  await page.evaluate('document.getElementById("save").click()');
+  const name = await waitFor(() => {
+    const names = fs.readdirSync(folder);
+    return names.length === 1 && !names[0].endsWith(".crdownload") && names[0];
+  }, "the download of KivScrSvr.ini");
+  return path.join(folder, name);
+};
+const settingsPage = async (browser) => {
+  const page = await browser.open("settings.html");
+  if (page.state !== "ready") fail(`the settings page is '${page.state}'`);
+  return page;
+};
+
+(async () => {
+  const browser = await openBrowser(site);
+  if (mode === "nine") {
+    const [changes, query] = rest;
+    let page = await settingsPage(browser);
+    await apply(page, changes);
+    await pressOk(page);
+    if ((await state(page)) !== "ready") fail(`OK left the page '${await state(page)}'`);
+    await page.close();
+    page = await settingsPage(browser);
+    console.log(await shown(page, changes));
+    const saver = await browser.open(query);
+    console.log(await saver.evaluate(`(async () => {
+      const canvas = document.getElementById("screen");
+      const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+      const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+      for (let i = 0, j = 0; i < rgba.length; i += 4) {
+        rgb[j++] = rgba[i]; rgb[j++] = rgba[i + 1]; rgb[j++] = rgba[i + 2];
+      }
+      const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", rgb));
+      return [...digest].map((b) => b.toString(16).padStart(2, "0")).join("") +
+        " " + canvas.width + "x" + canvas.height;
+    })()`));
+    await saver.close();
+    console.log(await save(browser, page));
+    await page.close();
+  } else if (mode === "caution" || mode === "full") {
+    for (const change of rest) {
+      const page = await settingsPage(browser);
+      // Storage filled to the last character, which leaves no room for the settings.
+      if (mode === "full") {
+        await page.evaluate(`(() => {
+          for (let size = 1 << 22, n = 0; size >= 1; ++n) {
+            try {
+              localStorage.setItem("filler" + n, "x".repeat(size));
+            } catch (error) {
+              size >>= 1;
+            }
+          }
+        })()`);
+      }
+      await apply(page, change);
+      await pressOk(page);
+      const said = [];
+      while ((await state(page)) === "message") {
+        said.push(await page.evaluate(`document.getElementById("message-caption").textContent +
+          ": " + document.getElementById("message-text").textContent`));
+        await page.evaluate('document.getElementById("message-ok").click()');
+      }
+      const open = !(await page.evaluate('document.getElementById("status").textContent'))
+        .startsWith("Saved");
+      console.log(`${said.length ? said.join(" | ") : "no message"}; ${open ? "still open" : "ended"}`);
+      await page.close();
+    }
+  } else if (mode === "keys") {
+    // Enter in the edit, then on a new page the other change and Escape.
+    const [kept, dropped] = rest;
+    const key = async (page, key, code) => {
+      for (const type of ["keyDown", "keyUp"]) {
+        await page.send("Input.dispatchKeyEvent", { type, key, code: key,
+          windowsVirtualKeyCode: code, nativeVirtualKeyCode: code });
+      }
+    };
+    for (const [change, name, code] of [[kept, "Enter", 13], [dropped, "Escape", 27]]) {
+      let page = await settingsPage(browser);
+      await apply(page, change);
+      await page.evaluate(`document.getElementById("control-${change.split("=")[0]}").focus()`);
+      await key(page, name, code);
+      const edit = `${change.split("=")[0]}=`;
+      // The dialog that a key ended opens again at once from the storage.
+      const same = await shown(page, edit);
+      await page.close();
+      page = await settingsPage(browser);
+      console.log(`${same}, on a new page ${await shown(page, edit)}`);
+      await page.close();
+    }
+  } else if (mode === "load") {
+    const [file, changes] = rest;
+    const page = await settingsPage(browser);
+    const { root } = await page.send("DOM.getDocument");
+    const { nodeId } = await page.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#load" });
+    await page.send("DOM.setFileInputFiles", { nodeId, files: [path.resolve(file)] });
+    await waitFor(async () => (await page.evaluate('document.getElementById("status").textContent'))
+      .startsWith("Loaded"), "the file's load");
+    await apply(page, changes);
+    await pressOk(page);
+    console.log(await save(browser, page));
+    await page.close();
+  } else {
+    fail(`no mode '${mode}'`);
+  }
+  if (messages.length) fail(`${mode}: messages on the console`);
+  await browser.close();
+  process.exit(0);
+})().catch((error) => fail(error.stack || String(error)));
