@@ -22,7 +22,9 @@ compiles_without_a_warning() {
     output=$(g++ -m32 -std=c++20 -Wall -Wextra -fsyntax-only -I"$source_folder" \
       -I"$generated_folder" "$file" 2>&1) || { fail "${file#"$source_folder"/} does not compile: $output"; continue; }
     [ -z "$output" ] || fail "${file#"$source_folder"/}: $output"
-  done < <(find "$source_folder/$1" -name '*.cpp' -not -path '*/gtk/*' -not -path '*/win32/*' | sort)
+  # The views and back ends of one target only: GTK's, Windows' and the browser page's storage.
+  done < <(find "$source_folder/$1" -name '*.cpp' -not -path '*/gtk/*' -not -path '*/win32/*' \
+    -not -name profile_storage.cpp | sort)
   [ "$count" -gt 0 ] || fail "no source in $1/"
   note "$count sources"
 }

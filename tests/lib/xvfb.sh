@@ -84,11 +84,13 @@ start_parent_window() {
   parent_pid=$!
   track "$parent_pid"
   parent_id=
-  wait_until "$patience_ms" eval '[ -s "$work/parent.out" ] || ! running "$parent_pid"'
-  parent_id=$(head -n 1 "$work/parent.out")
+  local started
+  started=$(now_ms)
+  # The id itself is waited for, read as the case reads it.
+  wait_until "$patience_ms" eval 'parent_id=$(head -n 1 "$work/parent.out"); [ -n "$parent_id" ] || ! running "$parent_pid"'
   [ -z "$parent_id" ] || return 0
   if running "$parent_pid"; then
-    fail "parent-window printed no id within $patience_text"
+    fail "parent-window printed no id in $(($(now_ms) - started)) ms of a wait of $patience_text"
   else
     wait "$parent_pid"
     fail "parent-window ended with $? before it printed an id: $(head -n 3 "$work/parent.stderr")"
