@@ -747,8 +747,16 @@ two_setups_at_once() {
   fi
   page_shot "" "$work/first-setup.png" || fail "the first setup's page was not drawn"
   local pages_window=$window
+  # NSIS unpacks into a folder of $TEMP that it names when it starts; two setups that start in
+  # the same moment under Wine may take the same name, and one ends with 2 before its own code
+  # runs. So the second one with pages starts once the silent one has its folder.
+  local temp unpacked
+  temp=$(windows_folder TEMP)
+  unpacked=$(find "$temp" -maxdepth 1 -name 'ns*.tmp' 2>/dev/null | wc -l)
   "$wine" "$setup" /S >/dev/null 2>&1 &
   local silent=$!
+  wait_until 20000 eval '[ "$(find "$temp" -maxdepth 1 -name "ns*.tmp" 2>/dev/null | wc -l)" -gt "$unpacked" ]' ||
+    fail "the silent setup made no folder in $temp within 20 s"
   "$wine" "$setup" >/dev/null 2>&1 &
   local another=$!
   if wait_until 20000 has_box '^Zof Setup$'; then
