@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "host/GtkConfigure.h"
 #include "host/wayland/IdleWatch.h"
 #include "host/wayland/SaverLock.h"
 #include "host/wayland/SaverShowing.h"
@@ -259,4 +260,31 @@ int runWaylandIdle(int seconds) {
   watch.reset();
   gdk_display_flush(display);
   return 0;
+}
+
+int runOnWayland(const ZofCommand& command) {
+  switch (command.mode) {
+    case ZofMode::fullScreen:
+      return runWaylandFullScreen();
+    case ZofMode::root:
+      return runWaylandOnDesktop();
+    case ZofMode::preview:
+    case ZofMode::window:
+      std::fprintf(stderr,
+                   "zof: %s draws into an X window, which a Wayland session does not lend; "
+                   "run it with --x11 on an X display\n",
+                   command.mode == ZofMode::preview ? "the preview" : "--window-id");
+      return failedStart;
+    case ZofMode::configureWithoutOwner:
+    case ZofMode::configure:
+      sayWhenTheCompositorIsLost();
+      // On Wayland no X window is there to stand the dialog above.
+      return runGtkConfiguration(0, endWhenTheCompositorHangsUp);
+    case ZofMode::passwordChange:
+    case ZofMode::help:
+    case ZofMode::version:
+    case ZofMode::invalid:
+      break;
+  }
+  return failedStart;
 }
