@@ -7,6 +7,7 @@
 
 #include "host/CloseRule.h"
 #include "host/CommandLine.h"
+#include "host/ExitCode.h"
 #include "host/MonitorLayout.h"
 #include "host/win32/Configure.h"
 #include "platform/scrnsave.h"
@@ -15,8 +16,6 @@
 namespace {
 
 const char* const windowClass = "ZofScreenSaverWindow";
-// What the process ends with when it cannot run in the mode asked for.
-constexpr int refused = -1;
 
 struct SaverWindow;
 // The saver windows that close together: one a monitor in full screen, the one in preview.
@@ -190,7 +189,7 @@ int runFullScreen() {
     SetForegroundWindow(running);
     return 0;
   }
-  if (!registerWindowClass(hMainInstance)) return refused;
+  if (!registerWindowClass(hMainInstance)) return exitCode::refused;
   ShowCursor(FALSE);
   // One window a monitor, each with a stage of its monitor's size. The primary's comes last, so
   // that it is the active one, which the keys go to.
@@ -200,7 +199,7 @@ int runFullScreen() {
   for (const RECT& area : areas) {
     if (!coverMonitor(windows, area)) {
       closeAll(windows);
-      return refused;
+      return exitCode::refused;
     }
   }
   SetForegroundWindow(windows.back()->window);
@@ -208,7 +207,7 @@ int runFullScreen() {
   // A window that a monitor plugged in later could not get ended the saver as at the start.
   const bool oneRefused =
       std::ranges::any_of(windows, [](const auto& saver) { return !saver->window; });
-  return oneRefused ? refused : code;
+  return oneRefused ? exitCode::refused : code;
 }
 
 // No input ends a preview, only its parent's end. So in the desktop window, or any other whose
@@ -226,15 +225,15 @@ bool coversTheScreen(HWND parent) {
 }
 
 int runPreview(HWND parent) {
-  if (!parent || !IsWindow(parent) || coversTheScreen(parent)) return refused;
-  if (!registerWindowClass(hMainInstance)) return refused;
+  if (!parent || !IsWindow(parent) || coversTheScreen(parent)) return exitCode::refused;
+  if (!registerWindowClass(hMainInstance)) return exitCode::refused;
   RECT client{};
   GetClientRect(parent, &client);
   SaverWindows windows;
   SaverWindow& saver = *windows.emplace_back(
       std::make_unique<SaverWindow>(SaverWindow{false, CloseRule(false, POINT{0, 0}), &windows}));
   saver.window = createSaverWindow(saver, 0, WS_CHILD | WS_VISIBLE, client, parent);
-  if (!saver.window) return refused;
+  if (!saver.window) return exitCode::refused;
   return runMessageLoop();
 }
 
@@ -281,5 +280,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     case SaverMode::invalid:
       break;
   }
-  return refused;
+  return exitCode::refused;
 }

@@ -7,13 +7,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "host/ExitCode.h"
 #include "host/GtkConfigure.h"
 #include "host/x11/XHost.h"
 #include "host/x11/XRules.h"
 
 namespace {
-
-constexpr int failedStart = -1;
 
 // xscreensaver names the window its savers draw into, the one they take for the root window.
 // Null when zof was not started by it.
@@ -23,7 +22,7 @@ int runInXScreenSaverWindow(const char* given) {
   const auto window = parseWindowId(given);
   if (!window) {
     std::fprintf(stderr, "zof: XSCREENSAVER_WINDOW is not a window id: '%s'\n", given);
-    return failedStart;
+    return exitCode::refused;
   }
   return runInWindow(*window, "XSCREENSAVER_WINDOW");
 }
@@ -34,7 +33,7 @@ int runOnX11(const ZofCommand& command) {
   // The render thread presents frames while this thread waits for events.
   if (!XInitThreads()) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");
-    return 1;
+    return exitCode::failed;
   }
   switch (command.mode) {
     case ZofMode::fullScreen:
@@ -48,13 +47,13 @@ int runOnX11(const ZofCommand& command) {
     case ZofMode::preview: {
       if (command.window == 0) {
         std::fprintf(stderr, "zof: the preview needs the decimal id of its parent window\n");
-        return failedStart;
+        return exitCode::refused;
       }
       const std::optional<Window> parent = windowForId(command.window);
       if (!parent) {
         std::fprintf(stderr, "zof: %ju is not an X window id\n",
                      static_cast<std::uintmax_t>(command.window));
-        return failedStart;
+        return exitCode::refused;
       }
       return runPreview(*parent);
     }
@@ -72,5 +71,5 @@ int runOnX11(const ZofCommand& command) {
     case ZofMode::invalid:
       break;
   }
-  return failedStart;
+  return exitCode::refused;
 }

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/ExitCode.h"
 #include "host/MonitorLayout.h"
 #include "host/x11/XErrors.h"
 #include "host/x11/XMonitors.h"
@@ -28,10 +29,9 @@
 
 namespace {
 
-constexpr int failedStart = -1;  // what the Windows host returns for a command it cannot carry out
 // What the process ends with when the X server goes away under it, as the dialog's GTK does;
 // the process's handler of lost connections has said so.
-constexpr int displayLost = 1;
+constexpr int displayLost = exitCode::failed;
 
 // The owner of this selection is the saver window running full screen on the display.
 constexpr const char* fullScreenSelection = "_ZOF_FULL_SCREEN_SAVER";
@@ -190,7 +190,7 @@ int runSaver(const Connection& connection, Placement& placement) {
     XSync(display, False);
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s\n", error.c_str());
-    return 1;
+    return exitCode::failed;
   }
 
   bool windowGone = false;
@@ -250,9 +250,9 @@ int runSaver(const Connection& connection, Placement& placement) {
   // A server that is shutting down destroys every window before it closes the connections, so
   // the end of the window can be the first sign of it; the round trip above tells.
   if (framesLost || connection.lost()) return displayLost;
-  if (!coverFailed) return 0;
+  if (!coverFailed) return exitCode::ended;
   std::fprintf(stderr, "zof: %s\n", error.c_str());
-  return 1;
+  return exitCode::failed;
 }
 
 bool startHost() {
@@ -391,15 +391,15 @@ int runInBorrowedWindow(const Connection& connection, Window window,
 }  // namespace
 
 int runFullScreen() {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   const Atom selection = XInternAtom(display, fullScreenSelection, False);
   if (Window running = XGetSelectionOwner(display, selection); running != None) {
     XRaiseWindow(display, running);
     XSync(display, False);
-    return connection.lost() ? displayLost : 0;
+    return connection.lost() ? displayLost : exitCode::ended;
   }
 
   const int screenNumber = DefaultScreen(display);
@@ -434,7 +434,7 @@ int runFullScreen() {
     if (owner != None) XRaiseWindow(display, owner);
     XSync(display, False);
     // A lost connection names no owner either; that saver is not running elsewhere.
-    return connection.lost() ? displayLost : 0;
+    return connection.lost() ? displayLost : exitCode::ended;
   }
 
   // The input first, on the root, which is always viewable, so that the screen is covered only
@@ -445,7 +445,7 @@ int runFullScreen() {
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: the %s grabbed by another program, so nothing could end the saver\n",
                  held);
-    return 1;
+    return exitCode::failed;
   }
   XMapRaised(display, window);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -464,24 +464,24 @@ int runFullScreen() {
 }
 
 int runPreview(Window parent) {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   XWindowAttributes parentAttributes;
   if (!windowAttributes(display, parent, parentAttributes)) {
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
-    return failedStart;
+    return exitCode::refused;
   }
   // No input ends a preview, only its parent's end: in the root it would cover the screen for
   // good.
   if (parent == parentAttributes.root) {
     std::fprintf(stderr, "zof: window %lu is the root window, where a preview would cover the "
                  "screen and nothing could end it\n", parent);
-    return failedStart;
+    return exitCode::refused;
   }
-  if (!canBeDrawnIn(parent, parentAttributes)) return 1;
+  if (!canBeDrawnIn(parent, parentAttributes)) return exitCode::failed;
   // The stage has the primary screen's size; the preview shows its top-left corner.
   setScreenSizeOf(display, parentAttributes.screen);
   XSetWindowAttributes settings{};
@@ -509,24 +509,24 @@ int runPreview(Window parent) {
 }
 
 int runInWindow(Window window, const char* namedBy) {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   XWindowAttributes attributes;
   if (!windowAttributes(display, window, attributes)) {
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s names no window (0x%lx)\n", namedBy, window);
-    return failedStart;
+    return exitCode::refused;
   }
-  if (!canBeDrawnIn(window, attributes)) return 1;
+  if (!canBeDrawnIn(window, attributes)) return exitCode::failed;
   return runInBorrowedWindow(connection, window, attributes, false);
 }
 
 int runOnRoot() {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "host/CommandLine.h"
+#include "host/ExitCode.h"
 
 std::string zofUsage(const char* settingOptions) {
   return std::string(
@@ -32,9 +33,8 @@ std::string zofUsage(const char* settingOptions) {
              "Setting options: the saver takes them over what KivScrSvr.ini holds, for this run only;\n"
              "the file stays as it is, and the dialog shows the file's settings. The last one wins.\n") +
          settingOptions +
-         "Settings: KivScrSvr.ini in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n"
-         "Exit codes: 0 when the saver or the dialog ends, 1 when its window cannot be drawn on or\n"
-         "the X server goes away, 255 when the command cannot run as asked or there is no display.\n";
+         "Settings: KivScrSvr.ini in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n" +
+         exitCodesUsage;
 }
 
 namespace {

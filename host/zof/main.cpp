@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/ExitCode.h"
 #include "host/wayland/WaylandHost.h"
 #include "host/x11/XEntry.h"
 #include "host/zof/HostChoice.h"
@@ -16,8 +17,6 @@
 #include "zof_version.h"
 
 namespace {
-
-constexpr int failedStart = -1;
 
 // Why the X11 host has no display to open, or null when DISPLAY names one: Xlib would only say
 // that it cannot open the display "".
@@ -39,7 +38,7 @@ int run(int argc, char** argv) {
   const ZofCommand command = parseZofCommand(static_cast<int>(words.size()), words.data());
   if (command.mode == ZofMode::help) {
     std::fputs(zofUsage(ScreenSaverOptionsUsage()).c_str(), stdout);
-    return 0;
+    return exitCode::ended;
   }
   // Alone on the whole command line, the host's own options included.
   if (command.mode == ZofMode::version && argc == 2) return std::puts("zof " ZOF_VERSION) < 0;
@@ -54,7 +53,7 @@ int run(int argc, char** argv) {
     error = "changing the password is a feature of Windows 95 and 98";
   if (!error.empty()) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
-    return failedStart;
+    return exitCode::refused;
   }
   // Every mode takes them, so that a mistake in one is told whatever the mode and the server;
   // only the saver windows made afterwards use them.
@@ -63,13 +62,13 @@ int run(int argc, char** argv) {
         ScreenSaverSetOption(option.name.c_str(), option.value ? option.value->c_str() : nullptr);
     if (refusal) {
       std::fprintf(stderr, "zof: %s (zof --help lists the options)\n", refusal);
-      return failedStart;
+      return exitCode::refused;
     }
   }
   if (host.idleSeconds) return runWaylandIdle(*host.idleSeconds);
   if (const char* missing = host.server == DisplayServer::x11 ? noDisplaySet(host) : nullptr) {
     std::fprintf(stderr, "zof: %s\n", missing);
-    return failedStart;
+    return exitCode::refused;
   }
   // The dialog is GTK's on either server, on the one that the saver modes take by the same rule:
   // left to itself, GDK would fall back to X11 from a WAYLAND_DISPLAY that names no compositor,
@@ -86,6 +85,6 @@ int main(int argc, char** argv) {
   } catch (const std::bad_alloc&) {
     // What the saver windows need, they say themselves; this is anything else of the host's.
     std::fputs("zof: not enough memory\n", stderr);
-    return 1;
+    return exitCode::failed;
   }
 }
