@@ -25,6 +25,14 @@ using ScrWindows = std::vector<std::unique_ptr<ScrWindow>>;
 // kept in the window's user data so that DefScreenSaverProc, which gets nothing but the window,
 // can find it.
 struct ScrWindow {
+  enum class Mode { fullScreen, preview };
+  // The close rule follows the mode: input closes a full-screen window and leaves a preview.
+  ScrWindow(Mode mode, POINT cursorAtStart, ScrWindows* together, RECT area = {})
+      : fullScreen(mode == Mode::fullScreen),
+        closeRule(fullScreen, cursorAtStart),
+        together(together),
+        area(area) {}
+
   bool fullScreen;
   CloseRule closeRule;
   ScrWindows* together;
@@ -128,7 +136,7 @@ bool coverMonitor(ScrWindows& windows, const RECT& area) {
   // top-left.
   const POINT start{cursor.x - area.left, cursor.y - area.top};
   auto& saver = windows.emplace_back(
-      std::make_unique<ScrWindow>(ScrWindow{true, CloseRule(true, start), &windows, area}));
+      std::make_unique<ScrWindow>(ScrWindow::Mode::fullScreen, start, &windows, area));
   saver->window = createScrWindow(*saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, area, nullptr);
   // A window that was never made has nothing to end, and must not keep the others' end waiting.
   if (!saver->window) saver->ended = true;
@@ -232,7 +240,7 @@ int runPreview(HWND parent) {
   GetClientRect(parent, &client);
   ScrWindows windows;
   ScrWindow& saver = *windows.emplace_back(
-      std::make_unique<ScrWindow>(ScrWindow{false, CloseRule(false, POINT{0, 0}), &windows}));
+      std::make_unique<ScrWindow>(ScrWindow::Mode::preview, POINT{0, 0}, &windows));
   saver.window = createScrWindow(saver, 0, WS_CHILD | WS_VISIBLE, client, parent);
   if (!saver.window) return exitCode::refused;
   return runMessageLoop();

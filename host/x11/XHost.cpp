@@ -138,15 +138,16 @@ POINT cursorPosition(Display* display, Window window) {
   return {x, y};
 }
 
+// Filled by name, each mode saying only what is true of it.
 struct Placement {
   Window window;
-  XWindowAttributes attributes;
-  bool fullScreen;  // input closes the saver
-  POINT cursorAtStart;  // in the window's coordinates
-  bool ours;  // made by us and destroyed by us; xscreensaver's window is left as it was
+  XWindowAttributes attributes{};
+  bool fullScreen = false;  // input closes the saver
+  POINT cursorAtStart{};  // in the window's coordinates
+  bool ours = false;  // made by us and destroyed by us; xscreensaver's window is left as it was
   // The window covers the X screen (full screen, the root): it shows a picture of its own in
   // each monitor's part of it, and follows the monitors as they come and go.
-  bool spansMonitors;
+  bool spansMonitors = false;
   // WS_CHILD for the preview, whose stage has the primary screen's size, else 0.
   DWORD style = 0;
   // The place among the monitors of the one monitor that a window of another program covers
@@ -179,10 +180,14 @@ int runSaver(const Connection& connection, Placement& placement) {
   if (placement.spansMonitors && placement.window != root)
     XSelectInput(display, root, StructureNotifyMask);
   std::string error;
-  XSaverParts parts({DisplayString(display), placement.window,
-                     XVisualIDFromVisual(placement.attributes.visual), placement.fullScreen,
-                     placement.cursorAtStart, placement.style, stopPipe[1],
-                     placement.monitorPlace});
+  XSaverParts parts({.displayName = DisplayString(display),
+                     .window = placement.window,
+                     .visual = XVisualIDFromVisual(placement.attributes.visual),
+                     .fullScreen = placement.fullScreen,
+                     .cursorAtStart = placement.cursorAtStart,
+                     .style = placement.style,
+                     .wake = stopPipe[1],
+                     .monitorPlace = placement.monitorPlace});
   if (!parts.start(partsOf(display, placement), error)) {
     if (placement.ours) XDestroyWindow(display, placement.window);
     // The saver's own connection can fail because the server has just gone; a round trip on
@@ -372,8 +377,9 @@ int runInBorrowedWindow(const Connection& connection, Window window,
                         const XWindowAttributes& attributes, bool clearAfter) {
   Display* display = connection.display;
   // The root stands for the X screen, and so shows a picture in each monitor's part of it.
-  Placement placement{window, attributes, false, {0, 0}, false,
-                      window == RootWindowOfScreen(attributes.screen)};
+  Placement placement{.window = window,
+                      .attributes = attributes,
+                      .spansMonitors = window == RootWindowOfScreen(attributes.screen)};
   if (!placement.spansMonitors)
     placement.monitorPlace = monitorCoveredBy(display, window, attributes);
   setScreenSizeOf(display, placement.attributes.screen);
@@ -455,7 +461,11 @@ int runFullScreen() {
   grabPointer(display, window, cursor);
   XSync(display, False);
 
-  Placement placement{window, {}, true, cursorPosition(display, window), true, true};
+  Placement placement{.window = window,
+                      .fullScreen = true,
+                      .cursorAtStart = cursorPosition(display, window),
+                      .ours = true,
+                      .spansMonitors = true};
   XGetWindowAttributes(display, window, &placement.attributes);
   const int code = runSaver(connection, placement);
   XFreeCursor(display, cursor);
@@ -498,7 +508,10 @@ int runPreview(Window parent) {
   XMapWindow(display, window);
   XSync(display, False);
 
-  Placement placement{window, {}, false, cursorPosition(display, window), true, false, WS_CHILD};
+  Placement placement{.window = window,
+                      .cursorAtStart = cursorPosition(display, window),
+                      .ours = true,
+                      .style = WS_CHILD};
   int code = 0;  // a parent gone already ends the preview as its end later would
   if (XGetWindowAttributes(display, window, &placement.attributes))
     code = runSaver(connection, placement);
