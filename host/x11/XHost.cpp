@@ -24,6 +24,7 @@
 #include "host/x11/XRules.h"
 #include "host/x11/XSaverParts.h"
 #include "host/x11/XSaverWindow.h"
+#include "host/x11/XVisuals.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
 
@@ -296,62 +297,6 @@ void setScreenSizeOf(Display* display, Screen* screen) {
                                   {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)})
                            .front();
   setScreenSize(primary.right - primary.left, primary.bottom - primary.top);
-}
-
-// The visual, depth and colormap of a window of ours, as XCreateWindow takes them.
-struct WindowVisual {
-  Visual* visual = CopyFromParent;
-  int depth = CopyFromParent;
-  Colormap colormap = None;  // ours to free, when the visual is not the parent's
-};
-
-std::vector<XVisualInfo> visualsOf(Display* display, long mask, XVisualInfo wanted) {
-  int count = 0;
-  XVisualInfo* found = XGetVisualInfo(display, mask, &wanted, &count);
-  std::vector<XVisualInfo> visuals(found, found + (found ? count : 0));
-  if (found) XFree(found);
-  return visuals;
-}
-
-// The parent's visual where frames can be put on it as they are or packed (`packingAllowed`,
-// for a preview among a panel's other 16-bit windows), else a TrueColor visual of 24 or 32 bits
-// that the screen offers beside it. With neither, the parent's, which the saver window then
-// reports as one it cannot draw on.
-WindowVisual visualUnder(Display* display, Screen* screen, Visual* parentVisual,
-                         bool packingAllowed) {
-  XVisualInfo wanted{};
-  wanted.visualid = XVisualIDFromVisual(parentVisual);
-  const std::vector<XVisualInfo> parents = visualsOf(display, VisualIDMask, wanted);
-  if (parents.empty()) return {};
-  const XVisualInfo& parent = parents.front();
-  if (packingAllowed && framePixelsFor(parent.c_class, parent.depth, parent.red_mask,
-                                       parent.green_mask, parent.blue_mask))
-    return {};
-  wanted.screen = XScreenNumberOfScreen(screen);
-  const auto chosen = surfaceVisual(parent, visualsOf(display, VisualScreenMask, wanted));
-  if (!chosen || chosen->visualid == parent.visualid) return {};
-  return {chosen->visual, chosen->depth,
-          XCreateColormap(display, RootWindowOfScreen(screen), chosen->visual, AllocNone)};
-}
-
-// XCreateWindow for a window of ours in `visual`: a window whose visual differs from its
-// parent's needs a colormap and a border pixel of its own, or the server refuses it.
-Window createWindow(Display* display, Window parent, int x, int y, int width, int height,
-                    const WindowVisual& visual, XSetWindowAttributes settings,
-                    unsigned long mask) {
-  if (visual.colormap != None) {
-    settings.colormap = visual.colormap;
-    settings.border_pixel = 0;
-    settings.background_pixel = 0;  // black in every TrueColor visual
-    mask |= CWColormap | CWBorderPixel;
-  }
-  return XCreateWindow(display, parent, x, y, static_cast<unsigned>(width),
-                       static_cast<unsigned>(height), 0, visual.depth, InputOutput, visual.visual,
-                       mask, &settings);
-}
-
-void freeColormap(Display* display, const WindowVisual& visual) {
-  if (visual.colormap != None) XFreeColormap(display, visual.colormap);
 }
 
 // The place among the screen's monitors (the primary's first) of the one that `window` covers
