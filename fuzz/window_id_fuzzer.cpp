@@ -5,11 +5,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "host/x11/XRules.h"
+#include "host/zof/WindowId.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  const std::optional<Window> window = parseWindowId(text.c_str());
+  const std::optional<XWindowId> window = parseWindowId(text.c_str());
   if (!window) return 0;
   if (*window == 0 || *window > 0xFFFFFFFFu) std::abort();
   for (const char* form : {"0x%lx", "%lu"}) {

@@ -5,20 +5,50 @@
 #include <string_view>
 
 #include "platform/monitor.h"
+#include "saver/test_hooks.h"
 #include "settings/CSaverSettings.h"
 #include "settings/SettingsTable.h"
 
+namespace {
+
+// The windows between their WM_CREATE and their WM_DESTROY, in the order they were created. Only
+// the user-interface thread touches the list.
 std::vector<SaverWindow> saverWindows;
+
+// One setting that ScreenSaverSetOption took: WM_CREATE puts it over what the file holds.
+struct SettingOverride {
+  int CSaverSettings::*field;
+  int value;
+};
+// In the order the host gave them, so that the last one for a setting wins. They live for the
+// whole process, as the command line that gave them does.
 std::vector<SettingOverride> settingOverrides;
+// False once the host gave --no-settings-file: the saver windows then start from the table's
+// defaults instead of what KivScrSvr.ini holds.
 bool settingsFileRead = true;
+// True once the host asked to draw each frame itself (ScreenSaverDrawOnHostThread).
 bool framesDrawnByHost = false;
+// The seed that ScreenSaverSeedRandom gave, which replaces the time in every seeding.
 std::optional<unsigned> fixedSeed;
+
+}  // namespace
 
 SaverWindow* saverWindowOf(HWND window) {
   for (SaverWindow& saver : saverWindows)
     if (saver.window == window) return &saver;
   return nullptr;
 }
+
+std::vector<SaverWindow>& liveSaverWindows() { return saverWindows; }
+
+void forgetSaverOptions() {
+  settingOverrides.clear();
+  settingsFileRead = true;
+  framesDrawnByHost = false;
+  fixedSeed.reset();
+}
+
+bool settingsFileWillBeRead() { return settingsFileRead; }
 
 SIZE stageSizeFor(HWND window) {
   if (GetWindowLongPtrA(window, GWL_STYLE) & WS_CHILD)

@@ -1,5 +1,7 @@
 // The saver's side of the screen-saver contract: the render thread, and the state of each saver
-// window that the window procedure keeps from its WM_CREATE to its WM_DESTROY.
+// window that the window procedure keeps from its WM_CREATE to its WM_DESTROY. That state, and
+// what the host set through the contract's options, stay in ScreenSaver.cpp; the tests reach
+// them through saver/test_hooks.h.
 #pragma once
 
 #include <memory>
@@ -20,32 +22,12 @@ struct SaverWindow {
   std::unique_ptr<CWinThread> renderThread;  // none where the host draws each frame
   bool drawn = false;  // whether the host has drawn a frame, which seeds its thread first
 };
-// The windows between their WM_CREATE and their WM_DESTROY, in the order they were created. Only
-// the user-interface thread touches the list.
-extern std::vector<SaverWindow> saverWindows;
-// The entry of `window`, or null outside its WM_CREATE to WM_DESTROY.
-SaverWindow* saverWindowOf(HWND window);
-
 // The size of the stage that `window` shows, decided here alone: a child window is a preview,
 // which shows the top-left corner of a picture of the primary screen's size; any other window
 // (a monitor's, or one that another program handed over) shows a picture of its own size.
 SIZE stageSizeFor(HWND window);
 
-// One setting that ScreenSaverSetOption took: WM_CREATE puts it over what the file holds.
-struct SettingOverride {
-  int CSaverSettings::*field;
-  int value;
-};
-// In the order the host gave them, so that the last one for a setting wins. They live for the
-// whole process, as the command line that gave them does.
-extern std::vector<SettingOverride> settingOverrides;
-// False once the host gave --no-settings-file: the saver windows then start from the table's
-// defaults instead of what KivScrSvr.ini holds, as xscreensaver's entry for Zof runs it, so that
-// a control left at its default in xscreensaver-settings shows that default.
-extern bool settingsFileRead;
-// True once the host asked to draw each frame itself (ScreenSaverDrawOnHostThread).
-extern bool framesDrawnByHost;
-// The seed that ScreenSaverSeedRandom gave, which replaces the time in every seeding.
-extern std::optional<unsigned> fixedSeed;
-// The option that clears settingsFileRead.
+// The option with which the saver windows start from the table's defaults instead of what
+// KivScrSvr.ini holds, as xscreensaver's entry for Zof runs it, so that a control left at its
+// default in xscreensaver-settings shows that default.
 inline constexpr const char* noSettingsFileOption = "--no-settings-file";

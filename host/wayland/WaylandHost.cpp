@@ -14,6 +14,8 @@
 #include <string>
 #include <thread>
 
+#include "host/ExitCode.h"
+#include "host/GtkConfigure.h"
 #include "host/wayland/IdleWatch.h"
 #include "host/wayland/SaverLock.h"
 #include "host/wayland/SaverShowing.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr int failedStart = -1;  // as for an X display that cannot be opened
 
 // GDK ends the process with _exit(1) when the compositor's connection breaks, right after it
 // logs why. That line is said in zof's own words instead, so that the user reads one line that
@@ -108,14 +109,14 @@ bool hasAddressSpaceFor(std::size_t bytes) {
 int openCompositor() {
   if (!hasAddressSpaceFor(gtkStartSpace)) {
     std::fprintf(stderr, "zof: not enough memory for GTK to start\n");
-    return 1;
+    return exitCode::failed;
   }
   sayWhenTheCompositorIsLost();
   gdk_set_allowed_backends("wayland");
   if (!gtk_init_check(nullptr, nullptr)) {
     const char* name = g_getenv("WAYLAND_DISPLAY");
     std::fprintf(stderr, "zof: cannot connect to the Wayland compositor '%s'\n", name ? name : "");
-    return failedStart;
+    return exitCode::refused;
   }
   return 0;
 }
@@ -151,7 +152,8 @@ struct MainLoop {
 // as on X11, and this one ends at once.
 int runUntilStopped(OutputWindow::Layer layer) {
   std::unique_ptr<SaverLock> onlySaver;
-  if (layer == OutputWindow::Layer::cover && !(onlySaver = SaverLock::takeForSession())) return 0;
+  if (layer == OutputWindow::Layer::cover && !(onlySaver = SaverLock::takeForSession()))
+    return exitCode::ended;
   if (const int code = openCompositor()) return code;
   MainLoop main;
   StopSignals signals(main.loop);
@@ -168,15 +170,15 @@ int runUntilStopped(OutputWindow::Layer layer) {
       error);
   if (!showing) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
-    return 1;
+    return exitCode::failed;
   }
   // A refusal while the outputs were first covered came before the loop that it would quit.
   if (refusal.empty()) g_main_loop_run(main.loop);
   showing.reset();
   gdk_display_flush(gdk_display_get_default());
-  if (refusal.empty()) return 0;
+  if (refusal.empty()) return exitCode::ended;
   std::fprintf(stderr, "zof: %s\n", refusal.c_str());
-  return 1;
+  return exitCode::failed;
 }
 
 }  // namespace
@@ -252,11 +254,38 @@ int runWaylandIdle(int seconds) {
       display, seconds, {[&saver] { saver.show(); }, [&saver] { saver.hide(); }}, error);
   if (!watch) {
     std::fprintf(stderr, "zof: %s\n", error.c_str());
-    return 1;
+    return exitCode::failed;
   }
   g_main_loop_run(main.loop);
   saver.hide();
   watch.reset();
   gdk_display_flush(display);
-  return 0;
+  return exitCode::ended;
+}
+
+int runOnWayland(const ZofCommand& command) {
+  switch (command.mode) {
+    case ZofMode::fullScreen:
+      return runWaylandFullScreen();
+    case ZofMode::root:
+      return runWaylandOnDesktop();
+    case ZofMode::preview:
+    case ZofMode::window:
+      std::fprintf(stderr,
+                   "zof: %s draws into an X window, which a Wayland session does not lend; "
+                   "run it with --x11 on an X display\n",
+                   command.mode == ZofMode::preview ? "the preview" : "--window-id");
+      return exitCode::refused;
+    case ZofMode::configureWithoutOwner:
+    case ZofMode::configure:
+      sayWhenTheCompositorIsLost();
+      // On Wayland no X window is there to stand the dialog above.
+      return runGtkConfiguration(0, endWhenTheCompositorHangsUp);
+    case ZofMode::passwordChange:
+    case ZofMode::help:
+    case ZofMode::version:
+    case ZofMode::invalid:
+      break;
+  }
+  return exitCode::refused;
 }

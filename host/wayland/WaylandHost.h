@@ -1,6 +1,13 @@
 // The Wayland screen-saver host: the saver on every output of a compositor, through GTK and, where
-// the compositor has it, layer-shell. Each returns the exit code.
+// the compositor has it, layer-shell, as zof's front door (host/zof) calls it. Each returns the
+// exit code.
 #pragma once
+
+#include "host/zof/ZofCommand.h"
+
+// Carries out a command that can run on the compositor that WAYLAND_DISPLAY names: full screen,
+// on the desktop for --root, or the dialog; the modes that draw into an X window are refused.
+int runOnWayland(const ZofCommand& command);
 
 // From now on, the end of the compositor's connection, which GDK answers by ending the process
 // with exit code 1, is told on standard error as one line of zof's. Once, before GTK starts.

@@ -7,6 +7,7 @@
 
 #include "host/CloseRule.h"
 #include "host/CommandLine.h"
+#include "host/ExitCode.h"
 #include "host/MonitorLayout.h"
 #include "host/win32/Configure.h"
 #include "platform/scrnsave.h"
@@ -15,19 +16,26 @@
 namespace {
 
 const char* const windowClass = "ZofScreenSaverWindow";
-// What the process ends with when it cannot run in the mode asked for.
-constexpr int refused = -1;
 
-struct SaverWindow;
+struct ScrWindow;
 // The saver windows that close together: one a monitor in full screen, the one in preview.
-using SaverWindows = std::vector<std::unique_ptr<SaverWindow>>;
+using ScrWindows = std::vector<std::unique_ptr<ScrWindow>>;
 
-// The host's view of a saver window, kept in the window's user data so that
-// DefScreenSaverProc, which gets nothing but the window, can find it.
-struct SaverWindow {
+// Zof.scr's view of a saver window (the saver keeps its own, SaverWindow, of the same window),
+// kept in the window's user data so that DefScreenSaverProc, which gets nothing but the window,
+// can find it.
+struct ScrWindow {
+  enum class Mode { fullScreen, preview };
+  // The close rule follows the mode: input closes a full-screen window and leaves a preview.
+  ScrWindow(Mode mode, POINT cursorAtStart, ScrWindows* together, RECT area = {})
+      : fullScreen(mode == Mode::fullScreen),
+        closeRule(fullScreen, cursorAtStart),
+        together(together),
+        area(area) {}
+
   bool fullScreen;
   CloseRule closeRule;
-  SaverWindows* together;
+  ScrWindows* together;
   RECT area{};  // the monitor that a full-screen window covers, on the virtual screen
   HWND window = nullptr;
   // Set once closing has begun: the destruction itself deactivates the window and moves the
@@ -36,8 +44,8 @@ struct SaverWindow {
   bool ended = false;  // WM_DESTROY has come
 };
 
-SaverWindow* saverWindowOf(HWND window) {
-  return reinterpret_cast<SaverWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+ScrWindow* scrWindowOf(HWND window) {
+  return reinterpret_cast<ScrWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
 }
 
 bool isInput(UINT message) {
@@ -50,7 +58,7 @@ LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM 
     const auto* creation = reinterpret_cast<const CREATESTRUCTA*>(lParam);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creation->lpCreateParams));
   }
-  SaverWindow* saver = saverWindowOf(window);
+  ScrWindow* saver = scrWindowOf(window);
   if (saver && saver->closing && (isInput(message) || message == WM_PAINT))
     return DefWindowProcA(window, message, wParam, lParam);
   // The quit message is posted before the saver stops its render thread; the loop sees it only
@@ -84,7 +92,7 @@ int runMessageLoop() {
   return static_cast<int>(message.wParam);
 }
 
-HWND createSaverWindow(SaverWindow& saver, DWORD extendedStyle, DWORD style, RECT area,
+HWND createScrWindow(ScrWindow& saver, DWORD extendedStyle, DWORD style, RECT area,
                        HWND parent) {
   char title[64] = "Zof";
   LoadStringA(hMainInstance, IDS_DESCRIPTION, title, sizeof title);
@@ -121,15 +129,15 @@ std::vector<RECT> monitorAreas() {
 
 // Covers the monitor at `area` with a saver window of its size; false when the window cannot
 // be made.
-bool coverMonitor(SaverWindows& windows, const RECT& area) {
+bool coverMonitor(ScrWindows& windows, const RECT& area) {
   POINT cursor{};
   GetCursorPos(&cursor);
   // The close rule reads each window's own client coordinates, which start at its monitor's
   // top-left.
   const POINT start{cursor.x - area.left, cursor.y - area.top};
   auto& saver = windows.emplace_back(
-      std::make_unique<SaverWindow>(SaverWindow{true, CloseRule(true, start), &windows, area}));
-  saver->window = createSaverWindow(*saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, area, nullptr);
+      std::make_unique<ScrWindow>(ScrWindow::Mode::fullScreen, start, &windows, area));
+  saver->window = createScrWindow(*saver, WS_EX_TOPMOST, WS_POPUP | WS_VISIBLE, area, nullptr);
   // A window that was never made has nothing to end, and must not keep the others' end waiting.
   if (!saver->window) saver->ended = true;
   return saver->window != nullptr;
@@ -141,8 +149,8 @@ bool coverMonitor(SaverWindows& windows, const RECT& area) {
 // so that the saver never runs out of windows on the way. False when a window cannot be made,
 // which ends the saver as it would at the start. Every top-level window hears of the change,
 // and the second call finds nothing to do.
-bool followMonitors(SaverWindows& windows) {
-  std::vector<SaverWindow*> showing;
+bool followMonitors(ScrWindows& windows) {
+  std::vector<ScrWindow*> showing;
   std::vector<RECT> shown;
   for (const auto& saver : windows) {
     if (saver->ended || saver->closing) continue;
@@ -157,7 +165,7 @@ bool followMonitors(SaverWindows& windows) {
       if (!coverMonitor(windows, area)) return false;
       continue;
     }
-    SaverWindow& saver = *showing[changes.shownFrom[i]];
+    ScrWindow& saver = *showing[changes.shownFrom[i]];
     if (sameArea(saver.area, area)) continue;
     saver.area = area;
     // The cursor stays where it is on the screen while the monitor moves under it, so the
@@ -177,7 +185,7 @@ bool followMonitors(SaverWindows& windows) {
 
 // Ends every saver window that is still open, `last` after the others: input on any monitor
 // ends the saver on all of them.
-void closeAll(SaverWindows& windows, HWND last = nullptr) {
+void closeAll(ScrWindows& windows, HWND last = nullptr) {
   for (const auto& saver : windows) saver->closing = true;
   for (const auto& saver : windows)
     if (saver->window && saver->window != last && !saver->ended) DestroyWindow(saver->window);
@@ -190,17 +198,17 @@ int runFullScreen() {
     SetForegroundWindow(running);
     return 0;
   }
-  if (!registerWindowClass(hMainInstance)) return refused;
+  if (!registerWindowClass(hMainInstance)) return exitCode::refused;
   ShowCursor(FALSE);
   // One window a monitor, each with a stage of its monitor's size. The primary's comes last, so
   // that it is the active one, which the keys go to.
   std::vector<RECT> areas = monitorAreas();
   std::reverse(areas.begin(), areas.end());
-  SaverWindows windows;
+  ScrWindows windows;
   for (const RECT& area : areas) {
     if (!coverMonitor(windows, area)) {
       closeAll(windows);
-      return refused;
+      return exitCode::refused;
     }
   }
   SetForegroundWindow(windows.back()->window);
@@ -208,7 +216,7 @@ int runFullScreen() {
   // A window that a monitor plugged in later could not get ended the saver as at the start.
   const bool oneRefused =
       std::ranges::any_of(windows, [](const auto& saver) { return !saver->window; });
-  return oneRefused ? refused : code;
+  return oneRefused ? exitCode::refused : code;
 }
 
 // No input ends a preview, only its parent's end. So in the desktop window, or any other whose
@@ -226,15 +234,15 @@ bool coversTheScreen(HWND parent) {
 }
 
 int runPreview(HWND parent) {
-  if (!parent || !IsWindow(parent) || coversTheScreen(parent)) return refused;
-  if (!registerWindowClass(hMainInstance)) return refused;
+  if (!parent || !IsWindow(parent) || coversTheScreen(parent)) return exitCode::refused;
+  if (!registerWindowClass(hMainInstance)) return exitCode::refused;
   RECT client{};
   GetClientRect(parent, &client);
-  SaverWindows windows;
-  SaverWindow& saver = *windows.emplace_back(
-      std::make_unique<SaverWindow>(SaverWindow{false, CloseRule(false, POINT{0, 0}), &windows}));
-  saver.window = createSaverWindow(saver, 0, WS_CHILD | WS_VISIBLE, client, parent);
-  if (!saver.window) return refused;
+  ScrWindows windows;
+  ScrWindow& saver = *windows.emplace_back(
+      std::make_unique<ScrWindow>(ScrWindow::Mode::preview, POINT{0, 0}, &windows));
+  saver.window = createScrWindow(saver, 0, WS_CHILD | WS_VISIBLE, client, parent);
+  if (!saver.window) return exitCode::refused;
   return runMessageLoop();
 }
 
@@ -243,7 +251,7 @@ HWND windowFrom(std::uintptr_t number) { return reinterpret_cast<HWND>(number); 
 }  // namespace
 
 LRESULT WINAPI DefScreenSaverProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  SaverWindow* saver = saverWindowOf(window);
+  ScrWindow* saver = scrWindowOf(window);
   if (!saver || saver->closing) return DefWindowProcA(window, message, wParam, lParam);
   if (saver->fullScreen && message == WM_SETCURSOR) {
     SetCursor(nullptr);
@@ -281,5 +289,5 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     case SaverMode::invalid:
       break;
   }
-  return refused;
+  return exitCode::refused;
 }

@@ -17,21 +17,22 @@
 #include <thread>
 #include <vector>
 
+#include "host/ExitCode.h"
 #include "host/MonitorLayout.h"
 #include "host/x11/XErrors.h"
 #include "host/x11/XMonitors.h"
 #include "host/x11/XRules.h"
 #include "host/x11/XSaverParts.h"
 #include "host/x11/XSaverWindow.h"
+#include "host/x11/XVisuals.h"
 #include "platform/scrnsave.h"
 #include "platform/soft/screen.h"
 
 namespace {
 
-constexpr int failedStart = -1;  // what the Windows host returns for a command it cannot carry out
 // What the process ends with when the X server goes away under it, as the dialog's GTK does;
 // the process's handler of lost connections has said so.
-constexpr int displayLost = 1;
+constexpr int displayLost = exitCode::failed;
 
 // The owner of this selection is the saver window running full screen on the display.
 constexpr const char* fullScreenSelection = "_ZOF_FULL_SCREEN_SAVER";
@@ -138,15 +139,16 @@ POINT cursorPosition(Display* display, Window window) {
   return {x, y};
 }
 
+// Filled by name, each mode saying only what is true of it.
 struct Placement {
   Window window;
-  XWindowAttributes attributes;
-  bool fullScreen;  // input closes the saver
-  POINT cursorAtStart;  // in the window's coordinates
-  bool ours;  // made by us and destroyed by us; xscreensaver's window is left as it was
+  XWindowAttributes attributes{};
+  bool fullScreen = false;  // input closes the saver
+  POINT cursorAtStart{};  // in the window's coordinates
+  bool ours = false;  // made by us and destroyed by us; xscreensaver's window is left as it was
   // The window covers the X screen (full screen, the root): it shows a picture of its own in
   // each monitor's part of it, and follows the monitors as they come and go.
-  bool spansMonitors;
+  bool spansMonitors = false;
   // WS_CHILD for the preview, whose stage has the primary screen's size, else 0.
   DWORD style = 0;
   // The place among the monitors of the one monitor that a window of another program covers
@@ -179,10 +181,14 @@ int runSaver(const Connection& connection, Placement& placement) {
   if (placement.spansMonitors && placement.window != root)
     XSelectInput(display, root, StructureNotifyMask);
   std::string error;
-  XSaverParts parts({DisplayString(display), placement.window,
-                     XVisualIDFromVisual(placement.attributes.visual), placement.fullScreen,
-                     placement.cursorAtStart, placement.style, stopPipe[1],
-                     placement.monitorPlace});
+  XSaverParts parts({.displayName = DisplayString(display),
+                     .window = placement.window,
+                     .visual = XVisualIDFromVisual(placement.attributes.visual),
+                     .fullScreen = placement.fullScreen,
+                     .cursorAtStart = placement.cursorAtStart,
+                     .style = placement.style,
+                     .wake = stopPipe[1],
+                     .monitorPlace = placement.monitorPlace});
   if (!parts.start(partsOf(display, placement), error)) {
     if (placement.ours) XDestroyWindow(display, placement.window);
     // The saver's own connection can fail because the server has just gone; a round trip on
@@ -190,7 +196,7 @@ int runSaver(const Connection& connection, Placement& placement) {
     XSync(display, False);
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s\n", error.c_str());
-    return 1;
+    return exitCode::failed;
   }
 
   bool windowGone = false;
@@ -250,9 +256,9 @@ int runSaver(const Connection& connection, Placement& placement) {
   // A server that is shutting down destroys every window before it closes the connections, so
   // the end of the window can be the first sign of it; the round trip above tells.
   if (framesLost || connection.lost()) return displayLost;
-  if (!coverFailed) return 0;
+  if (!coverFailed) return exitCode::ended;
   std::fprintf(stderr, "zof: %s\n", error.c_str());
-  return 1;
+  return exitCode::failed;
 }
 
 bool startHost() {
@@ -293,62 +299,6 @@ void setScreenSizeOf(Display* display, Screen* screen) {
   setScreenSize(primary.right - primary.left, primary.bottom - primary.top);
 }
 
-// The visual, depth and colormap of a window of ours, as XCreateWindow takes them.
-struct WindowVisual {
-  Visual* visual = CopyFromParent;
-  int depth = CopyFromParent;
-  Colormap colormap = None;  // ours to free, when the visual is not the parent's
-};
-
-std::vector<XVisualInfo> visualsOf(Display* display, long mask, XVisualInfo wanted) {
-  int count = 0;
-  XVisualInfo* found = XGetVisualInfo(display, mask, &wanted, &count);
-  std::vector<XVisualInfo> visuals(found, found + (found ? count : 0));
-  if (found) XFree(found);
-  return visuals;
-}
-
-// The parent's visual where frames can be put on it as they are or packed (`packingAllowed`,
-// for a preview among a panel's other 16-bit windows), else a TrueColor visual of 24 or 32 bits
-// that the screen offers beside it. With neither, the parent's, which the saver window then
-// reports as one it cannot draw on.
-WindowVisual visualUnder(Display* display, Screen* screen, Visual* parentVisual,
-                         bool packingAllowed) {
-  XVisualInfo wanted{};
-  wanted.visualid = XVisualIDFromVisual(parentVisual);
-  const std::vector<XVisualInfo> parents = visualsOf(display, VisualIDMask, wanted);
-  if (parents.empty()) return {};
-  const XVisualInfo& parent = parents.front();
-  if (packingAllowed && framePixelsFor(parent.c_class, parent.depth, parent.red_mask,
-                                       parent.green_mask, parent.blue_mask))
-    return {};
-  wanted.screen = XScreenNumberOfScreen(screen);
-  const auto chosen = surfaceVisual(parent, visualsOf(display, VisualScreenMask, wanted));
-  if (!chosen || chosen->visualid == parent.visualid) return {};
-  return {chosen->visual, chosen->depth,
-          XCreateColormap(display, RootWindowOfScreen(screen), chosen->visual, AllocNone)};
-}
-
-// XCreateWindow for a window of ours in `visual`: a window whose visual differs from its
-// parent's needs a colormap and a border pixel of its own, or the server refuses it.
-Window createWindow(Display* display, Window parent, int x, int y, int width, int height,
-                    const WindowVisual& visual, XSetWindowAttributes settings,
-                    unsigned long mask) {
-  if (visual.colormap != None) {
-    settings.colormap = visual.colormap;
-    settings.border_pixel = 0;
-    settings.background_pixel = 0;  // black in every TrueColor visual
-    mask |= CWColormap | CWBorderPixel;
-  }
-  return XCreateWindow(display, parent, x, y, static_cast<unsigned>(width),
-                       static_cast<unsigned>(height), 0, visual.depth, InputOutput, visual.visual,
-                       mask, &settings);
-}
-
-void freeColormap(Display* display, const WindowVisual& visual) {
-  if (visual.colormap != None) XFreeColormap(display, visual.colormap);
-}
-
 // The place among the screen's monitors (the primary's first) of the one that `window` covers
 // exactly, as xscreensaver's window on each monitor does, else 0.
 std::size_t monitorCoveredBy(Display* display, Window window,
@@ -372,8 +322,9 @@ int runInBorrowedWindow(const Connection& connection, Window window,
                         const XWindowAttributes& attributes, bool clearAfter) {
   Display* display = connection.display;
   // The root stands for the X screen, and so shows a picture in each monitor's part of it.
-  Placement placement{window, attributes, false, {0, 0}, false,
-                      window == RootWindowOfScreen(attributes.screen)};
+  Placement placement{.window = window,
+                      .attributes = attributes,
+                      .spansMonitors = window == RootWindowOfScreen(attributes.screen)};
   if (!placement.spansMonitors)
     placement.monitorPlace = monitorCoveredBy(display, window, attributes);
   setScreenSizeOf(display, placement.attributes.screen);
@@ -391,15 +342,15 @@ int runInBorrowedWindow(const Connection& connection, Window window,
 }  // namespace
 
 int runFullScreen() {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   const Atom selection = XInternAtom(display, fullScreenSelection, False);
   if (Window running = XGetSelectionOwner(display, selection); running != None) {
     XRaiseWindow(display, running);
     XSync(display, False);
-    return connection.lost() ? displayLost : 0;
+    return connection.lost() ? displayLost : exitCode::ended;
   }
 
   const int screenNumber = DefaultScreen(display);
@@ -434,7 +385,7 @@ int runFullScreen() {
     if (owner != None) XRaiseWindow(display, owner);
     XSync(display, False);
     // A lost connection names no owner either; that saver is not running elsewhere.
-    return connection.lost() ? displayLost : 0;
+    return connection.lost() ? displayLost : exitCode::ended;
   }
 
   // The input first, on the root, which is always viewable, so that the screen is covered only
@@ -445,7 +396,7 @@ int runFullScreen() {
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: the %s grabbed by another program, so nothing could end the saver\n",
                  held);
-    return 1;
+    return exitCode::failed;
   }
   XMapRaised(display, window);
   XSetInputFocus(display, window, RevertToParent, CurrentTime);
@@ -455,7 +406,11 @@ int runFullScreen() {
   grabPointer(display, window, cursor);
   XSync(display, False);
 
-  Placement placement{window, {}, true, cursorPosition(display, window), true, true};
+  Placement placement{.window = window,
+                      .fullScreen = true,
+                      .cursorAtStart = cursorPosition(display, window),
+                      .ours = true,
+                      .spansMonitors = true};
   XGetWindowAttributes(display, window, &placement.attributes);
   const int code = runSaver(connection, placement);
   XFreeCursor(display, cursor);
@@ -464,24 +419,24 @@ int runFullScreen() {
 }
 
 int runPreview(Window parent) {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   XWindowAttributes parentAttributes;
   if (!windowAttributes(display, parent, parentAttributes)) {
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: no window %lu to show the preview in\n", parent);
-    return failedStart;
+    return exitCode::refused;
   }
   // No input ends a preview, only its parent's end: in the root it would cover the screen for
   // good.
   if (parent == parentAttributes.root) {
     std::fprintf(stderr, "zof: window %lu is the root window, where a preview would cover the "
                  "screen and nothing could end it\n", parent);
-    return failedStart;
+    return exitCode::refused;
   }
-  if (!canBeDrawnIn(parent, parentAttributes)) return 1;
+  if (!canBeDrawnIn(parent, parentAttributes)) return exitCode::failed;
   // The stage has the primary screen's size; the preview shows its top-left corner.
   setScreenSizeOf(display, parentAttributes.screen);
   XSetWindowAttributes settings{};
@@ -498,7 +453,10 @@ int runPreview(Window parent) {
   XMapWindow(display, window);
   XSync(display, False);
 
-  Placement placement{window, {}, false, cursorPosition(display, window), true, false, WS_CHILD};
+  Placement placement{.window = window,
+                      .cursorAtStart = cursorPosition(display, window),
+                      .ours = true,
+                      .style = WS_CHILD};
   int code = 0;  // a parent gone already ends the preview as its end later would
   if (XGetWindowAttributes(display, window, &placement.attributes))
     code = runSaver(connection, placement);
@@ -509,24 +467,24 @@ int runPreview(Window parent) {
 }
 
 int runInWindow(Window window, const char* namedBy) {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   XWindowAttributes attributes;
   if (!windowAttributes(display, window, attributes)) {
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s names no window (0x%lx)\n", namedBy, window);
-    return failedStart;
+    return exitCode::refused;
   }
-  if (!canBeDrawnIn(window, attributes)) return 1;
+  if (!canBeDrawnIn(window, attributes)) return exitCode::failed;
   return runInBorrowedWindow(connection, window, attributes, false);
 }
 
 int runOnRoot() {
-  if (!startHost()) return 1;
+  if (!startHost()) return exitCode::failed;
   Connection connection;
-  if (!openDisplay(connection)) return failedStart;
+  if (!openDisplay(connection)) return exitCode::refused;
   Display* display = connection.display;
   const Window root = DefaultRootWindow(display);
   XWindowAttributes attributes;

@@ -1,5 +1,5 @@
-// What the X11 host decides without a server: the Win32 message an X event stands for, the
-// window that XSCREENSAVER_WINDOW names, which visuals it draws on and how their pixels are packed.
+// What the X11 host decides without a server: the Win32 message an X event stands for, which
+// visuals it draws on and how their pixels are packed.
 #pragma once
 
 #include <X11/Xlib.h>
@@ -7,9 +7,14 @@
 
 #include <cstdint>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
+#include "host/zof/WindowId.h"
 #include "platform/win.h"
+
+// Window ids are read apart from Xlib, on zof's command line.
+static_assert(std::is_same_v<Window, XWindowId>);
 
 struct WindowMessage {
   UINT message = 0;
@@ -20,15 +25,6 @@ struct WindowMessage {
 // Keys, the left, middle and right buttons, moves and the loss of focus become the messages the
 // close rule judges; Expose becomes WM_ERASEBKGND. Everything else stands for nothing.
 std::optional<WindowMessage> messageForEvent(const XEvent& event);
-
-// The window that a number given for one names: X carries ids in 32 bits (and gives out only
-// 29 of them), and Xlib would cut a longer number to its low 32 bits, which name some other
-// window, the root among them. So only a nonzero number within 32 bits is a window.
-std::optional<Window> windowForId(std::uint64_t id);
-
-// A window id as xscreensaver writes it: hexadecimal after "0x", else decimal; the whole text,
-// and a window by windowForId.
-std::optional<Window> parseWindowId(const char* text);
 
 // True for TrueColor visuals of depth 24 or 32 whose masks give 0x00RRGGBB, the surfaces'
 // format, so that frames go to the server without conversion.

@@ -47,6 +47,31 @@ includes_follow_the_layers() {
   note "$found includes"
 }
 
+# The system headers of the display servers' libraries, which host/zof leaves to the hosts.
+display_libraries='X11|gdk|gtk|gtk-layer-shell|wayland-client|wayland-client-protocol'
+
+front_door_knows_no_display_server() {
+  local found
+  found=$(grep -rnE --include='*.h' --include='*.cpp' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*<('"$display_libraries"')[/.>]' \
+    "$source_folder/host/zof")
+  [ -z "$found" ] || fail "host/zof/ includes a display server's library: $found"
+  # An empty folder would pass unseen.
+  [ -f "$source_folder/host/zof/main.cpp" ] || fail "host/zof/main.cpp is not there"
+}
+
+# host/FOLDER includes nothing from host/OTHER.
+host_leaves_the_other_alone() {
+  local folder=$1 other=$2 found
+  found=$(grep -rnE --include='*.h' --include='*.cpp' \
+    '^[[:space:]]*#[[:space:]]*include[[:space:]]*"host/'"$other"'/' "$source_folder/host/$folder")
+  [ -z "$found" ] || fail "host/$folder/ includes from host/$other/: $found"
+}
+
+run_named_case "host/zof/ includes no display server's library" front_door_knows_no_display_server
+run_named_case "host/x11/ includes nothing of host/wayland/" host_leaves_the_other_alone x11 wayland
+run_named_case "host/wayland/ includes nothing of host/x11/" host_leaves_the_other_alone wayland x11
+
 for rule in "${rules[@]}"; do
   IFS='|' read -r folder allowed <<<"$rule"
   folder=${folder// /}

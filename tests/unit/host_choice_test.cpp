@@ -2,7 +2,7 @@
 // apart from the mode.
 #include <gtest/gtest.h>
 
-#include "host/HostChoice.h"
+#include "host/zof/HostChoice.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/soft/user/window.h"
+#include "saver/test_hooks.h"
 #include "settings/CSaverSettings.h"
 #include "tests/unit/saver_fixture.h"
 #include "tests/unit/settings_values.h"
@@ -31,6 +32,8 @@ struct Message {
 
 std::vector<Message> defaultHandled;
 constexpr LRESULT defaultResult = 0x5A5A;
+// The saver's own list, under the name it has there.
+std::vector<SaverWindow>& saverWindows = liveSaverWindows();
 
 }  // namespace
 
@@ -49,14 +52,10 @@ class ScreenSaver : public SaverTest {
   void SetUp() override {
     SaverTest::SetUp();
     defaultHandled.clear();
-    settingOverrides.clear();
-    settingsFileRead = true;
+    forgetSaverOptions();
   }
   void TearDown() override {
-    settingOverrides.clear();
-    settingsFileRead = true;
-    framesDrawnByHost = false;
-    fixedSeed.reset();
+    forgetSaverOptions();
     SaverTest::TearDown();
   }
 };
@@ -446,7 +445,7 @@ TEST_F(ScreenSaver, EachOptionOverridesTheFileForTheSaverAndLeavesTheFileAsItIs)
   ScreenSaverProc(window, WM_DESTROY, 0, 0);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.option) + " " + c.value);
-    settingOverrides.clear();
+    forgetSaverOptions();
     EXPECT_EQ(ScreenSaverSetOption(c.option, c.value), nullptr);
     ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
     EXPECT_EQ(stageValues(*saverWindowOf(window)->stage), c.shown);
@@ -487,8 +486,7 @@ TEST_F(ScreenSaver, WithoutTheSettingsFileEverySettingNotGivenKeepsItsDefault) {
   writeFile(everyKey);
   MemoryWindow window(screenWidth, screenHeight);
   for (const Options& options : orders) {
-    settingOverrides.clear();
-    settingsFileRead = true;
+    forgetSaverOptions();
     for (const auto& [option, value] : options)
       EXPECT_EQ(ScreenSaverSetOption(option, value), nullptr) << option;
     ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
@@ -535,7 +533,7 @@ TEST_F(ScreenSaver, ARefusedOptionSaysWhyInOneLineAndChangesNothing) {
     ASSERT_NE(refusal, nullptr);
     EXPECT_EQ(std::string(refusal), c.refusal);
   }
-  EXPECT_TRUE(settingsFileRead) << "a refused --no-settings-file still reads the file";
+  EXPECT_TRUE(settingsFileWillBeRead()) << "a refused --no-settings-file still reads the file";
   MemoryWindow window(screenWidth, screenHeight);
   ASSERT_EQ(ScreenSaverProc(window, WM_CREATE, 0, 0), 1);
   EXPECT_EQ(stageValues(*saverWindowOf(window)->stage), (Values{7, 10, 5, 4, 2, 10, 2, 2, 10}))

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "host/x11/XCommandLine.h"
+#include "host/zof/ZofCommand.h"
 
 namespace {
 
-XCommand parse(std::initializer_list<const char*> words) {
+ZofCommand parse(std::initializer_list<const char*> words) {
   std::vector<const char*> argv = {"zof"};
   argv.insert(argv.end(), words);
-  return parseXCommand(static_cast<int>(argv.size()), argv.data());
+  return parseZofCommand(static_cast<int>(argv.size()), argv.data());
 }
 
 std::string joined(std::initializer_list<const char*> words) {
@@ -27,41 +27,41 @@ std::string joined(std::initializer_list<const char*> words) {
 TEST(ZofCommandLine, NamesTheModeAndItsWindow) {
   struct Case {
     std::initializer_list<const char*> words;
-    XSaverMode mode;
-    Window window;
+    ZofMode mode;
+    XWindowId window;
   };
   const Case cases[] = {
-      {{}, XSaverMode::configureWithoutOwner, 0},
-      {{"/s"}, XSaverMode::fullScreen, 0},
-      {{"-S"}, XSaverMode::fullScreen, 0},
-      {{"/p", "4194305"}, XSaverMode::preview, 4194305},
-      {{"/p4194305"}, XSaverMode::preview, 4194305},
-      {{"/p:4194305"}, XSaverMode::preview, 4194305},
-      {{"/c"}, XSaverMode::configure, 0},
-      {{"/c:77"}, XSaverMode::configure, 77},
-      {{"/a"}, XSaverMode::passwordChange, 0},
-      {{"--root"}, XSaverMode::root, 0},
-      {{"-root"}, XSaverMode::root, 0},
-      {{"--window-id", "0x400001"}, XSaverMode::window, 0x400001},
-      {{"--window-id", "4194305"}, XSaverMode::window, 4194305},
-      {{"--window-id=0X40000A"}, XSaverMode::window, 0x40000a},
-      {{"-window-id", "12"}, XSaverMode::window, 12},
-      {{"--root", "--window-id", "0x400C9C"}, XSaverMode::window, 0x400c9c},
-      {{"--window-id", "0x400C9C", "--root"}, XSaverMode::window, 0x400c9c},
-      {{"/s", "--window-id", "77"}, XSaverMode::window, 77},
-      {{"--root", "--root"}, XSaverMode::root, 0},
-      {{"--help"}, XSaverMode::help, 0},
-      {{"/s", "--help"}, XSaverMode::help, 0},
-      {{"--root", "--root", "--help"}, XSaverMode::help, 0},
-      {{"/x", "--window-id", "--help"}, XSaverMode::help, 0},
-      {{"-h"}, XSaverMode::help, 0},
-      {{"--root", "-h"}, XSaverMode::help, 0},
-      {{"--version", "-h"}, XSaverMode::help, 0},
-      {{"--version"}, XSaverMode::version, 0},
+      {{}, ZofMode::configureWithoutOwner, 0},
+      {{"/s"}, ZofMode::fullScreen, 0},
+      {{"-S"}, ZofMode::fullScreen, 0},
+      {{"/p", "4194305"}, ZofMode::preview, 4194305},
+      {{"/p4194305"}, ZofMode::preview, 4194305},
+      {{"/p:4194305"}, ZofMode::preview, 4194305},
+      {{"/c"}, ZofMode::configure, 0},
+      {{"/c:77"}, ZofMode::configure, 77},
+      {{"/a"}, ZofMode::passwordChange, 0},
+      {{"--root"}, ZofMode::root, 0},
+      {{"-root"}, ZofMode::root, 0},
+      {{"--window-id", "0x400001"}, ZofMode::window, 0x400001},
+      {{"--window-id", "4194305"}, ZofMode::window, 4194305},
+      {{"--window-id=0X40000A"}, ZofMode::window, 0x40000a},
+      {{"-window-id", "12"}, ZofMode::window, 12},
+      {{"--root", "--window-id", "0x400C9C"}, ZofMode::window, 0x400c9c},
+      {{"--window-id", "0x400C9C", "--root"}, ZofMode::window, 0x400c9c},
+      {{"/s", "--window-id", "77"}, ZofMode::window, 77},
+      {{"--root", "--root"}, ZofMode::root, 0},
+      {{"--help"}, ZofMode::help, 0},
+      {{"/s", "--help"}, ZofMode::help, 0},
+      {{"--root", "--root", "--help"}, ZofMode::help, 0},
+      {{"/x", "--window-id", "--help"}, ZofMode::help, 0},
+      {{"-h"}, ZofMode::help, 0},
+      {{"--root", "-h"}, ZofMode::help, 0},
+      {{"--version", "-h"}, ZofMode::help, 0},
+      {{"--version"}, ZofMode::version, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.words));
-    const XCommand command = parse(c.words);
+    const ZofCommand command = parse(c.words);
     EXPECT_EQ(command.mode, c.mode);
     EXPECT_EQ(command.window, c.window);
     EXPECT_EQ(command.error, "");
@@ -130,8 +130,8 @@ TEST(ZofCommandLine, RefusesWithOneLineSayingWhy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.words));
-    const XCommand command = parse(c.words);
-    EXPECT_EQ(command.mode, XSaverMode::invalid);
+    const ZofCommand command = parse(c.words);
+    EXPECT_EQ(command.mode, ZofMode::invalid);
     EXPECT_EQ(command.error, c.error);
     EXPECT_EQ(command.error.find('\n'), std::string::npos);
   }
@@ -141,22 +141,22 @@ TEST(ZofCommandLine, RefusesWithOneLineSayingWhy) {
 TEST(ZofCommandLine, HandsOtherOptionsToTheSettings) {
   struct Case {
     std::initializer_list<const char*> words;
-    XSaverMode mode;
+    ZofMode mode;
     std::vector<NamedValue> options;
   };
   const Case cases[] = {
-      {{"--lines", "5"}, XSaverMode::configureWithoutOwner, {{"--lines", "5"}}},
+      {{"--lines", "5"}, ZofMode::configureWithoutOwner, {{"--lines", "5"}}},
       {{"--root", "--lines", "5", "--circles=-3"},
-       XSaverMode::root,
+       ZofMode::root,
        {{"--lines", "5"}, {"--circles", "-3"}}},
-      {{"/s", "--background", "space"}, XSaverMode::fullScreen, {{"--background", "space"}}},
-      {{"--lines", "--root"}, XSaverMode::root, {{"--lines", std::nullopt}}},
-      {{"--window-id", "9", "--lines"}, XSaverMode::window, {{"--lines", std::nullopt}}},
-      {{"--lines="}, XSaverMode::configureWithoutOwner, {{"--lines", ""}}},
+      {{"/s", "--background", "space"}, ZofMode::fullScreen, {{"--background", "space"}}},
+      {{"--lines", "--root"}, ZofMode::root, {{"--lines", std::nullopt}}},
+      {{"--window-id", "9", "--lines"}, ZofMode::window, {{"--lines", std::nullopt}}},
+      {{"--lines="}, ZofMode::configureWithoutOwner, {{"--lines", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(joined(c.words));
-    const XCommand command = parse(c.words);
+    const ZofCommand command = parse(c.words);
     EXPECT_EQ(command.mode, c.mode);
     EXPECT_EQ(command.error, "");
     EXPECT_EQ(command.settingOptions, c.options);

@@ -1,10 +1,10 @@
-#include "host/x11/XCommandLine.h"
+#include "host/zof/ZofCommand.h"
 
 #include <string_view>
 #include <utility>
 
 #include "host/CommandLine.h"
-#include "host/x11/XRules.h"
+#include "host/ExitCode.h"
 
 std::string zofUsage(const char* settingOptions) {
   return std::string(
@@ -33,9 +33,8 @@ std::string zofUsage(const char* settingOptions) {
              "Setting options: the saver takes them over what KivScrSvr.ini holds, for this run only;\n"
              "the file stays as it is, and the dialog shows the file's settings. The last one wins.\n") +
          settingOptions +
-         "Settings: KivScrSvr.ini in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n"
-         "Exit codes: 0 when the saver or the dialog ends, 1 when its window cannot be drawn on or\n"
-         "the X server goes away, 255 when the command cannot run as asked or there is no display.\n";
+         "Settings: KivScrSvr.ini in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n" +
+         exitCodesUsage;
 }
 
 namespace {
@@ -53,12 +52,12 @@ class Parser {
  public:
   Parser(int argc, const char* const* argv) : argc(argc), argv(argv) {}
 
-  XCommand run() {
+  ZofCommand run() {
     // Help is given whatever else the command line holds, mistakes included.
     for (int i = 1; i < argc; ++i) {
       const std::string_view word = argv[i];
       if (word == "--help" || word == "-help" || word == "-h") {
-        command.mode = XSaverMode::help;
+        command.mode = ZofMode::help;
         return command;
       }
     }
@@ -68,7 +67,7 @@ class Parser {
       if (word != "--version")
         command.error = "--version takes no value";
       else if (argc == 2)
-        command.mode = XSaverMode::version;
+        command.mode = ZofMode::version;
       else
         command.error = "--version stands alone on the command line";
       return command;
@@ -105,9 +104,9 @@ class Parser {
       optionsSeen = true;
     }
     if (!command.error.empty()) {
-      command.mode = XSaverMode::invalid;
+      command.mode = ZofMode::invalid;
     } else if (!modeGiven) {
-      command.mode = XSaverMode::configureWithoutOwner;
+      command.mode = ZofMode::configureWithoutOwner;
     }
     return command;
   }
@@ -138,14 +137,14 @@ class Parser {
   // A window named by --window-id is where the saver draws, whatever else says where:
   // xscreensaver-settings runs a line's "zof --root" or "zof /s" with --window-id added for its
   // preview, as it does with every display mode.
-  static bool drawsTheSaver(XSaverMode mode) {
-    return mode == XSaverMode::root || mode == XSaverMode::fullScreen;
+  static bool drawsTheSaver(ZofMode mode) {
+    return mode == ZofMode::root || mode == ZofMode::fullScreen;
   }
 
-  void setMode(XSaverMode mode, Window window, std::string_view spelling) {
+  void setMode(ZofMode mode, XWindowId window, std::string_view spelling) {
     if (modeGiven && mode == command.mode && window == command.window) return;
-    if (modeGiven && command.mode == XSaverMode::window && drawsTheSaver(mode)) return;
-    if (modeGiven && !(mode == XSaverMode::window && drawsTheSaver(command.mode))) {
+    if (modeGiven && command.mode == ZofMode::window && drawsTheSaver(mode)) return;
+    if (modeGiven && !(mode == ZofMode::window && drawsTheSaver(command.mode))) {
       fail(quoted(modeSpelling) + " and " + quoted(spelling) + " cannot be used together");
       return;
     }
@@ -171,10 +170,10 @@ class Parser {
     if (windows.windowTooLarge)
       return fail(quoted(words) + ": the window id is too large for any window");
     switch (windows.mode) {
-      case SaverMode::fullScreen: return setMode(XSaverMode::fullScreen, 0, words);
-      case SaverMode::preview: return setMode(XSaverMode::preview, windows.window, words);
-      case SaverMode::configure: return setMode(XSaverMode::configure, windows.window, words);
-      case SaverMode::passwordChange: return setMode(XSaverMode::passwordChange, 0, words);
+      case SaverMode::fullScreen: return setMode(ZofMode::fullScreen, 0, words);
+      case SaverMode::preview: return setMode(ZofMode::preview, windows.window, words);
+      case SaverMode::configure: return setMode(ZofMode::configure, windows.window, words);
+      case SaverMode::passwordChange: return setMode(ZofMode::passwordChange, 0, words);
       case SaverMode::configureWithoutOwner:
       case SaverMode::invalid: break;
     }
@@ -190,15 +189,15 @@ class Parser {
 
     if (name == "help" || name == "root") {
       if (inlineValue) return fail("--" + name + " takes no value");
-      return setMode(XSaverMode::root, 0, "--root");
+      return setMode(ZofMode::root, 0, "--root");
     }
     const std::optional<std::string> value = inlineValue ? inlineValue : followingValue();
     if (name == "window-id") {
       if (!value) return fail("--window-id needs a window id (0x... or decimal)");
-      const std::optional<Window> window = parseWindowId(value->c_str());
+      const std::optional<XWindowId> window = parseWindowId(value->c_str());
       if (!window)
         return fail("--window-id takes a window id (0x... or decimal), not " + quoted(*value));
-      return setMode(XSaverMode::window, *window, "--window-id");
+      return setMode(ZofMode::window, *window, "--window-id");
     }
     command.settingOptions.push_back({"--" + name, value});
   }
@@ -212,7 +211,7 @@ class Parser {
   const int argc;
   const char* const* argv;
   int next = 1;
-  XCommand command;
+  ZofCommand command;
   bool modeGiven = false;
   bool optionsSeen = false;
   std::string modeSpelling;
@@ -220,4 +219,4 @@ class Parser {
 
 }  // namespace
 
-XCommand parseXCommand(int argc, const char* const* argv) { return Parser(argc, argv).run(); }
+ZofCommand parseZofCommand(int argc, const char* const* argv) { return Parser(argc, argv).run(); }

@@ -1,4 +1,4 @@
-#include "host/HostChoice.h"
+#include "host/zof/HostChoice.h"
 
 #include <charconv>
 

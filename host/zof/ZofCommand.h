@@ -2,13 +2,13 @@
 // options (--root, --window-id) and --help. Options of any other name are the settings' to judge.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include <optional>
 #include <string>
 #include <vector>
 
-enum class XSaverMode {
+#include "host/zof/WindowId.h"
+
+enum class ZofMode {
   fullScreen,             // /s
   preview,                // /p, then the parent window
   configure,              // /c or /c:window
@@ -30,10 +30,10 @@ struct NamedValue {
   bool operator==(const NamedValue&) const = default;
 };
 
-struct XCommand {
-  XSaverMode mode = XSaverMode::invalid;
+struct ZofCommand {
+  ZofMode mode = ZofMode::invalid;
   // The preview's parent, the dialog's owner or the window of --window-id; 0 when none was given.
-  Window window = 0;
+  XWindowId window = 0;
   std::vector<NamedValue> settingOptions;
   std::string error;  // for invalid: one line, without the program's name
 };
@@ -41,7 +41,7 @@ struct XCommand {
 // Reads argv[1] onward. The Windows mode, if any, comes first and may take the following words
 // (/p 123); options follow in any order, with "--" or, as older xscreensaver lines write them,
 // one dash (-root, -window-id). --help or -h anywhere asks for help; --version stands alone.
-XCommand parseXCommand(int argc, const char* const* argv);
+ZofCommand parseZofCommand(int argc, const char* const* argv);
 
 // The text of --help, around the usage of the setting options that the saver takes.
 std::string zofUsage(const char* settingOptions);
