@@ -758,6 +758,23 @@ nested_scale=1
 nested_xwayland=false
 nested_starts=0
 start_nested() {
+  local attempt
+  for attempt in 1 2; do
+    start_nested_once && return 0
+    [ "$nested_answered" = no ] || return 1
+    stop_nested
+  done
+  fail "$nested_name took no client on its socket within $patience_text, in two starts: $(tail -n 3 "$work/$nested_name.log")"
+  return 1
+}
+
+# One start of the compositor for start_nested; where it never answers on its socket,
+# `nested_answered` is "no" and nothing has failed yet: KWin nested in a loaded Xvfb now and then
+# opens its socket and answers nothing on it, which is its start's fault, not zof's, and a second
+# start of it answers.
+nested_answered=
+start_nested_once() {
+  nested_answered=
   # A socket of its own each time: a compositor that ends late removes its socket's name as it
   # goes, which with one name for all could be the next compositor's socket.
   nested_starts=$((nested_starts + 1))
@@ -808,10 +825,8 @@ start_nested() {
   own=$(pgrep -P "$runner" -x "$process" | head -n 1)
   [ -n "$own" ] && nested_pid=$own
   # The socket comes before the compositor answers on it; a client's round trip tells.
-  if ! wait_until "$patience_ms" eval 'WAYLAND_DISPLAY=$nested_socket weston-info >/dev/null 2>&1'; then
-    local state="has ended"
-    running "$nested_pid" && state="still runs"
-    fail "$nested_name took no client on its socket within $patience_text, and $state: $(tail -n 3 "$log")"
+  if ! wait_until "$patience_ms" eval 'WAYLAND_DISPLAY=$nested_socket timeout 5 weston-info >/dev/null 2>&1'; then
+    nested_answered=no
     return 1
   fi
   # The output shows a first frame of its own before any client's.
