@@ -280,13 +280,21 @@ bool isUtf16Profile(std::string_view bytes) {
   return bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
 }
 
-bool isProfileRewritable(std::string_view bytes) {
-  if (bytes.size() > profileByteLimit || isUtf16Profile(bytes)) return false;
-  // Of a file of more lines than a reader takes, the last ones would be lost.
+std::string_view profileReadablePart(std::string_view bytes) {
+  if (bytes.size() > profileByteLimit) {
+    bytes = bytes.substr(0, profileByteLimit);
+    const size_t lastBreak = bytes.find_last_of("\r\n");
+    bytes = bytes.substr(0, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
+  }
   size_t lineFeeds = 0;
   for (size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1))
-    if (++lineFeeds == profileLineLimit) return at + 1 == bytes.size();
-  return true;
+    if (++lineFeeds == profileLineLimit) return bytes.substr(0, at + 1);
+  return bytes;
+}
+
+bool isProfileRewritable(std::string_view bytes) {
+  // Of a file that a reader does not take whole, the rest would be lost.
+  return !isUtf16Profile(bytes) && profileReadablePart(bytes).size() == bytes.size();
 }
 
 bool areProfileEntriesWritable(std::string_view section, std::span<const ProfileEntry> entries) {

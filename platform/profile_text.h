@@ -22,6 +22,10 @@ constexpr std::size_t profileLineLimit = 65536;
 // 8-bit text would spoil it for whatever wrote it.
 bool isUtf16Profile(std::string_view bytes);
 
+// The part of a file's bytes that a reader takes: its first lines within the limits above,
+// without the line that the byte limit cuts (a CR alone ends a line there too).
+std::string_view profileReadablePart(std::string_view bytes);
+
 // Whether a file of these bytes may be rewritten: all of it is read (it lies within the limits
 // above) and it is no UTF-16 text.
 bool isProfileRewritable(std::string_view bytes);

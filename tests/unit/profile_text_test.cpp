@@ -32,6 +32,15 @@ TEST(ProfileText, OnlyAFileThatAReaderTakesWholeIsRewritten) {
   for (const Case& c : cases) EXPECT_EQ(isProfileRewritable(c.bytes), c.rewritable) << c.name;
 }
 
+// What the reader of a text held whole (the browser's storage) takes, as the file reader does.
+TEST(ProfileText, AReaderTakesTheLinesWithinTheLimits) {
+  const std::string crLines = "a=1\r" + std::string(profileByteLimit, 'x');
+  EXPECT_EQ(profileReadablePart(crLines), "a=1\r") << "the line that the byte limit cuts";
+  const std::string lines(profileLineLimit, '\n');
+  EXPECT_EQ(profileReadablePart(lines + "LineNum=3\n"), lines) << "the lines past the line limit";
+  EXPECT_EQ(profileReadablePart("[KivScrnSvr]\nLineNum=3"), "[KivScrnSvr]\nLineNum=3");
+}
+
 TEST(ProfileText, AnEntryWithALineBreakIsNotWritable) {
   const ProfileEntry plain[] = {{"LineNum", "3"}, {"LineDist", "4"}};
   EXPECT_TRUE(areProfileEntriesWritable("KivScrnSvr", plain));

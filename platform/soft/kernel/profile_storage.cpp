@@ -54,20 +54,6 @@ std::optional<std::string> readStored(const char* name) {
   return bytes;
 }
 
-// The part of the text that the profile functions read, as they read a file: its first lines
-// within the limits of platform/profile_text.h, without a line that the byte limit cuts.
-std::string_view readablePart(std::string_view bytes) {
-  if (bytes.size() > profileByteLimit) {
-    bytes = bytes.substr(0, profileByteLimit);
-    const std::size_t lastBreak = bytes.rfind('\n');
-    bytes = bytes.substr(0, lastBreak == std::string_view::npos ? 0 : lastBreak + 1);
-  }
-  std::size_t lineFeeds = 0;
-  for (std::size_t at = bytes.find('\n'); at != std::string_view::npos; at = bytes.find('\n', at + 1))
-    if (++lineFeeds == profileLineLimit) return bytes.substr(0, at + 1);
-  return bytes;
-}
-
 bool rewrite(const char* fileName, std::string_view section, std::span<const ProfileEntry> entries) {
   if (!areProfileEntriesWritable(section, entries)) return false;
   const std::optional<std::string> stored = readStored(fileName);
@@ -84,7 +70,7 @@ UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR 
   if (!section || !key || !fileName) return fallback;
   const std::optional<std::string> stored = readStored(fileName);
   if (!stored || isUtf16Profile(*stored)) return fallback;
-  return profileInt(readablePart(*stored), section, key).value_or(fallback);
+  return profileInt(profileReadablePart(*stored), section, key).value_or(fallback);
 }
 
 BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName) {
