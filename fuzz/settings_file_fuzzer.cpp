@@ -95,15 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Every value moved, so that each of the nine keys is rewritten.
   CSaverSettings saved = after;
-  std::vector<std::string> texts;
-  std::vector<ProfileEntry> entries;
-  for (const Setting& setting : settingsTable()) {
+  for (const Setting& setting : settingsTable())
     saved.*setting.field = static_cast<int>(static_cast<unsigned>(saved.*setting.field) + 1u);
-    texts.push_back(std::to_string(saved.*setting.field));
-  }
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    entries.push_back({settingsTable()[i].key, texts[i]});
-  const std::string expected = withProfileEntries(fileBytes(), "KivScrnSvr", entries);
+  const std::string expected =
+      withProfileEntries(fileBytes(), "KivScrnSvr", SettingsEntries(saved).entries);
   if (!saved.Save()) {
     std::fprintf(stderr, "saving the nine keys failed\n");
     std::abort();

@@ -30,13 +30,8 @@ bool CSaverSettings::Load() {
 // The nine keys go into the file together, in one replacement of it: a save that fails part of
 // the way, on a full disk, would otherwise keep some of the user's changes and lose the rest.
 bool CSaverSettings::Save() {
-  std::vector<std::string> texts;
-  for (const Setting& setting : settingsTable())
-    texts.push_back(std::to_string(this->*setting.field));  // as "%d" prints it
-  std::vector<ProfileEntry> entries;
-  for (std::size_t i = 0; i < texts.size(); ++i)
-    entries.push_back({settingsTable()[i].key, texts[i]});
-  return writeUserProfileEntries(sectionName, entries, fileName) != FALSE;
+  const SettingsEntries saved(*this);
+  return writeUserProfileEntries(sectionName, saved.entries, fileName) != FALSE;
 }
 
 namespace {

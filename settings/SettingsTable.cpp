@@ -166,3 +166,12 @@ std::string settingOptionsUsage() {
   }
   return text;
 }
+
+SettingsEntries::SettingsEntries(const CSaverSettings& settings) {
+  // Reserved, so that the entries' views into the texts stay where they point.
+  texts.reserve(std::size(rows));
+  for (const Setting& setting : rows) {
+    texts.push_back(std::to_string(settings.*setting.field));
+    entries.push_back({setting.key, texts.back()});
+  }
+}

@@ -7,7 +7,9 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/profile_text.h"
 #include "settings/CSaverSettings.h"
 
 // One value of a setting shown as radio buttons: its button in the dialog and its word on the
@@ -70,3 +72,13 @@ std::string settingOptionDefault(const Setting& setting);
 // One line for each option, or two where its synopsis is long: the synopsis, then its key, its
 // meaning, its range and its default, each line indented by two spaces.
 std::string settingOptionsUsage();
+
+// The nine keys with their values as a save writes them ("%d"), in the table's order; the
+// entries point into `texts`, so the object is neither copied nor moved.
+struct SettingsEntries {
+  explicit SettingsEntries(const CSaverSettings& settings);
+  SettingsEntries(const SettingsEntries&) = delete;
+  SettingsEntries& operator=(const SettingsEntries&) = delete;
+  std::vector<std::string> texts;
+  std::vector<ProfileEntry> entries;
+};
