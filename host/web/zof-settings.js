@@ -14,7 +14,8 @@
   const box = document.getElementById("message");
 
   const zof = await createZof();
-  const state = () => JSON.parse(zof.cwrap("zofSettingsState", "string", [])());
+  const settingsState = zof.cwrap("zofSettingsState", "string", []);
+  const state = () => JSON.parse(settingsState());
   const type = zof.cwrap("zofSettingsType", "number", ["number", "string"]);
 
   // The dialog base units of the template's font, as Windows derives them: the mean width of
