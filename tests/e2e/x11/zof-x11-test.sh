@@ -424,8 +424,13 @@ start_own_server() {
 }
 
 # What zof said in the file, without GLib's warnings of the accessibility bridge, which looks for
-# its bus on the X server where no session bus is at hand, and their blank lines.
-zofs_lines() { tr -d '\r' <"$1" | grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING'; }
+# its bus on the X server where no session bus is at hand, and their blank lines; and without what
+# Xlib says after the loss when the server went while zof waited for its answer about an extension:
+# Xlib then takes the answer from memory that nothing wrote and refuses the event numbers it finds.
+zofs_lines() {
+  tr -d '\r' <"$1" | grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING' |
+    awk '/^zof: lost the connection/ { lost = 1 } !(lost && /^Xlib: ignoring invalid extension event [0-9]+$/)'
+}
 
 # What the dialog may say when its server goes while GTK is still starting: nothing, as GDK ends
 # the process, or Xlib's own words (ended by CR LF) before GDK has put its handler in place: one
