@@ -509,6 +509,9 @@ losing_the_server_ends_every_mode_cleanly() {
 # display a moment later, where they would count as the next start's first connection.
 next_cut_number=64
 start_vanishing_display() {
+  # Emptied before the start, as the shell opens the redirection only once the job runs: a wait
+  # that began before it would read the last start's name.
+  : >"$work/vanishing.out"
   "$vanishing_display" "$@" "$next_cut_number" >"$work/vanishing.out" 2>"$work/vanishing.stderr" &
   cut_proxy=$!
   track "$cut_proxy"
