@@ -1,6 +1,7 @@
 #include "platform/soft/kernel/profile.h"
 #include "platform/profile.h"
 #include "platform/soft/test_hooks.h"
+#include "platform/profile_temporary.h"
 #include "platform/profile_text.h"
 
 #include <dirent.h>
@@ -14,6 +15,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <span>
 #include <atomic>
@@ -181,27 +184,8 @@ bool fill(int fd, std::string_view bytes, const FileContents& old) {
 
 std::atomic<unsigned> temporaryFileCount = 0;
 
-std::string temporaryPrefix(const std::string& name) { return "." + name + "."; }
-
 std::string nextTemporaryName(const std::string& name) {
-  return temporaryPrefix(name) + std::to_string(getpid()) + "." +
-         std::to_string(temporaryFileCount++) + ".tmp";
-}
-
-// The writer's process id in a temporary file's name, ".<name>.<pid>.<count>.tmp".
-std::optional<pid_t> writerOf(std::string_view entry, const std::string& name) {
-  const std::string prefix = temporaryPrefix(name);
-  if (!entry.starts_with(prefix) || !entry.ends_with(".tmp")) return std::nullopt;
-  entry.remove_prefix(prefix.size());
-  entry.remove_suffix(4);
-  const size_t dot = entry.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 1 == entry.size()) return std::nullopt;
-  const auto digits = [](std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(entry.substr(0, dot)) || !digits(entry.substr(dot + 1)) || dot > 9)
-    return std::nullopt;
-  return static_cast<pid_t>(std::atol(std::string(entry.substr(0, dot)).c_str()));
+  return profileTemporaryName(name, static_cast<std::uint32_t>(getpid()), temporaryFileCount++);
 }
 
 // A writer killed between naming its temporary file and renaming it leaves the file behind, and
@@ -216,9 +200,11 @@ void removeStaleTemporaries(int folderFd, const std::string& name) {
     return;
   }
   while (const dirent* entry = readdir(folder)) {
-    const std::optional<pid_t> writer = writerOf(entry->d_name, name);
-    if (!writer || *writer == getpid()) continue;
-    if (kill(*writer, 0) != 0 && errno == ESRCH) unlinkat(folderFd, entry->d_name, 0);
+    const std::optional<std::uint32_t> writer =
+        profileTemporaryWriter(entry->d_name, name, std::numeric_limits<pid_t>::max());
+    if (!writer || static_cast<pid_t>(*writer) == getpid()) continue;
+    if (kill(static_cast<pid_t>(*writer), 0) != 0 && errno == ESRCH)
+      unlinkat(folderFd, entry->d_name, 0);
   }
   closedir(folder);
 }
