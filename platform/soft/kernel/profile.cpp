@@ -1,5 +1,6 @@
-#include "platform/soft/kernel/profile.h"
-#include "platform/profile.h"
+// The profile's back end on a file system (profile_back_end.h): the settings files of Linux, read
+// and replaced as profile.h says.
+#include "platform/soft/kernel/profile_back_end.h"
 #include "platform/soft/test_hooks.h"
 #include "platform/profile_temporary.h"
 #include "platform/profile_text.h"
@@ -366,10 +367,21 @@ bool mayWrite(int folderFd, const std::string& name, const FileContents& file) {
   return (file.mode & 0222) != 0 && faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// Sets the entries in the file, as a whole or not at all: read, changed in memory, written
-// beside it and renamed into its place.
-bool rewrite(const char* fileName, std::string_view section, std::span<const ProfileEntry> entries) {
-  if (!areProfileEntriesWritable(section, entries)) return false;
+}  // namespace
+
+void setProfileFaults(const ProfileFaults& injected) { faults() = injected; }
+
+std::optional<std::string> readProfileText(const char* fileName) {
+  const std::string path = resolve(fileName, false);
+  if (path.empty()) return std::nullopt;
+  FileContents file = readFile(path);
+  if (file.status != FileContents::read) return std::nullopt;
+  return std::move(file.bytes);
+}
+
+// The file is read, changed in memory, written beside itself and renamed into its place.
+bool rewriteProfile(const char* fileName, std::string_view section,
+                    std::span<const ProfileEntry> entries) {
   const std::string named = resolve(fileName, true);
   if (named.empty()) return false;
   const std::optional<PlacedName> target = fileToWrite(placed(named));
@@ -386,35 +398,4 @@ bool rewrite(const char* fileName, std::string_view section, std::span<const Pro
   if (!mayWrite(folder.fd, target->name, file)) return false;
   return replaceFile(folder.fd, target->name, withProfileEntries(file.bytes, section, entries),
                      file);
-}
-
-}  // namespace
-
-void setProfileFaults(const ProfileFaults& injected) { faults() = injected; }
-
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  const UINT fallback = static_cast<UINT>(defaultValue);
-  if (!section || !key || !fileName) return fallback;
-  const std::string path = resolve(fileName, false);
-  if (path.empty()) return fallback;
-  const FileContents file = readFile(path);
-  if (file.status != FileContents::read) return fallback;
-  return profileInt(file.bytes, section, key).value_or(fallback);
-}
-
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName) {
-  if (!section || !key || !text || !fileName) return FALSE;
-  const ProfileEntry entry{key, text};
-  return rewrite(fileName, section, {&entry, 1}) ? TRUE : FALSE;
-}
-
-// A bare name already lies in the user's own configuration folder here.
-UINT getUserProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  return GetPrivateProfileIntA(section, key, defaultValue, fileName);
-}
-
-BOOL writeUserProfileEntries(LPCSTR section, std::span<const ProfileEntry> entries,
-                             LPCSTR fileName) {
-  if (!section || !fileName) return FALSE;
-  return rewrite(fileName, section, entries) ? TRUE : FALSE;
 }
