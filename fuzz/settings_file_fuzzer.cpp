@@ -1,7 +1,9 @@
 // Any bytes as KivScrSvr.ini: the settings load from it, and one key written into it reads back
 // as written while the other eight keep the values they had; then the dialog's save of all nine
 // leaves exactly the bytes of the in-memory rewrite, which read back as saved. Only a UTF-16
-// file, which the profile leaves alone, refuses the writes, and then it keeps every byte.
+// file, which the profile leaves alone, refuses the writes, and then it keeps every byte. The
+// browser's storage, holding the same bytes as a text, reads them alike and is left with the same
+// bytes by the same writes.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,11 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/profile_text.h"
+#include "platform/soft/kernel/profile_storage.h"
 #include "platform/win.h"
 #include "settings/CSaverSettings.h"
 #include "settings/SettingsTable.h"
@@ -43,6 +48,30 @@ class ConfigFolder {
   std::string folder;
 };
 
+// The browser's storage with the one text.
+class MemoryStorage : public ProfileStorage {
+ public:
+  explicit MemoryStorage(std::string_view text) : text(text) {}
+  std::optional<std::string> load(const char*) const override { return text; }
+  bool save(const char*, std::string_view bytes) override {
+    text = bytes;
+    return true;
+  }
+  std::string text;
+};
+
+// Whether the storage reads each of the nine keys as the file is read.
+bool readsAlike(const ProfileStorage& storage) {
+  const std::optional<std::string> stored = readStoredProfile(storage, "KivScrSvr.ini");
+  for (const Setting& setting : settingsTable()) {
+    const UINT fromFile = GetPrivateProfileIntA("KivScrnSvr", setting.key, 12345, "KivScrSvr.ini");
+    const UINT fromStorage =
+        stored ? profileInt(*stored, "KivScrnSvr", setting.key).value_or(12345) : 12345;
+    if (fromFile != fromStorage) return false;
+  }
+  return true;
+}
+
 int valuesDiffer(const CSaverSettings& a, const CSaverSettings& b, int CSaverSettings::*skipped) {
   for (const Setting& setting : settingsTable()) {
     if (setting.field != skipped && a.*setting.field != b.*setting.field) return 1;
@@ -61,6 +90,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   CSaverSettings before;
   if (!before.Load()) std::abort();
+  MemoryStorage storage(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!readsAlike(storage)) {
+    std::fprintf(stderr, "the storage reads a key otherwise than the file\n");
+    std::abort();
+  }
 
   // A value taken from the file itself, so that every sign and size of number gets written.
   const int written = static_cast<int>(0u - static_cast<unsigned>(before.GStarNum) * 7u);
@@ -71,7 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ifstream in(folder.file(), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
   };
-  if (!WritePrivateProfileStringA("KivScrnSvr", "LineNum", text, "KivScrSvr.ini")) {
+  const ProfileEntry lineNum{"LineNum", text};
+  const bool storageWrote =
+      rewriteStoredProfile(storage, "KivScrSvr.ini", "KivScrnSvr", {&lineNum, 1});
+  const bool fileWritten =
+      WritePrivateProfileStringA("KivScrnSvr", "LineNum", text, "KivScrSvr.ini");
+  if (storageWrote != fileWritten || storage.text != fileBytes()) {
+    std::fprintf(stderr, "the storage wrote LineNum otherwise than the file\n");
+    std::abort();
+  }
+  if (!fileWritten) {
     if (!input.starts_with("\xFF\xFE") && !input.starts_with("\xFE\xFF")) {
       std::fprintf(stderr, "writing LineNum=%s failed\n", text);
       std::abort();
@@ -105,6 +148,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (fileBytes() != expected) {
     std::fprintf(stderr, "the save wrote other bytes than its rewrite\n");
+    std::abort();
+  }
+  if (!rewriteStoredProfile(storage, "KivScrSvr.ini", "KivScrnSvr",
+                            SettingsEntries(saved).entries) ||
+      storage.text != expected || !readsAlike(storage)) {
+    std::fprintf(stderr, "the storage saved the nine keys otherwise than the file\n");
     std::abort();
   }
   CSaverSettings reloaded;

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/profile_temporary.h"
 #include "platform/win.h"
 #include "platform/win32/wide.h"
 
@@ -156,36 +157,15 @@ bool writeAll(HANDLE file, std::string_view bytes) {
   return true;
 }
 
-std::wstring temporaryPrefix(const std::wstring& name) { return L"." + name + L"."; }
-
-// The writer's process id in a new file's name, ".<name>.<pid>.<count>.tmp".
-std::optional<DWORD> writerOf(std::wstring_view entry, const std::wstring& name) {
-  const std::wstring prefix = temporaryPrefix(name);
-  if (!entry.starts_with(prefix) || !entry.ends_with(L".tmp")) return std::nullopt;
-  entry.remove_prefix(prefix.size());
-  entry.remove_suffix(4);
-  const std::size_t dot = entry.find(L'.');
-  const auto digits = [](std::wstring_view text) {
-    return !text.empty() && text.size() <= 10 &&
-           std::all_of(text.begin(), text.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; });
-  };
-  if (dot == std::wstring_view::npos || !digits(entry.substr(0, dot)) ||
-      !digits(entry.substr(dot + 1)))
-    return std::nullopt;
-  const unsigned long long id = std::stoull(std::wstring(entry.substr(0, dot)));
-  return id <= MAXDWORD ? std::optional(static_cast<DWORD>(id)) : std::nullopt;
-}
-
 // A writer killed between making its new file and moving it leaves the file behind, and nothing
 // else would ever remove it. The next writer does, for writers that no longer run; a live one's
 // may be about to take the settings file's place.
 void removeStaleTemporaries(const std::wstring& folder, const std::wstring& name) {
   WIN32_FIND_DATAW found;
-  const HANDLE search =
-      FindFirstFileW(inFolder(folder, temporaryPrefix(name) + L"*.tmp").c_str(), &found);
+  const HANDLE search = FindFirstFileW(inFolder(folder, L"*.tmp").c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return;
   do {
-    const std::optional<DWORD> writer = writerOf(found.cFileName, name);
+    const std::optional<DWORD> writer = profileTemporaryWriter(found.cFileName, name, MAXDWORD);
     if (!writer || *writer == GetCurrentProcessId()) continue;
     if (const Handle process = opened(OpenProcess(SYNCHRONIZE, FALSE, *writer))) continue;
     // Only an id that names no process at all; one of another user's cannot be opened either.
@@ -206,8 +186,8 @@ bool replaceFile(const std::wstring& folder, const std::wstring& name, std::stri
   std::wstring temporary;
   Handle file;
   for (int attempt = 0; attempt < 100 && !file; ++attempt) {
-    temporary = inFolder(folder, temporaryPrefix(name) + std::to_wstring(GetCurrentProcessId()) +
-                                     L"." + std::to_wstring(temporaryCount++) + L".tmp");
+    temporary =
+        inFolder(folder, profileTemporaryName(name, GetCurrentProcessId(), temporaryCount++));
     file = opened(CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file && GetLastError() != ERROR_FILE_EXISTS) return false;

@@ -24,7 +24,7 @@ compiles_without_a_warning() {
     [ -z "$output" ] || fail "${file#"$source_folder"/}: $output"
   # The views and back ends of one target only: GTK's, Windows' and the browser page's storage.
   done < <(find "$source_folder/$1" -name '*.cpp' -not -path '*/gtk/*' -not -path '*/win32/*' \
-    -not -name profile_storage.cpp | sort)
+    -not -name local_storage.cpp | sort)
   [ "$count" -gt 0 ] || fail "no source in $1/"
   note "$count sources"
 }

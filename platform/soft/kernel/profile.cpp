@@ -1,6 +1,8 @@
-#include "platform/soft/kernel/profile.h"
-#include "platform/profile.h"
+// The profile's back end on a file system (profile_back_end.h): the settings files of Linux, read
+// and replaced as profile.h says.
+#include "platform/soft/kernel/profile_back_end.h"
 #include "platform/soft/test_hooks.h"
+#include "platform/profile_temporary.h"
 #include "platform/profile_text.h"
 
 #include <dirent.h>
@@ -14,6 +16,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <limits>
 #include <functional>
 #include <span>
 #include <atomic>
@@ -181,27 +185,8 @@ bool fill(int fd, std::string_view bytes, const FileContents& old) {
 
 std::atomic<unsigned> temporaryFileCount = 0;
 
-std::string temporaryPrefix(const std::string& name) { return "." + name + "."; }
-
 std::string nextTemporaryName(const std::string& name) {
-  return temporaryPrefix(name) + std::to_string(getpid()) + "." +
-         std::to_string(temporaryFileCount++) + ".tmp";
-}
-
-// The writer's process id in a temporary file's name, ".<name>.<pid>.<count>.tmp".
-std::optional<pid_t> writerOf(std::string_view entry, const std::string& name) {
-  const std::string prefix = temporaryPrefix(name);
-  if (!entry.starts_with(prefix) || !entry.ends_with(".tmp")) return std::nullopt;
-  entry.remove_prefix(prefix.size());
-  entry.remove_suffix(4);
-  const size_t dot = entry.find('.');
-  if (dot == 0 || dot == std::string_view::npos || dot + 1 == entry.size()) return std::nullopt;
-  const auto digits = [](std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-  };
-  if (!digits(entry.substr(0, dot)) || !digits(entry.substr(dot + 1)) || dot > 9)
-    return std::nullopt;
-  return static_cast<pid_t>(std::atol(std::string(entry.substr(0, dot)).c_str()));
+  return profileTemporaryName(name, static_cast<std::uint32_t>(getpid()), temporaryFileCount++);
 }
 
 // A writer killed between naming its temporary file and renaming it leaves the file behind, and
@@ -216,9 +201,11 @@ void removeStaleTemporaries(int folderFd, const std::string& name) {
     return;
   }
   while (const dirent* entry = readdir(folder)) {
-    const std::optional<pid_t> writer = writerOf(entry->d_name, name);
-    if (!writer || *writer == getpid()) continue;
-    if (kill(*writer, 0) != 0 && errno == ESRCH) unlinkat(folderFd, entry->d_name, 0);
+    const std::optional<std::uint32_t> writer =
+        profileTemporaryWriter(entry->d_name, name, std::numeric_limits<pid_t>::max());
+    if (!writer || static_cast<pid_t>(*writer) == getpid()) continue;
+    if (kill(static_cast<pid_t>(*writer), 0) != 0 && errno == ESRCH)
+      unlinkat(folderFd, entry->d_name, 0);
   }
   closedir(folder);
 }
@@ -380,10 +367,21 @@ bool mayWrite(int folderFd, const std::string& name, const FileContents& file) {
   return (file.mode & 0222) != 0 && faccessat(folderFd, name.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
-// Sets the entries in the file, as a whole or not at all: read, changed in memory, written
-// beside it and renamed into its place.
-bool rewrite(const char* fileName, std::string_view section, std::span<const ProfileEntry> entries) {
-  if (!areProfileEntriesWritable(section, entries)) return false;
+}  // namespace
+
+void setProfileFaults(const ProfileFaults& injected) { faults() = injected; }
+
+std::optional<std::string> readProfileText(const char* fileName) {
+  const std::string path = resolve(fileName, false);
+  if (path.empty()) return std::nullopt;
+  FileContents file = readFile(path);
+  if (file.status != FileContents::read) return std::nullopt;
+  return std::move(file.bytes);
+}
+
+// The file is read, changed in memory, written beside itself and renamed into its place.
+bool rewriteProfile(const char* fileName, std::string_view section,
+                    std::span<const ProfileEntry> entries) {
   const std::string named = resolve(fileName, true);
   if (named.empty()) return false;
   const std::optional<PlacedName> target = fileToWrite(placed(named));
@@ -400,35 +398,4 @@ bool rewrite(const char* fileName, std::string_view section, std::span<const Pro
   if (!mayWrite(folder.fd, target->name, file)) return false;
   return replaceFile(folder.fd, target->name, withProfileEntries(file.bytes, section, entries),
                      file);
-}
-
-}  // namespace
-
-void setProfileFaults(const ProfileFaults& injected) { faults() = injected; }
-
-UINT GetPrivateProfileIntA(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  const UINT fallback = static_cast<UINT>(defaultValue);
-  if (!section || !key || !fileName) return fallback;
-  const std::string path = resolve(fileName, false);
-  if (path.empty()) return fallback;
-  const FileContents file = readFile(path);
-  if (file.status != FileContents::read) return fallback;
-  return profileInt(file.bytes, section, key).value_or(fallback);
-}
-
-BOOL WritePrivateProfileStringA(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName) {
-  if (!section || !key || !text || !fileName) return FALSE;
-  const ProfileEntry entry{key, text};
-  return rewrite(fileName, section, {&entry, 1}) ? TRUE : FALSE;
-}
-
-// A bare name already lies in the user's own configuration folder here.
-UINT getUserProfileInt(LPCSTR section, LPCSTR key, INT defaultValue, LPCSTR fileName) {
-  return GetPrivateProfileIntA(section, key, defaultValue, fileName);
-}
-
-BOOL writeUserProfileEntries(LPCSTR section, std::span<const ProfileEntry> entries,
-                             LPCSTR fileName) {
-  if (!section || !fileName) return FALSE;
-  return rewrite(fileName, section, entries) ? TRUE : FALSE;
 }

@@ -108,7 +108,7 @@ refused_in_place() {
 }
 
 # A writer killed between writing its new file and moving it into place leaves the file behind;
-# the next save removes it, and only it.
+# the next save removes it, and only it: names that no writer makes stay.
 the_next_save_removes_what_a_killed_writer_left() {
   rm -rf "$config"
   mkdir -m 0700 "$config"
@@ -116,12 +116,15 @@ the_next_save_removes_what_a_killed_writer_left() {
   settings_file_typed "$settings" 77 >"$work/expected.ini"
   printf 'cut short' >"$config/.KivScrSvr.ini.999999.0.tmp"
   printf 'kept' >"$config/.KivScrSvr.ini.old"
+  printf 'kept' >"$config/.KivScrSvr.ini.0999999.0.tmp"
+  printf 'kept' >"$config/.KivScrSvr.ini.99999999999.0.tmp"
   ok_with_first_three 77
   [ "$outcome" = saved ] || fail "OK did not save: $outcome"
   cmp -s "$settings" "$work/expected.ini" || fail "the file is not the whole new content"
   local left
   left=$(find "$config" -mindepth 1 -printf '%f\n' | sort | paste -sd ' ')
-  [ "$left" = ".KivScrSvr.ini.old KivScrSvr.ini" ] || fail "the folder holds: $left"
+  [ "$left" = ".KivScrSvr.ini.0999999.0.tmp .KivScrSvr.ini.99999999999.0.tmp .KivScrSvr.ini.old KivScrSvr.ini" ] ||
+    fail "the folder holds: $left"
 }
 
 for entry in "${small_disk_cases[@]}"; do
