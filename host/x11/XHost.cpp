@@ -365,7 +365,8 @@ int runFullScreen() {
                         ExposureMask | StructureNotifyMask;
   // Frames are put on a window of our own as they are, so it takes a visual that holds them even
   // where the screen's default does not.
-  const WindowVisual visual = visualUnder(display, screen, DefaultVisualOfScreen(screen), false);
+  const WindowVisual visual =
+      visualUnder(display, screen, DefaultVisualOfScreen(screen), FramePacking::none);
   const Window window =
       createWindow(display, root, 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), visual,
                    settings, CWOverrideRedirect | CWBackPixel | CWEventMask);
@@ -445,7 +446,7 @@ int runPreview(Window parent) {
   settings.event_mask =
       KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
   const WindowVisual visual =
-      visualUnder(display, parentAttributes.screen, parentAttributes.visual, true);
+      visualUnder(display, parentAttributes.screen, parentAttributes.visual, FramePacking::allowed);
   const Window window = createWindow(display, parent, 0, 0, parentAttributes.width,
                                      parentAttributes.height, visual, settings,
                                      CWBackPixel | CWEventMask);
