@@ -68,10 +68,14 @@ bool tellInOwnWords(const char* domain, const char* text) {
   return tellsMissingSeat(text);
 }
 
-}  // namespace
-
+// From now on, the end of the compositor's connection, which GDK answers by ending the process
+// with exit code 1, is told on standard error as one line of zof's. Once, before GTK starts.
 void sayWhenTheCompositorIsLost() { routeGLibMessages(tellInOwnWords); }
 
+// Once GTK is up: from then on, the compositor's closing the connection ends the process with 1
+// and that line, whatever GTK is doing. GDK waits for some replies in loops of its own that never
+// see the end (showing a window waits so for its first configure), and would wait for ever. Does
+// nothing where GTK runs on X11.
 void endWhenTheCompositorHangsUp() {
   GdkDisplay* display = gdk_display_get_default();
   if (!display || !GDK_IS_WAYLAND_DISPLAY(display)) return;
@@ -86,8 +90,6 @@ void endWhenTheCompositorHangsUp() {
     _exit(1);
   }).detach();
 }
-
-namespace {
 
 // Where memory runs short inside GTK's start, GTK ends the process by itself: GLib's slice
 // allocator aborts, and GDK crashes on a keymap or a log line that it could not make. Its start
@@ -181,14 +183,6 @@ int runUntilStopped(OutputWindow::Layer layer) {
   return exitCode::failed;
 }
 
-}  // namespace
-
-int runWaylandFullScreen() { return runUntilStopped(OutputWindow::Layer::cover); }
-
-int runWaylandOnDesktop() { return runUntilStopped(OutputWindow::Layer::desktop); }
-
-namespace {
-
 // The saver shown while the seat is idle, hidden on input or when the seat is in use again.
 class IdleSaver {
  public:
@@ -266,9 +260,9 @@ int runWaylandIdle(int seconds) {
 int runOnWayland(const ZofCommand& command) {
   switch (command.mode) {
     case ZofMode::fullScreen:
-      return runWaylandFullScreen();
+      return runUntilStopped(OutputWindow::Layer::cover);
     case ZofMode::root:
-      return runWaylandOnDesktop();
+      return runUntilStopped(OutputWindow::Layer::desktop);
     case ZofMode::preview:
     case ZofMode::window:
       std::fprintf(stderr,

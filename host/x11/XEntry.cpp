@@ -27,6 +27,14 @@ int runInXScreenSaverWindow(const char* given) {
   return runInWindow(*window, "XSCREENSAVER_WINDOW");
 }
 
+// The modes that draw into the window that xscreensaver names, where it names one: full screen,
+// --root, and no arguments at all. A program that xscreensaver runs without arguments is one of
+// its savers, and a dialog would only wait unseen behind xscreensaver's window.
+bool drawsInXScreenSaverWindow(ZofMode mode) {
+  return mode == ZofMode::fullScreen || mode == ZofMode::root ||
+         mode == ZofMode::configureWithoutOwner;
+}
+
 }  // namespace
 
 int runOnX11(const ZofCommand& command) {
@@ -35,12 +43,12 @@ int runOnX11(const ZofCommand& command) {
     std::fprintf(stderr, "zof: Xlib cannot be used from two threads here\n");
     return exitCode::failed;
   }
+  if (const char* given = xscreensaverWindow(); given && drawsInXScreenSaverWindow(command.mode))
+    return runInXScreenSaverWindow(given);
   switch (command.mode) {
     case ZofMode::fullScreen:
-      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
       return runFullScreen();
     case ZofMode::root:
-      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
       return runOnRoot();
     case ZofMode::window:
       return runInWindow(command.window, "--window-id");
@@ -58,9 +66,6 @@ int runOnX11(const ZofCommand& command) {
       return runPreview(*parent);
     }
     case ZofMode::configureWithoutOwner:
-      // A program that xscreensaver runs without arguments is one of its savers, and a dialog
-      // would only wait unseen behind xscreensaver's window.
-      if (const char* given = xscreensaverWindow()) return runInXScreenSaverWindow(given);
       return runGtkConfiguration(0);
     case ZofMode::configure:
       // A number that no X window can have gives no owner, as a handle that names no window does.

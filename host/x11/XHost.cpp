@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -174,93 +175,159 @@ POINT eventPoint(const XEvent& event) {
   }
 }
 
-// Runs the saver in `placement.window`, each of its parts from WM_CREATE to WM_DESTROY.
-int runSaver(const Connection& connection, Placement& placement) {
-  Display* display = connection.display;
-  if (connection.lost()) return displayLost;
+// The primary screen that GetSystemMetrics tells of, whose size the preview's stage takes: the
+// primary monitor of the X screen, or the whole screen where the server reports no monitors.
+void setScreenSizeOf(Display* display, Screen* screen) {
+  const RECT primary = saverAreas(monitorsOf(display, RootWindowOfScreen(screen)),
+                                  {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)})
+                           .front();
+  setScreenSize(primary.right - primary.left, primary.bottom - primary.top);
+}
+
+// What the events read since the last wait told the running saver.
+enum class Events {
+  none,
+  monitorsChanged,  // the monitors must be asked for again
+  closed,  // input closed the saver
+  windowGone,  // the window was destroyed, by its owner or by a server shutting down
+};
+
+// Why the saver stopped showing, which its exit code follows from.
+enum class SaverEnd {
+  stopped,  // input, a signal, the server's loss or a failed wait; the end tells the loss apart
+  windowGone,  // the window's end, after which it is no one's to destroy
+  coverFailed,  // a monitor that came could not be given a saver window
+};
+
+// Asks for the events that tell of the monitors, where the placement spans them: RandR's, and the
+// root's changes of size. A saver in the root has selected those on it already, and a second
+// XSelectInput of this client would replace its mask there. The base of RandR's events, or -1.
+int watchMonitorsOf(Display* display, const Placement& placement) {
+  if (!placement.spansMonitors) return -1;
   const Window root = RootWindowOfScreen(placement.attributes.screen);
-  const int randrEvents = placement.spansMonitors ? watchMonitors(display, root) : -1;
-  if (placement.spansMonitors && placement.window != root)
-    XSelectInput(display, root, StructureNotifyMask);
-  std::string error;
-  XSaverParts parts({.displayName = DisplayString(display),
-                     .window = placement.window,
-                     .visual = XVisualIDFromVisual(placement.attributes.visual),
-                     .fullScreen = placement.fullScreen,
-                     .cursorAtStart = placement.cursorAtStart,
-                     .style = placement.style,
-                     .wake = stopPipe[1],
-                     .monitorPlace = placement.monitorPlace});
-  if (!parts.start(partsOf(display, placement), error)) {
-    if (placement.ours) XDestroyWindow(display, placement.window);
-    // The saver's own connection can fail because the server has just gone; a round trip on
-    // this one tells that apart from a window that cannot be drawn on.
-    XSync(display, False);
-    if (connection.lost()) return displayLost;
-    std::fprintf(stderr, "zof: %s\n", error.c_str());
-    return exitCode::failed;
-  }
+  const int randrEvents = watchMonitors(display, root);
+  if (placement.window != root) XSelectInput(display, root, StructureNotifyMask);
+  return randrEvents;
+}
 
-  bool windowGone = false;
-  bool monitorsChanged = false;
-  bool coverFailed = false;
-  const auto stopRequested = [&] {
-    while (XPending(display)) {
-      XEvent event;
-      XNextEvent(display, &event);
-      if (isMonitorChange(event, randrEvents) ||
-          (event.type == ConfigureNotify && event.xany.window == root)) {
-        monitorsChanged = true;
-        continue;
-      }
-      if (event.xany.window != placement.window) continue;
-      if (event.type == DestroyNotify) {
-        windowGone = true;
-        return true;
-      }
-      // Frames put on the screen only what changed, so an exposed window needs whole frames.
-      if (event.type == Expose) parts.exposed();
-      if (const auto message = messageForEvent(event))
-        if (parts.handle(*message, eventPoint(event))) return true;
+XSaverParts::Shown shownIn(Display* display, const Placement& placement) {
+  return {.displayName = DisplayString(display),
+          .window = placement.window,
+          .visual = XVisualIDFromVisual(placement.attributes.visual),
+          .fullScreen = placement.fullScreen,
+          .cursorAtStart = placement.cursorAtStart,
+          .style = placement.style,
+          .wake = stopPipe[1],
+          .monitorPlace = placement.monitorPlace};
+}
+
+// The end of a saver that could not start: our window goes, and the reason is told.
+int startFailed(const Connection& connection, const Placement& placement,
+                const std::string& error) {
+  Display* display = connection.display;
+  if (placement.ours) XDestroyWindow(display, placement.window);
+  // The saver's own connection can fail because the server has just gone; a round trip on
+  // this one tells that apart from a window that cannot be drawn on.
+  XSync(display, False);
+  if (connection.lost()) return displayLost;
+  std::fprintf(stderr, "zof: %s\n", error.c_str());
+  return exitCode::failed;
+}
+
+// Reads the events that have come and hands the window's to its parts.
+Events readEvents(Display* display, const Placement& placement, int randrEvents,
+                  XSaverParts& parts) {
+  const Window root = RootWindowOfScreen(placement.attributes.screen);
+  Events told = Events::none;
+  while (XPending(display)) {
+    XEvent event;
+    XNextEvent(display, &event);
+    if (isMonitorChange(event, randrEvents) ||
+        (event.type == ConfigureNotify && event.xany.window == root)) {
+      told = Events::monitorsChanged;
+      continue;
     }
-    return false;
-  };
-  // Monitors that came get saver windows of their own and those that went are let go, while the
-  // others draw on undisturbed; the window that spans them follows the screen's size first. A
-  // window that cannot be made ends the saver as it would at the start.
-  const auto followMonitors = [&] {
-    monitorsChanged = false;
-    XWindowAttributes now;
-    if (!XGetWindowAttributes(display, root, &now)) return true;
-    if (placement.ours && (now.width != placement.attributes.width ||
-                           now.height != placement.attributes.height))
-      XMoveResizeWindow(display, placement.window, 0, 0, static_cast<unsigned>(now.width),
-                        static_cast<unsigned>(now.height));
-    placement.attributes.width = now.width;
-    placement.attributes.height = now.height;
-    const std::vector<RECT> wanted = partsOf(display, placement);
-    if (std::ranges::equal(wanted, parts.areas(), sameArea)) return false;
-    coverFailed = !parts.follow(wanted, error);
-    return coverFailed;
-  };
-  const auto lost = [&] { return connection.lost() || parts.connectionLost(); };
-  for (;;) {
-    if (stopRequested() || lost()) break;
-    if (monitorsChanged && followMonitors()) break;
-    pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
-    if (poll(sources, 2, -1) < 0 && errno != EINTR) break;
-    if (sources[1].revents & POLLIN) break;
+    if (event.xany.window != placement.window) continue;
+    if (event.type == DestroyNotify) return Events::windowGone;
+    // Frames put on the screen only what changed, so an exposed window needs whole frames.
+    if (event.type == Expose) parts.exposed();
+    if (const auto message = messageForEvent(event))
+      if (parts.handle(*message, eventPoint(event))) return Events::closed;
   }
+  return told;
+}
 
+// Monitors that came get saver windows of their own and those that went are let go, while the
+// others draw on undisturbed; the window that spans them follows the screen's size first. A
+// window that cannot be made ends the saver as it would at the start. Nothing while the saver
+// goes on.
+std::optional<SaverEnd> followMonitors(Display* display, Placement& placement,
+                                       XSaverParts& parts, std::string& error) {
+  XWindowAttributes now;
+  if (!XGetWindowAttributes(display, RootWindowOfScreen(placement.attributes.screen), &now))
+    return SaverEnd::stopped;
+  if (placement.ours && (now.width != placement.attributes.width ||
+                         now.height != placement.attributes.height))
+    XMoveResizeWindow(display, placement.window, 0, 0, static_cast<unsigned>(now.width),
+                      static_cast<unsigned>(now.height));
+  placement.attributes.width = now.width;
+  placement.attributes.height = now.height;
+  const std::vector<RECT> wanted = partsOf(display, placement);
+  if (std::ranges::equal(wanted, parts.areas(), sameArea)) return std::nullopt;
+  if (!parts.follow(wanted, error)) return SaverEnd::coverFailed;
+  return std::nullopt;
+}
+
+// Waits until the X connection or the stop pipe has something to read; false once the pipe has
+// (a signal, or a connection lost on any thread) or the wait fails.
+bool waitForEvents(Display* display) {
+  pollfd sources[] = {{ConnectionNumber(display), POLLIN, 0}, {stopPipe[0], POLLIN, 0}};
+  if (poll(sources, 2, -1) < 0 && errno != EINTR) return false;
+  return !(sources[1].revents & POLLIN);
+}
+
+// Shows the saver's parts until something ends them.
+SaverEnd showUntilEnd(const Connection& connection, Placement& placement, int randrEvents,
+                      XSaverParts& parts, std::string& error) {
+  Display* display = connection.display;
+  for (;;) {
+    const Events told = readEvents(display, placement, randrEvents, parts);
+    if (told == Events::windowGone) return SaverEnd::windowGone;
+    if (told == Events::closed || connection.lost() || parts.connectionLost())
+      return SaverEnd::stopped;
+    if (told == Events::monitorsChanged)
+      if (const auto end = followMonitors(display, placement, parts, error)) return *end;
+    if (!waitForEvents(display)) return SaverEnd::stopped;
+  }
+}
+
+// Sends the parts their WM_DESTROY and lets go of our window: the exit code of the run.
+int endSaver(const Connection& connection, const Placement& placement, XSaverParts& parts,
+             SaverEnd end, const std::string& error) {
+  Display* display = connection.display;
   const bool framesLost = parts.stop();
-  if (placement.ours && !windowGone) XDestroyWindow(display, placement.window);
+  if (placement.ours && end != SaverEnd::windowGone) XDestroyWindow(display, placement.window);
   XSync(display, False);
   // A server that is shutting down destroys every window before it closes the connections, so
   // the end of the window can be the first sign of it; the round trip above tells.
   if (framesLost || connection.lost()) return displayLost;
-  if (!coverFailed) return exitCode::ended;
+  if (end != SaverEnd::coverFailed) return exitCode::ended;
   std::fprintf(stderr, "zof: %s\n", error.c_str());
   return exitCode::failed;
+}
+
+// Runs the saver in `placement.window`, each of its parts from WM_CREATE to WM_DESTROY.
+int runSaver(const Connection& connection, Placement& placement) {
+  Display* display = connection.display;
+  if (connection.lost()) return displayLost;
+  setScreenSizeOf(display, placement.attributes.screen);
+  const int randrEvents = watchMonitorsOf(display, placement);
+  XSaverParts parts(shownIn(display, placement));
+  std::string error;
+  if (!parts.start(partsOf(display, placement), error))
+    return startFailed(connection, placement, error);
+  const SaverEnd end = showUntilEnd(connection, placement, randrEvents, parts, error);
+  return endSaver(connection, placement, parts, end, error);
 }
 
 bool startHost() {
@@ -279,6 +346,15 @@ bool openDisplay(const Connection& connection) {
   return false;
 }
 
+// What every mode opens with: the stop signals, the handlers of X errors and the connection to
+// the display, which `mode` then runs on and which closes after it. The exit code.
+int onDisplay(const std::function<int(const Connection&)>& mode) {
+  if (!startHost()) return exitCode::failed;
+  const Connection connection;
+  if (!openDisplay(connection)) return exitCode::refused;
+  return mode(connection);
+}
+
 // The window's attributes, or false for an id that names no window.
 bool windowAttributes(Display* display, Window window, XWindowAttributes& attributes) {
   return window != 0 && XGetWindowAttributes(display, window, &attributes) != 0;
@@ -290,15 +366,6 @@ bool canBeDrawnIn(Window window, const XWindowAttributes& attributes) {
   if (attributes.c_class != InputOnly) return true;
   std::fprintf(stderr, "zof: window 0x%lx is InputOnly, which nothing can be drawn in\n", window);
   return false;
-}
-
-// The primary screen that GetSystemMetrics tells of, for the preview's stage: the primary
-// monitor of the X screen, or the whole screen where the server reports no monitors.
-void setScreenSizeOf(Display* display, Screen* screen) {
-  const RECT primary = saverAreas(monitorsOf(display, RootWindowOfScreen(screen)),
-                                  {0, 0, WidthOfScreen(screen), HeightOfScreen(screen)})
-                           .front();
-  setScreenSize(primary.right - primary.left, primary.bottom - primary.top);
 }
 
 // The place among the screen's monitors (the primary's first) of the one that `window` covers
@@ -320,8 +387,8 @@ std::size_t monitorCoveredBy(Display* display, Window window,
 
 // Draws into a window that someone else made and keeps; `clearAfter` gives it back its own
 // background at the end.
-int runInBorrowedWindow(const Connection& connection, Window window,
-                        const XWindowAttributes& attributes, bool clearAfter) {
+int showInBorrowedWindow(const Connection& connection, Window window,
+                         const XWindowAttributes& attributes, bool clearAfter) {
   Display* display = connection.display;
   // The root stands for the X screen, and so shows a picture in each monitor's part of it.
   Placement placement{.window = window,
@@ -329,7 +396,6 @@ int runInBorrowedWindow(const Connection& connection, Window window,
                       .spansMonitors = window == RootWindowOfScreen(attributes.screen)};
   if (!placement.spansMonitors)
     placement.monitorPlace = monitorCoveredBy(display, window, attributes);
-  setScreenSizeOf(display, placement.attributes.screen);
   // Only what every client may select on a window it does not own: its exposures and its end.
   XSelectInput(display, window, ExposureMask | StructureNotifyMask);
   const int code = runSaver(connection, placement);
@@ -341,25 +407,23 @@ int runInBorrowedWindow(const Connection& connection, Window window,
   return code;
 }
 
-}  // namespace
+// The exit code of a full-screen saver that finds another one running: that one is raised
+// instead.
+int raiseRunning(const Connection& connection, Window running) {
+  XRaiseWindow(connection.display, running);
+  XSync(connection.display, False);
+  return connection.lost() ? displayLost : exitCode::ended;
+}
 
-int runFullScreen() {
-  if (!startHost()) return exitCode::failed;
-  Connection connection;
-  if (!openDisplay(connection)) return exitCode::refused;
-  Display* display = connection.display;
-  const Atom selection = XInternAtom(display, fullScreenSelection, False);
-  if (Window running = XGetSelectionOwner(display, selection); running != None) {
-    XRaiseWindow(display, running);
-    XSync(display, False);
-    return connection.lost() ? displayLost : exitCode::ended;
-  }
+// The full-screen saver's window, made and not yet shown, and what was made for it.
+struct CoverWindow {
+  WindowVisual visual;
+  Window window;
+  Cursor cursor;  // none to see
+};
 
-  const int screenNumber = DefaultScreen(display);
-  Screen* screen = ScreenOfDisplay(display, screenNumber);
-  // One window over the whole X screen, which shows a picture of its own on each monitor.
-  setScreenSizeOf(display, screen);
-  const Window root = RootWindowOfScreen(screen);
+// One window over the whole X screen, which shows a picture of its own on each monitor.
+CoverWindow makeCoverWindow(Display* display, Screen* screen) {
   XSetWindowAttributes settings{};
   settings.override_redirect = True;
   settings.background_pixel = BlackPixelOfScreen(screen);
@@ -367,63 +431,105 @@ int runFullScreen() {
                         ExposureMask | StructureNotifyMask;
   // Frames are put on a window of our own as they are, so it takes a visual that holds them even
   // where the screen's default does not.
-  const WindowVisual visual = visualUnder(display, screen, DefaultVisualOfScreen(screen), false);
-  const Window window =
-      createWindow(display, root, 0, 0, WidthOfScreen(screen), HeightOfScreen(screen), visual,
-                   settings, CWOverrideRedirect | CWBackPixel | CWEventMask);
+  const WindowVisual visual =
+      visualUnder(display, screen, DefaultVisualOfScreen(screen), FramePacking::none);
+  const Window window = createWindow(display, RootWindowOfScreen(screen), 0, 0,
+                                     WidthOfScreen(screen), HeightOfScreen(screen), visual,
+                                     settings, CWOverrideRedirect | CWBackPixel | CWEventMask);
   XStoreName(display, window, "Zof");
   const Cursor cursor = blankCursor(display, window);
   XDefineCursor(display, window, cursor);
+  return {visual, window, cursor};
+}
 
-  // A saver that does not show lets go of all it made.
-  const auto unmake = [&] {
-    XDestroyWindow(display, window);
-    XFreeCursor(display, cursor);
-    freeColormap(display, visual);
-  };
-  const Window owner = takeSelection(display, selection, window);
-  if (owner != None || connection.lost()) {
-    unmake();
-    if (owner != None) XRaiseWindow(display, owner);
-    XSync(display, False);
-    // A lost connection names no owner either; that saver is not running elsewhere.
-    return connection.lost() ? displayLost : exitCode::ended;
-  }
+// A saver that does not show lets go of all it made.
+void unmake(Display* display, const CoverWindow& cover) {
+  XDestroyWindow(display, cover.window);
+  XFreeCursor(display, cover.cursor);
+  freeColormap(display, cover.visual);
+}
 
-  // The input first, on the root, which is always viewable, so that the screen is covered only
-  // by a saver that the user can close.
-  if (const char* held = grabInput(display, root, cursor)) {
-    unmake();
-    XSync(display, False);
-    if (connection.lost()) return displayLost;
-    std::fprintf(stderr, "zof: the %s grabbed by another program, so nothing could end the saver\n",
-                 held);
-    return exitCode::failed;
-  }
-  XMapRaised(display, window);
-  XSetInputFocus(display, window, RevertToParent, CurrentTime);
-  // Grabs that this client holds move to the window it grabs from, which then gets the keys even
-  // when another program takes the focus.
-  grabKeyboard(display, window);
-  grabPointer(display, window, cursor);
+// Makes `cover` the window of the full-screen saver that the selection names; the exit code
+// where another saver took it first, which is raised instead, or the server has gone.
+std::optional<int> claimSelection(const Connection& connection, Atom selection,
+                                  const CoverWindow& cover) {
+  Display* display = connection.display;
+  const Window owner = takeSelection(display, selection, cover.window);
+  if (owner == None && !connection.lost()) return std::nullopt;
+  unmake(display, cover);
+  if (owner != None) return raiseRunning(connection, owner);
   XSync(display, False);
+  // A lost connection names no owner either; that saver is not running elsewhere.
+  return displayLost;
+}
 
-  Placement placement{.window = window,
+// Takes the input before the window shows, on the root, which is always viewable, so that the
+// screen is covered only by a saver that the user can close; the exit code where another program
+// holds some of it.
+std::optional<int> claimInput(const Connection& connection, Window root,
+                              const CoverWindow& cover) {
+  Display* display = connection.display;
+  const char* held = grabInput(display, root, cover.cursor);
+  if (!held) return std::nullopt;
+  unmake(display, cover);
+  XSync(display, False);
+  if (connection.lost()) return displayLost;
+  std::fprintf(stderr, "zof: the %s grabbed by another program, so nothing could end the saver\n",
+               held);
+  return exitCode::failed;
+}
+
+// Puts the cover on top of everything, with the focus. Grabs that this client holds move to the
+// window it grabs from, which then gets the keys even when another program takes the focus.
+void showCover(Display* display, const CoverWindow& cover) {
+  XMapRaised(display, cover.window);
+  XSetInputFocus(display, cover.window, RevertToParent, CurrentTime);
+  grabKeyboard(display, cover.window);
+  grabPointer(display, cover.window, cover.cursor);
+  XSync(display, False);
+}
+
+int showFullScreen(const Connection& connection) {
+  Display* display = connection.display;
+  const Atom selection = XInternAtom(display, fullScreenSelection, False);
+  if (const Window running = XGetSelectionOwner(display, selection); running != None)
+    return raiseRunning(connection, running);
+  Screen* screen = DefaultScreenOfDisplay(display);
+  const CoverWindow cover = makeCoverWindow(display, screen);
+  if (const auto refused = claimSelection(connection, selection, cover)) return *refused;
+  if (const auto refused = claimInput(connection, RootWindowOfScreen(screen), cover))
+    return *refused;
+  showCover(display, cover);
+  Placement placement{.window = cover.window,
                       .fullScreen = true,
-                      .cursorAtStart = cursorPosition(display, window),
+                      .cursorAtStart = cursorPosition(display, cover.window),
                       .ours = true,
                       .spansMonitors = true};
-  XGetWindowAttributes(display, window, &placement.attributes);
+  XGetWindowAttributes(display, cover.window, &placement.attributes);
   const int code = runSaver(connection, placement);
-  XFreeCursor(display, cursor);
-  freeColormap(display, visual);
+  XFreeCursor(display, cover.cursor);
+  freeColormap(display, cover.visual);
   return code;
 }
 
-int runPreview(Window parent) {
-  if (!startHost()) return exitCode::failed;
-  Connection connection;
-  if (!openDisplay(connection)) return exitCode::refused;
+// The child window that fills `parent` and shows the preview, mapped.
+Window makePreviewWindow(Display* display, Window parent,
+                         const XWindowAttributes& parentAttributes, const WindowVisual& visual) {
+  XSetWindowAttributes settings{};
+  settings.background_pixel = BlackPixelOfScreen(parentAttributes.screen);
+  // Input is passed on as on Windows, where the close rule ignores it in preview.
+  settings.event_mask =
+      KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
+  const Window window = createWindow(display, parent, 0, 0, parentAttributes.width,
+                                     parentAttributes.height, visual, settings,
+                                     CWBackPixel | CWEventMask);
+  XStoreName(display, window, "Zof");
+  XMapWindow(display, window);
+  XSync(display, False);
+  return window;
+}
+
+int showPreview(const Connection& connection, Window parent) {
   Display* display = connection.display;
   XWindowAttributes parentAttributes;
   if (!windowAttributes(display, parent, parentAttributes)) {
@@ -439,22 +545,11 @@ int runPreview(Window parent) {
     return exitCode::refused;
   }
   if (!canBeDrawnIn(parent, parentAttributes)) return exitCode::failed;
-  // The stage has the primary screen's size; the preview shows its top-left corner.
-  setScreenSizeOf(display, parentAttributes.screen);
-  XSetWindowAttributes settings{};
-  settings.background_pixel = BlackPixelOfScreen(parentAttributes.screen);
-  // Input is passed on as on Windows, where the close rule ignores it in preview.
-  settings.event_mask =
-      KeyPressMask | ButtonPressMask | PointerMotionMask | ExposureMask | StructureNotifyMask;
-  const WindowVisual visual =
-      visualUnder(display, parentAttributes.screen, parentAttributes.visual, true);
-  const Window window = createWindow(display, parent, 0, 0, parentAttributes.width,
-                                     parentAttributes.height, visual, settings,
-                                     CWBackPixel | CWEventMask);
-  XStoreName(display, window, "Zof");
-  XMapWindow(display, window);
-  XSync(display, False);
-
+  const WindowVisual visual = visualUnder(display, parentAttributes.screen,
+                                          parentAttributes.visual, FramePacking::allowed);
+  const Window window = makePreviewWindow(display, parent, parentAttributes, visual);
+  // The stage has the primary screen's size, which runSaver sets; the preview shows its top-left
+  // corner.
   Placement placement{.window = window,
                       .cursorAtStart = cursorPosition(display, window),
                       .ours = true,
@@ -468,31 +563,41 @@ int runPreview(Window parent) {
   return code;
 }
 
-int runInWindow(Window window, const char* namedBy) {
-  if (!startHost()) return exitCode::failed;
-  Connection connection;
-  if (!openDisplay(connection)) return exitCode::refused;
-  Display* display = connection.display;
+int showInWindow(const Connection& connection, Window window, const char* namedBy) {
   XWindowAttributes attributes;
-  if (!windowAttributes(display, window, attributes)) {
+  if (!windowAttributes(connection.display, window, attributes)) {
     if (connection.lost()) return displayLost;
     std::fprintf(stderr, "zof: %s names no window (0x%lx)\n", namedBy, window);
     return exitCode::refused;
   }
   if (!canBeDrawnIn(window, attributes)) return exitCode::failed;
-  return runInBorrowedWindow(connection, window, attributes, false);
+  return showInBorrowedWindow(connection, window, attributes, false);
 }
 
-int runOnRoot() {
-  if (!startHost()) return exitCode::failed;
-  Connection connection;
-  if (!openDisplay(connection)) return exitCode::refused;
-  Display* display = connection.display;
-  const Window root = DefaultRootWindow(display);
+int showOnRoot(const Connection& connection) {
+  const Window root = DefaultRootWindow(connection.display);
   XWindowAttributes attributes;
   // The root always exists, so only a server gone since the connection opened keeps its
   // attributes from us.
-  if (!XGetWindowAttributes(display, root, &attributes)) return displayLost;
+  if (!XGetWindowAttributes(connection.display, root, &attributes)) return displayLost;
   // The desktop's own picture comes back when the saver ends.
-  return runInBorrowedWindow(connection, root, attributes, true);
+  return showInBorrowedWindow(connection, root, attributes, true);
 }
+
+}  // namespace
+
+int runFullScreen() { return onDisplay(showFullScreen); }
+
+int runPreview(Window parent) {
+  return onDisplay([parent](const Connection& connection) {
+    return showPreview(connection, parent);
+  });
+}
+
+int runInWindow(Window window, const char* namedBy) {
+  return onDisplay([window, namedBy](const Connection& connection) {
+    return showInWindow(connection, window, namedBy);
+  });
+}
+
+int runOnRoot() { return onDisplay(showOnRoot); }

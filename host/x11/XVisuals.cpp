@@ -17,14 +17,15 @@ std::vector<XVisualInfo> visualsOf(Display* display, long mask, XVisualInfo want
 }  // namespace
 
 WindowVisual visualUnder(Display* display, Screen* screen, Visual* parentVisual,
-                         bool packingAllowed) {
+                         FramePacking packing) {
   XVisualInfo wanted{};
   wanted.visualid = XVisualIDFromVisual(parentVisual);
   const std::vector<XVisualInfo> parents = visualsOf(display, VisualIDMask, wanted);
   if (parents.empty()) return {};
   const XVisualInfo& parent = parents.front();
-  if (packingAllowed && framePixelsFor(parent.c_class, parent.depth, parent.red_mask,
-                                       parent.green_mask, parent.blue_mask))
+  if (packing == FramePacking::allowed &&
+      framePixelsFor(parent.c_class, parent.depth, parent.red_mask, parent.green_mask,
+                     parent.blue_mask))
     return {};
   wanted.screen = XScreenNumberOfScreen(screen);
   const auto chosen = surfaceVisual(parent, visualsOf(display, VisualScreenMask, wanted));

@@ -11,12 +11,15 @@ struct WindowVisual {
   Colormap colormap = None;  // ours to free, when the visual is not the parent's
 };
 
-// The parent's visual where frames can be put on it as they are or packed (`packingAllowed`,
-// for a preview among a panel's other 16-bit windows), else a TrueColor visual of 24 or 32 bits
-// that the screen offers beside it. With neither, the parent's, which the saver window then
-// reports as one it cannot draw on.
+// Whether a window of ours may take its parent's visual where frames are packed into it (565),
+// as a preview among a panel's other 16-bit windows may, or must hold them as they are.
+enum class FramePacking { none, allowed };
+
+// The parent's visual where frames can be put on it as they are, or packed where `packing`
+// allows it, else a TrueColor visual of 24 or 32 bits that the screen offers beside it. With
+// neither, the parent's, which the saver window then reports as one it cannot draw on.
 WindowVisual visualUnder(Display* display, Screen* screen, Visual* parentVisual,
-                         bool packingAllowed);
+                         FramePacking packing);
 
 // XCreateWindow for a window of ours in `visual`: a window whose visual differs from its
 // parent's needs a colormap and a border pixel of its own, or the server refuses it.
