@@ -77,9 +77,10 @@
       focusBefore = document.activeElement;
       box.showModal();
     }
-    document.getElementById("message-ok").focus();
+    okButton.focus();
   };
-  document.getElementById("message-ok").addEventListener("click", showNext);
+  const okButton = document.getElementById("message-ok");
+  okButton.addEventListener("click", showNext);
   // Escape dismisses a box that has only OK, as on Windows; Tab has nowhere else to go.
   box.addEventListener("cancel", (event) => {
     event.preventDefault();
@@ -87,6 +88,10 @@
   });
   box.addEventListener("keydown", (event) => {
     if (event.key === "Tab") event.preventDefault();
+  });
+  // A click beside the button, or on the page under the box, leaves the keyboard on OK.
+  box.addEventListener("mousedown", (event) => {
+    if (event.target !== okButton) event.preventDefault();
   });
 
   // Sets the controls from the model; once the dialog has ended, opens it again from what the
@@ -137,6 +142,8 @@
           element = document.createElement("label");
           const input = document.createElement("input");
           input.type = control.kind.endsWith("CheckBox") ? "checkbox" : "radio";
+          // The dialog's group, for what reads the page: which radio buttons belong together.
+          if (input.type === "radio") input.name = `group-${control.group}`;
           input.tabIndex = control.tabStop ? 0 : -1;
           element.append(input, control.text);
           element.input = input;
