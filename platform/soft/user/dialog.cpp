@@ -261,7 +261,7 @@ class Dialog final : public DialogDriver {
   DLGPROC procedure;
   std::vector<DialogControlState> states;
   // WS_TABSTOP as the controls have it now: a radio button's follows its check.
-  std::vector<bool> tabStops;
+  std::vector<char> tabStops;
   HWND self = nullptr;
   bool ended = false;
   INT_PTR resultValue = 0;
