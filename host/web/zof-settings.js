@@ -62,11 +62,11 @@
     const message = waiting.shift();
     if (!message) {
       root.dataset.state = "ready";
-      if (!box.open) return;
-      box.close();
+      if (box.open) box.close();
+      if (!focusBefore) return;
       const back = focusBefore;
       focusBefore = null;
-      if (back && back.isConnected) back.focus();
+      if (back.isConnected) back.focus();
       else followFocus(state());
       return;
     }
@@ -74,17 +74,21 @@
     document.getElementById("message-text").textContent = message.text;
     root.dataset.state = "message";
     if (!box.open) {
-      focusBefore = document.activeElement;
+      if (!focusBefore) focusBefore = document.activeElement;
       box.showModal();
     }
     okButton.focus();
   };
   const okButton = document.getElementById("message-ok");
   okButton.addEventListener("click", showNext);
-  // Escape dismisses a box that has only OK, as on Windows; Tab has nowhere else to go.
+  // Escape dismisses a box that has only OK, as on Windows; Tab has nowhere else to go. A
+  // browser may close the box itself on a second Escape: that too counts as OK.
   box.addEventListener("cancel", (event) => {
     event.preventDefault();
     showNext();
+  });
+  box.addEventListener("close", () => {
+    if (root.dataset.state === "message") showNext();
   });
   box.addEventListener("keydown", (event) => {
     if (event.key === "Tab") event.preventDefault();

@@ -31,7 +31,7 @@
 //   node settings-page.js <site> <downloads folder> modal <change>
 //     makes the change in its edit and presses Enter there, which brings up a message box;
 //     clicks the page's file field and edit 1001 and presses Tab, then prints where the
-//     keyboard is and the page's state; presses Enter, then prints where the keyboard is and
+//     keyboard is and the page's state; presses Escape, then prints where the keyboard is and
 //     how many file choosers the page opened; then clicks the file field and prints how many it
 //     opened in all.
 // Any message on the browser's console fails the run.
@@ -267,7 +267,7 @@ const settingsPage = async (browser) => {
     await clickOn(page, "control-1001");
     await press(page, "Tab");
     const during = `${await keyboard(page)} ${await state(page)}`;
-    await press(page, "Enter");
+    await press(page, "Escape");
     const after = await keyboard(page);
     // The page's events come in their order, so that a chooser opened under the box would
     // be counted once the box is gone, and would make two in all.

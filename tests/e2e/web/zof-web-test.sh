@@ -244,8 +244,9 @@ run_named_case "the close button cancels" page_shows "$(cat "$work/close-button"
   "1000=10, on a new page 1000=10, status ''"
 
 # While the "Caution" message shows, a click on the file field opens no file chooser, a click on
-# an edit and Tab leave the keyboard on OK; once it is dismissed the keyboard is back in the
-# edit where Enter was pressed, and the file field opens its chooser again.
+# an edit and Tab leave the keyboard on OK; once it is dismissed (with Escape, as a box with OK
+# alone is) the keyboard is back in the edit where Enter was pressed, and the file field opens
+# its chooser again.
 if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-modal" modal 1000=300 \
   >"$work/modal"; then
   fail_setup "the settings page's message box could not be worked (above)"
