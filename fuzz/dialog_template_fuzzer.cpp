@@ -55,9 +55,23 @@ bool allUtf8(const DialogTemplate& dialog) {
   return true;
 }
 
-// Types into every edit, clicks every control, then ends the dialog each way a user can; the
-// first of these that the procedure takes as OK or Cancel ends it, and the rest find it closed.
+// Walks the keyboard round the tab stops and through each group with the arrows, which may
+// select radio buttons; types into every edit, clicks every control, then ends the dialog each
+// way a user can; the first of these that the procedure takes as OK or Cancel ends it, and the
+// rest find it closed.
 void work(DialogDriver& dialog) {
+  for (std::size_t step = 0; step <= dialog.controls().size(); ++step) {
+    dialog.pressTab(step % 2 == 1);
+    dialog.pressTab(false);
+    dialog.pressArrow(step % 3 == 0);
+    const DialogControlState* focus = dialog.focus();
+    if (focus && (focus->kind == DialogControlKind::groupBox ||
+                  focus->kind == DialogControlKind::text || focus->kind == DialogControlKind::icon ||
+                  focus->kind == DialogControlKind::unsupported)) {
+      std::fprintf(stderr, "the keyboard went to a control that does not take it\n");
+      std::abort();
+    }
+  }
   std::vector<int> ids;
   for (const DialogControlState& control : dialog.controls()) ids.push_back(control.layout.id);
   // Out of range for every count, so that OK brings up the range messages.

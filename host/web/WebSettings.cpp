@@ -105,7 +105,9 @@ void close(std::string& out, char bracket) {
 
 std::string stateOf(const DialogDriver* dialog, const std::vector<ShownMessageBox>& messages) {
   std::string out = "{";
-  appendField(out, "open", dialog && dialog->isOpen() ? 1 : 0);
+  const bool isOpen = dialog && dialog->isOpen();
+  appendField(out, "open", isOpen ? 1 : 0);
+  if (dialog && !isOpen) appendField(out, "result", dialog->result());
   out += "\"messages\":[";
   for (const ShownMessageBox& box : messages) {
     out += '{';
@@ -116,13 +118,15 @@ std::string stateOf(const DialogDriver* dialog, const std::vector<ShownMessageBo
   }
   close(out, ']');
   out += ',';
-  if (dialog) {
+  if (isOpen) {
     const DialogTemplate& layout = dialog->layout();
     appendField(out, "caption", layout.caption);
     appendField(out, "width", layout.width);
     appendField(out, "height", layout.height);
     appendField(out, "pointSize", layout.pointSize ? layout.pointSize : 9);
     appendField(out, "typeface", layout.typeface);
+    const DialogControlState* focus = dialog->focus();
+    appendField(out, "focus", focus ? focus - dialog->controls().data() : -1);
     out += "\"controls\":[";
     for (const DialogControlState& control : dialog->controls()) {
       out += '{';
@@ -176,10 +180,11 @@ EMSCRIPTEN_KEEPALIVE int zofSettingsOpen() {
 }
 
 // The dialog as JSON, valid until the next call: whether it is open, the messages shown since
-// the last call, and while open its caption, size in dialog units, font and controls.
+// the last call, while open its caption, size in dialog units, font, the index of the control
+// that has the keyboard and the controls, and once ended EndDialog's result.
 EMSCRIPTEN_KEEPALIVE const char* zofSettingsState() {
   SettingsPage& page = settingsPage();
-  page.state = stateOf(openedDialog(), page.messages);
+  page.state = stateOf(page.dialog.get(), page.messages);
   page.messages.clear();
   return page.state.c_str();
 }
@@ -204,6 +209,29 @@ EMSCRIPTEN_KEEPALIVE void zofSettingsEnter() {
 
 EMSCRIPTEN_KEEPALIVE void zofSettingsEscape() {
   if (DialogDriver* dialog = openedDialog()) dialog->pressEscape();
+}
+
+EMSCRIPTEN_KEEPALIVE void zofSettingsClose() {
+  if (DialogDriver* dialog = openedDialog()) dialog->pressCloseButton();
+}
+
+// Tab, or Shift+Tab when `backwards` is non-zero.
+EMSCRIPTEN_KEEPALIVE void zofSettingsTab(int backwards) {
+  if (DialogDriver* dialog = openedDialog()) dialog->pressTab(backwards != 0);
+}
+
+// An arrow key, Left or Up when `backwards` is non-zero; false when the control that has the
+// keyboard keeps it for itself.
+EMSCRIPTEN_KEEPALIVE int zofSettingsArrow(int backwards) {
+  DialogDriver* dialog = openedDialog();
+  return dialog && dialog->pressArrow(backwards != 0) ? 1 : 0;
+}
+
+// The keyboard went to the control with `id`, by a click or from the rest of the page; false
+// when that control does not take it.
+EMSCRIPTEN_KEEPALIVE int zofSettingsFocus(int id) {
+  DialogDriver* dialog = openedDialog();
+  return dialog && dialog->setFocus(id) ? 1 : 0;
 }
 
 // The 32 x 32 picture of an icon static, in the canvas's byte order, whose group the control's

@@ -15,8 +15,16 @@
 
   const zof = await createZof();
   const settingsState = zof.cwrap("zofSettingsState", "string", []);
-  const state = () => JSON.parse(settingsState());
+  // The messages the procedure showed and the page has still to show, in their order; each
+  // state tells those since the last.
+  const waiting = [];
+  const state = () => {
+    const now = JSON.parse(settingsState());
+    waiting.push(...now.messages);
+    return now;
+  };
   const type = zof.cwrap("zofSettingsType", "number", ["number", "string"]);
+  const IDOK = 1;
 
   // The dialog base units of the template's font, as Windows derives them: the mean width of
   // the 52 Latin letters, rounded, and the font's full height.
@@ -32,34 +40,72 @@
     return { font, x: (n) => Math.floor((n * baseX + 2) / 4), y: (n) => Math.floor((n * baseY + 4) / 8) };
   };
 
-  // The messages the procedure showed, one after the other, each until its OK; the dialog takes
-  // no input meanwhile, as under a modal message box.
-  const waiting = [];
+  let elements = [];
+  let ids = [];  // of the controls, in template order
+  // What takes the keyboard for the control at `index` of the template: a radio button's or a
+  // check box's own input inside its label.
+  const keyboardOf = (index) => elements[index] && (elements[index].input || elements[index]);
+  // Gives the keyboard to the control that the model says has it, unless it is elsewhere on
+  // the page.
+  const followFocus = (now) => {
+    const target = keyboardOf(now.focus);
+    const active = document.activeElement;
+    if (!target || box.open || !(active === document.body || dialog.contains(active))) return;
+    if (active !== target) target.focus();
+  };
+
+  // The messages the procedure showed, one after the other, each until its OK. The box is
+  // modal, as a message box is: the dialog and the rest of the page take no input while it
+  // shows, and the keyboard goes back where it was once the last one is dismissed.
+  let focusBefore = null;
   const showNext = () => {
     const message = waiting.shift();
-    box.hidden = !message;
-    dialog.inert = Boolean(message);
     if (!message) {
       root.dataset.state = "ready";
+      if (box.open) box.close();
+      if (!focusBefore) return;
+      const back = focusBefore;
+      focusBefore = null;
+      if (back.isConnected) back.focus();
+      else followFocus(state());
       return;
     }
     document.getElementById("message-caption").textContent = message.caption;
     document.getElementById("message-text").textContent = message.text;
     root.dataset.state = "message";
-    document.getElementById("message-ok").focus();
+    if (!box.open) {
+      if (!focusBefore) focusBefore = document.activeElement;
+      box.showModal();
+    }
+    okButton.focus();
   };
-  document.getElementById("message-ok").addEventListener("click", showNext);
+  const okButton = document.getElementById("message-ok");
+  okButton.addEventListener("click", showNext);
+  // Escape dismisses a box that has only OK, as on Windows; Tab has nowhere else to go. A
+  // browser may close the box itself on a second Escape: that too counts as OK.
+  box.addEventListener("cancel", (event) => {
+    event.preventDefault();
+    showNext();
+  });
+  box.addEventListener("close", () => {
+    if (root.dataset.state === "message") showNext();
+  });
+  box.addEventListener("keydown", (event) => {
+    if (event.key === "Tab") event.preventDefault();
+  });
+  // A click beside the button, or on the page under the box, leaves the keyboard on OK.
+  box.addEventListener("mousedown", (event) => {
+    if (event.target !== okButton) event.preventDefault();
+  });
 
-  let elements = [];
-  let lastCommand = null;
   // Sets the controls from the model; once the dialog has ended, opens it again from what the
   // storage now keeps, so that OK shows what was saved and Cancel what was there before.
   const refresh = () => {
     const now = state();
-    waiting.push(...now.messages);
     if (!now.open) {
-      status.textContent = lastCommand === "ok" ? `Saved in this browser as ${fileName}.` : "";
-      return open();
+      status.textContent = now.result === IDOK ? `Saved in this browser as ${fileName}.` : "";
+      open();
+      return;
     }
     now.controls.forEach((control, index) => {
       const element = elements[index];
@@ -67,21 +113,22 @@
       if (control.kind === "edit") element.value = control.text;
       else if (element.input) element.input.checked = control.check === 1;
     });
-    if (box.hidden) showNext();
+    if (!box.open) showNext();
+    followFocus(now);
   };
-  const command = (action, name) => {
-    lastCommand = name;
+  const command = (action) => {
     action();
     refresh();
   };
 
   const build = (layout) => {
     units = measure(layout);
-    document.getElementById("caption").textContent = layout.caption;
+    document.getElementById("caption-text").textContent = layout.caption;
     client.style.font = units.font;
     client.style.width = `${units.x(layout.width)}px`;
     client.style.height = `${units.y(layout.height)}px`;
     client.replaceChildren();
+    ids = layout.controls.map((control) => control.id);
     elements = layout.controls.map((control) => {
       let element = null;
       switch (control.kind) {
@@ -90,8 +137,7 @@
           element = document.createElement("button");
           element.type = "button";
           element.textContent = control.text;
-          element.addEventListener("click", () => command(() => zof._zofSettingsClick(control.id),
-            control.id === 1 ? "ok" : control.id === 2 ? "cancel" : null));
+          element.addEventListener("click", () => command(() => zof._zofSettingsClick(control.id)));
           break;
         case "radioButton":
         case "autoRadioButton":
@@ -100,6 +146,8 @@
           element = document.createElement("label");
           const input = document.createElement("input");
           input.type = control.kind.endsWith("CheckBox") ? "checkbox" : "radio";
+          // The dialog's group, for what reads the page: which radio buttons belong together.
+          if (input.type === "radio") input.name = `group-${control.group}`;
           input.tabIndex = control.tabStop ? 0 : -1;
           element.append(input, control.text);
           element.input = input;
@@ -169,26 +217,60 @@
       return;
     }
     const layout = state();
-    waiting.push(...layout.messages);
     build(layout);
     dialog.hidden = false;
+    // The keyboard starts where the model put it, at the first tab stop.
+    const first = keyboardOf(layout.focus);
+    if (first && !box.open) first.focus();
     refresh();
-    // The keyboard starts at the first control that takes it, as WM_INITDIALOG names it.
-    const first = layout.controls.findIndex((control) => control.tabStop);
-    if (first >= 0 && elements[first] && box.hidden) elements[first].focus();
   };
 
-  // Enter presses the default button and Escape cancels, as in any dialog; a button that has
-  // the focus takes Enter as its own click.
+  // The keyboard follows the model wherever it goes inside the dialog, by a click or from the
+  // rest of the page, so that Tab and the arrows move on from there.
+  client.addEventListener("focusin", (event) => {
+    const index = elements.findIndex((element) => element && element.contains(event.target));
+    if (index >= 0) zof._zofSettingsFocus(ids[index]);
+  });
+
+  // The dialog's keys, as the dialog manager takes them: Tab and Shift+Tab through its tab
+  // stops, the arrows through a group, selecting the radio buttons they reach, Enter for the
+  // default button and Escape for Cancel; a button that has the keyboard takes Enter and Space
+  // as its own click. Past the last tab stop, or before the first, Tab leaves the dialog for
+  // the rest of the page, which a dialog on a page does not own.
+  const arrows = { ArrowLeft: 1, ArrowUp: 1, ArrowRight: 0, ArrowDown: 0 };
   dialog.addEventListener("keydown", (event) => {
-    if (event.key === "Enter" && event.target.tagName !== "BUTTON") {
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.key === "Tab") {
+      const before = state().focus;
+      zof._zofSettingsTab(event.shiftKey ? 1 : 0);
+      const now = state();
+      const round = before >= 0 && (event.shiftKey ? now.focus >= before : now.focus <= before);
+      if (round) {
+        zof._zofSettingsFocus(ids[before]);
+        return;
+      }
       event.preventDefault();
-      command(() => zof._zofSettingsEnter(), "ok");
+      followFocus(now);
+      // As the dialog manager does, an edit reached by Tab has its whole text selected.
+      const target = keyboardOf(now.focus);
+      if (target && target.type === "text") target.select();
+    } else if (event.key in arrows) {
+      if (zof._zofSettingsArrow(arrows[event.key])) {
+        event.preventDefault();
+        refresh();
+      }
+    } else if (event.key === "Enter" && event.target.tagName !== "BUTTON") {
+      event.preventDefault();
+      command(() => zof._zofSettingsEnter());
     } else if (event.key === "Escape") {
       event.preventDefault();
-      command(() => zof._zofSettingsEscape(), "cancel");
+      command(() => zof._zofSettingsEscape());
     }
   });
+  // The caption's close button, which is no tab stop, as on Windows.
+  const closeButton = document.getElementById("close");
+  closeButton.addEventListener("mousedown", (event) => event.preventDefault());
+  closeButton.addEventListener("click", () => command(() => zof._zofSettingsClose()));
 
   // The file's bytes go into the storage as they are, one character a byte, for the profile
   // code to read and rewrite.
@@ -207,7 +289,6 @@
       status.textContent = `${file.name} does not fit in this browser's storage.`;
     }
     event.target.value = "";
-    lastCommand = null;
     open();
   });
 

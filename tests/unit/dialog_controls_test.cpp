@@ -12,6 +12,7 @@
 #include "platform/soft/user/dialog_styles.h"
 #include "platform/win.h"
 #include "res/resource.h"
+#include "tests/unit/small_dialogs.h"
 
 namespace {
 
@@ -63,25 +64,6 @@ std::vector<Classified> classified(const std::vector<DialogControlState>& contro
     all.push_back({c.layout.id, c.kind, c.group, c.tabStop, c.isDefault, c.digitsOnly,
                    c.alignment, c.centredVertically});
   return all;
-}
-
-DialogTemplateControl control(int id, const char* className, DWORD style) {
-  DialogTemplateControl c;
-  c.id = id;
-  c.className = className;
-  c.style = WS_CHILD | WS_VISIBLE | style;
-  c.text = "#" + std::to_string(id);
-  return c;
-}
-
-DialogTemplate templateOf(std::vector<DialogTemplateControl> controls) {
-  DialogTemplate layout;
-  layout.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-  layout.width = 200;
-  layout.height = 100;
-  layout.caption = "Small";
-  layout.controls = std::move(controls);
-  return layout;
 }
 
 struct ClassificationCase {

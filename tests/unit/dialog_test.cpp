@@ -371,6 +371,37 @@ TEST_F(Dialog2003, GetDlgItemIntReadsThirtyTwoBitsAndNothingElse) {
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr, keepOpen, 0), 7);
 }
 
+// Tab reaches each group of radio buttons at its selected one, in template order: with the
+// defaults "ランダム" and the three "2" buttons. The keys of a user who wants no lines, no
+// circles and the space scene: the arrows select as they move.
+TEST_F(Dialog2003, TabReachesEachGroupAtItsSelectedButtonAndTheArrowsSelect) {
+  std::vector<int> order;
+  setDialogView([&](DialogDriver& dialog) {
+    for (int tab = 0; tab < 11; ++tab) {
+      order.push_back(dialog.focus() ? dialog.focus()->layout.id : 0);
+      dialog.pressTab(false);
+    }
+    order.push_back(dialog.focus() ? dialog.focus()->layout.id : 0);
+    EXPECT_TRUE(dialog.replaceText(dialog.focus()->layout.id, "0"));
+    dialog.pressTab(false);
+    dialog.pressTab(false);
+    EXPECT_TRUE(dialog.replaceText(dialog.focus()->layout.id, "0"));
+    dialog.pressTab(false);
+    EXPECT_TRUE(dialog.pressArrow(true));
+    EXPECT_TRUE(dialog.pressArrow(true));
+    dialog.pressEnter();
+  });
+  EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr,
+                            ScreenSaverConfigureDialog, 0),
+            IDOK);
+  EXPECT_EQ(order, (std::vector<int>{IDC_LINE_NUM, IDC_LINE_DIST, IDC_CIRCLE_NUM, IDC_BACK_RANDOM,
+                                     IDC_FIRE_SPEED_2, IDC_GSTAR_SPEED_2, IDC_GSTAR_NUM,
+                                     IDC_STAR_SPEED_2, IDC_STAR_NUM, IDOK, IDCANCEL, IDC_LINE_NUM}));
+  CSaverSettings loaded;
+  loaded.Load();
+  EXPECT_EQ(valuesOf(loaded), (Values{0, 10, 0, 2, 2, 10, 2, 2, 10}));
+}
+
 TEST_F(Dialog2003, WithoutAViewOrATemplateNoDialogOpens) {
   setDialogView(nullptr);
   EXPECT_EQ(DialogBoxParamA(nullptr, MAKEINTRESOURCEA(DLG_SCRNSAVECONFIGURE), nullptr, keepOpen, 0), -1);

@@ -23,6 +23,7 @@ add_executable(zof_dialog_tests
   unit/dialog_template_test.cpp
   unit/dialog_controls_test.cpp
   unit/dialog_test.cpp
+  unit/open_dialog_test.cpp
   unit/icon_test.cpp
 )
 target_link_libraries(zof_dialog_tests PRIVATE zof_platform zof_settings GTest::gtest_main)

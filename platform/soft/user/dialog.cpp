@@ -38,6 +38,12 @@ bool isRadioButton(DialogControlKind kind) {
   return kind == DialogControlKind::radioButton || kind == DialogControlKind::autoRadioButton;
 }
 
+// The controls that can have the keyboard: a group box only frames others, and a static or a
+// control of a class this dialog manager lacks has nothing to type into or press.
+bool takesFocus(DialogControlKind kind) {
+  return (isButton(kind) && kind != DialogControlKind::groupBox) || kind == DialogControlKind::edit;
+}
+
 class Dialog;
 
 // The live dialogs and controls by handle. Handles are small numbers, which no heap object of
@@ -68,6 +74,7 @@ class Dialog final : public DialogDriver {
         ownerValue(owner),
         procedure(procedure),
         states(dialogControlsOf(layoutValue)) {
+    for (const DialogControlState& state : states) tabStops.push_back(state.tabStop);
     Registry& r = registry();
     std::lock_guard lock(r.mutex);
     self = newHandle();
@@ -93,6 +100,7 @@ class Dialog final : public DialogDriver {
   const DialogTemplate& layout() const override { return layoutValue; }
   const std::vector<DialogControlState>& controls() const override { return states; }
   bool isOpen() const override { return !ended; }
+  INT_PTR result() const override { return resultValue; }
 
   const DialogControlState& control(int id) const override {
     const int index = indexOf(id);
@@ -113,19 +121,24 @@ class Dialog final : public DialogDriver {
   }
 
   void click(int id) override {
-    if (ended) return;
     const int index = indexOf(id);
-    if (index < 0) return;
+    if (index >= 0) clickAt(index);
+  }
+
+  void clickAt(int index) {
+    if (ended) return;
     DialogControlState& button = states[static_cast<std::size_t>(index)];
     if (!isButton(button.kind) || button.kind == DialogControlKind::groupBox) return;
+    focusIndex = index;
     if (button.kind == DialogControlKind::autoRadioButton) {
-      for (DialogControlState& other : states)
-        if (other.group == button.group && isRadioButton(other.kind)) other.check = BST_UNCHECKED;
-      button.check = BST_CHECKED;
+      for (std::size_t i = 0; i < states.size(); ++i)
+        if (states[i].group == button.group && isRadioButton(states[i].kind))
+          setCheck(static_cast<int>(i), BST_UNCHECKED);
+      setCheck(index, BST_CHECKED);
     } else if (button.kind == DialogControlKind::autoCheckBox) {
       button.check = button.check ? BST_UNCHECKED : BST_CHECKED;
     }
-    command(id, button.handle);
+    command(button.layout.id, button.handle);
   }
 
   void pressEnter() override {
@@ -146,26 +159,83 @@ class Dialog final : public DialogDriver {
     if (!procedure(self, WM_CLOSE, 0, 0)) command(IDCANCEL, nullptr);
   }
 
+  const DialogControlState* focus() const override {
+    return focusIndex < 0 ? nullptr : &states[static_cast<std::size_t>(focusIndex)];
+  }
+
+  bool setFocus(int id) override {
+    const int index = indexOf(id);
+    if (index < 0 || !takesFocus(at(index).kind)) return false;
+    focusIndex = index;
+    return true;
+  }
+
+  void pressTab(bool backwards) override {
+    if (ended) return;
+    const int count = static_cast<int>(states.size());
+    // Without the keyboard anywhere, Tab starts at the first control and Shift+Tab at the last.
+    const int from = focusIndex >= 0 ? focusIndex : (backwards ? 0 : count - 1);
+    for (int step = 1; step <= count; ++step) {
+      const int index = (from + (backwards ? count - step : step)) % count;
+      if (tabStops[static_cast<std::size_t>(index)] && takesFocus(at(index).kind)) {
+        focusIndex = index;
+        return;
+      }
+    }
+  }
+
+  bool pressArrow(bool backwards) override {
+    if (ended || focusIndex < 0 || at(focusIndex).kind == DialogControlKind::edit) return false;
+    const int group = at(focusIndex).group;
+    // A group is a run of controls in template order, so its first and last are found by
+    // walking out from the control that has the keyboard.
+    int first = focusIndex, last = focusIndex;
+    while (first > 0 && at(first - 1).group == group) --first;
+    while (last + 1 < static_cast<int>(states.size()) && at(last + 1).group == group) ++last;
+    const int size = last - first + 1;
+    for (int step = 1; step < size; ++step) {
+      const int index = first + (focusIndex - first + (backwards ? size - step : step)) % size;
+      const DialogControlState& next = at(index);
+      if (!takesFocus(next.kind)) continue;
+      focusIndex = index;
+      if (isRadioButton(next.kind) && next.check != BST_CHECKED) clickAt(index);
+      return true;
+    }
+    return true;
+  }
+
   // The parts the Win32 functions reach.
   INT_PTR send(UINT message, WPARAM wParam, LPARAM lParam) {
     return procedure(self, message, wParam, lParam);
   }
   void end(INT_PTR value) {
     ended = true;
-    result = value;
+    resultValue = value;
   }
-  INT_PTR resultValue() const { return result; }
   DialogControlState* find(int id) {
     const int index = indexOf(id);
     return index < 0 ? nullptr : &states[static_cast<std::size_t>(index)];
   }
   DialogControlState& at(int index) { return states[static_cast<std::size_t>(index)]; }
+  const DialogControlState& at(int index) const { return states[static_cast<std::size_t>(index)]; }
 
-  // The handle of the first control that takes the keyboard, which WM_INITDIALOG names.
-  HWND firstTabStop() const {
-    for (const DialogControlState& state : states)
-      if (state.tabStop) return state.handle;
-    return nullptr;
+  // BM_SETCHECK: a radio button is a tab stop while it is checked, as Windows' button control
+  // keeps it.
+  void setCheck(int index, int check) {
+    DialogControlState& button = at(index);
+    button.check = check;
+    if (isRadioButton(button.kind)) tabStops[static_cast<std::size_t>(index)] = check != BST_UNCHECKED;
+  }
+
+  // Sends WM_INITDIALOG naming the first tab stop, which has the keyboard once the procedure
+  // leaves it there, as it does when it sets no focus of its own.
+  void initialise(LPARAM parameter) {
+    int first = -1;
+    for (std::size_t i = 0; i < states.size() && first < 0; ++i)
+      if (states[i].tabStop) first = static_cast<int>(i);
+    const HWND named = first < 0 ? nullptr : at(first).handle;
+    send(WM_INITDIALOG, reinterpret_cast<WPARAM>(named), parameter);
+    if (first >= 0 && takesFocus(at(first).kind)) focusIndex = first;
   }
 
  private:
@@ -190,9 +260,12 @@ class Dialog final : public DialogDriver {
   HWND ownerValue;
   DLGPROC procedure;
   std::vector<DialogControlState> states;
+  // WS_TABSTOP as the controls have it now: a radio button's follows its check.
+  std::vector<char> tabStops;
   HWND self = nullptr;
   bool ended = false;
-  INT_PTR result = 0;
+  INT_PTR resultValue = 0;
+  int focusIndex = -1;  // the control that has the keyboard, -1 for none
 };
 
 // The dialog and control index behind a handle: {null, -1} for one that names neither.
@@ -264,16 +337,16 @@ INT_PTR showDialog(DialogTemplate layout, HWND owner, DLGPROC procedure, LPARAM 
     return -1;
   }
   Dialog dialog(std::move(layout), owner, procedure);
-  dialog.send(WM_INITDIALOG, reinterpret_cast<WPARAM>(dialog.firstTabStop()), parameter);
+  dialog.initialise(parameter);
   if (dialog.isOpen()) view(dialog);
-  return dialog.isOpen() ? -1 : dialog.resultValue();
+  return dialog.isOpen() ? -1 : dialog.result();
 }
 
 std::unique_ptr<DialogDriver> openDialog(DialogTemplate layout, HWND owner, DLGPROC procedure,
                                          LPARAM parameter) {
   if (!procedure) return nullptr;
   auto dialog = std::make_unique<Dialog>(std::move(layout), owner, procedure);
-  dialog->send(WM_INITDIALOG, reinterpret_cast<WPARAM>(dialog->firstTabStop()), parameter);
+  dialog->initialise(parameter);
   if (!dialog->isOpen()) return nullptr;
   return dialog;
 }
@@ -319,7 +392,7 @@ LRESULT SendMessageA(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!isButton(control.kind)) return 0;
   switch (message) {
     case BM_GETCHECK: return control.check;
-    case BM_SETCHECK: control.check = static_cast<int>(wParam); return 0;
+    case BM_SETCHECK: dialog->setCheck(index, static_cast<int>(wParam)); return 0;
     default: return 0;
   }
 }

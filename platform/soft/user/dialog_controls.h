@@ -32,7 +32,9 @@ struct DialogControlState {
   // Counts from 0 in template order: a group runs from a control with WS_GROUP, or the first
   // control, up to the next control with WS_GROUP.
   int group = 0;
-  bool tabStop = false;     // WS_TABSTOP: Tab stops at it
+  // WS_TABSTOP as the template gives it. An open dialog's Tab goes by it, but for a radio
+  // button whose check has been set, which is a tab stop while checked (DialogDriver::pressTab).
+  bool tabStop = false;
   bool isDefault = false;   // the push button Enter presses: the first BS_DEFPUSHBUTTON
   bool digitsOnly = false;  // an edit with ES_NUMBER
   DialogTextAlignment alignment = DialogTextAlignment::left;

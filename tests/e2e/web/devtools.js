@@ -70,8 +70,14 @@ async function openBrowser(site) {
 
   let nextId = 1;
   const pending = new Map();
+  const listeners = [];  // { method, sessionId, callback } of the pages' events
   socket.on("message", (data) => {
     const message = JSON.parse(data);
+    for (const listener of listeners) {
+      if (listener.method === message.method && listener.sessionId === message.sessionId) {
+        listener.callback(message.params);
+      }
+    }
     if (message.id && pending.has(message.id)) {
       const { resolve, reject } = pending.get(message.id);
       pending.delete(message.id);
@@ -110,6 +116,8 @@ async function openBrowser(site) {
       evaluate: async (expression) => (await send("Runtime.evaluate",
         { expression, awaitPromise: true, returnByValue: true }, sessionId)).result.value,
       close: () => send("Target.closeTarget", { targetId }),
+      // Calls `callback` with the parameters of each of the page's events of that method.
+      on: (method, callback) => listeners.push({ method, sessionId, callback }),
       // Clicks the Start button in its middle, which is where the cursor stays, and waits for
       // the saver's first frame.
       start: async () => {

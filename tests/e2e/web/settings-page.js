@@ -17,6 +17,23 @@
 //   node settings-page.js <site> <downloads folder> load <file> <changes>
 //     loads the file with the page's file field, makes the changes, presses OK, and prints the
 //     name of the file that Save gave.
+//   node settings-page.js <site> <downloads folder> tab <count>
+//     presses Tab that many times, then Shift+Tab as many, and prints where the keyboard went
+//     after each, one line each way: a control's id, or the id of what else on the page has it.
+//   node settings-page.js <site> <downloads folder> arrows <tabs> <arrow keys>
+//     presses Tab that many times and then each arrow key (Left, Up, Right, Down), printing
+//     after each "<control that has the keyboard>/<radio button of its group that is checked>";
+//     then Enter, and on a new page the radio button of that group that is checked; then in
+//     edit 1000 ArrowRight, and where the keyboard is.
+//   node settings-page.js <site> <downloads folder> close <change>
+//     makes the change, clicks the caption's close button, and prints the edit, then the edit
+//     on a new page, and the page's status.
+//   node settings-page.js <site> <downloads folder> modal <change>
+//     makes the change in its edit and presses Enter there, which brings up a message box;
+//     clicks the page's file field and edit 1001 and presses Tab, then prints where the
+//     keyboard is and the page's state; presses Escape, then prints where the keyboard is and
+//     how many file choosers the page opened; then clicks the file field and prints how many it
+//     opened in all.
 // Any message on the browser's console fails the run.
 "use strict";
 const fs = require("fs");
@@ -53,6 +70,44 @@ const shown = (page, changes) => page.evaluate(`${JSON.stringify(changes.split("
     }
     return name + "=" + document.getElementById("control-" + name).value;
   }).join(" ")`);
+
+// A key pressed and let go, with Shift held when `shift`.
+const keyCodes = { Enter: 13, Escape: 27, Tab: 9, ArrowLeft: 37, ArrowUp: 38, ArrowRight: 39,
+  ArrowDown: 40 };
+const press = async (page, key, shift = false) => {
+  const code = keyCodes[key];
+  // Enter types a character; the others are keys without text.
+  const down = key === "Enter" ? { type: "keyDown", text: "\r" } : { type: "rawKeyDown" };
+  for (const event of [down, { type: "keyUp" }]) {
+    await page.send("Input.dispatchKeyEvent", { ...event, key, code: key,
+      windowsVirtualKeyCode: code, nativeVirtualKeyCode: code, modifiers: shift ? 8 : 0 });
+  }
+};
+// A click of the mouse in the middle of the element with that id, scrolled into the window.
+const clickOn = async (page, id) => {
+  const [x, y] = await page.evaluate(`(() => {
+    const element = document.getElementById(${JSON.stringify(id)});
+    element.scrollIntoView({ block: "center", inline: "center" });
+    const box = element.getBoundingClientRect();
+    return [box.left + box.width / 2, box.top + box.height / 2];
+  })()`);
+  for (const type of ["mouseMoved", "mousePressed", "mouseReleased"]) {
+    const button = type === "mouseMoved" ? "none" : "left";
+    await page.send("Input.dispatchMouseEvent",
+      { type, x, y, button, clickCount: button === "none" ? 0 : 1 });
+  }
+};
+// What has the keyboard: the id of the dialog's control, or of anything else on the page.
+const keyboard = (page) => page.evaluate(`(() => {
+  const active = document.activeElement;
+  const control = active.closest("#client > *");
+  return control ? control.id.replace("control-", "") : active.id || active.tagName.toLowerCase();
+})()`);
+// The radio buttons of a group that are checked, by the name that the page gives the group.
+const checkedIn = (page, group) => page.evaluate(`[...document.querySelectorAll(
+  "#client input[name='" + ${JSON.stringify(group)} + "']:checked")]
+  .map((input) => input.closest("#client > *").id.replace("control-", "")).join(",") || "none"`);
+const groupOfKeyboard = (page) => page.evaluate("document.activeElement.name || ''");
 
 // Clicks Save into a folder of its own and gives the file's name once the download is whole.
 let saves = 0;
@@ -130,17 +185,11 @@ const settingsPage = async (browser) => {
   } else if (mode === "keys") {
     // Enter in the edit, then on a new page the other change and Escape.
     const [kept, dropped] = rest;
-    const key = async (page, key, code) => {
-      for (const type of ["keyDown", "keyUp"]) {
-        await page.send("Input.dispatchKeyEvent", { type, key, code: key,
-          windowsVirtualKeyCode: code, nativeVirtualKeyCode: code });
-      }
-    };
-    for (const [change, name, code] of [[kept, "Enter", 13], [dropped, "Escape", 27]]) {
+    for (const [change, name] of [[kept, "Enter"], [dropped, "Escape"]]) {
       let page = await settingsPage(browser);
       await apply(page, change);
       await page.evaluate(`document.getElementById("control-${change.split("=")[0]}").focus()`);
-      await key(page, name, code);
+      await press(page, name);
       const edit = `${change.split("=")[0]}=`;
       // The dialog that a key ended opens again at once from the storage.
       const same = await shown(page, edit);
@@ -160,6 +209,73 @@ const settingsPage = async (browser) => {
     await apply(page, changes);
     await pressOk(page);
     console.log(await save(browser, page));
+    await page.close();
+  } else if (mode === "tab") {
+    const count = Number(rest[0]);
+    const page = await settingsPage(browser);
+    for (const shift of [false, true]) {
+      const went = [];
+      for (let n = 0; n < count; ++n) {
+        await press(page, "Tab", shift);
+        went.push(await keyboard(page));
+      }
+      console.log(went.join(" "));
+    }
+    await page.close();
+  } else if (mode === "arrows") {
+    const [tabs, keys] = rest;
+    let page = await settingsPage(browser);
+    for (let n = 0; n < Number(tabs); ++n) await press(page, "Tab");
+    const group = await groupOfKeyboard(page);
+    const went = [];
+    for (const key of keys.split(" ")) {
+      await press(page, `Arrow${key}`);
+      went.push(`${await keyboard(page)}/${await checkedIn(page, group)}`);
+    }
+    console.log(went.join(" "));
+    await press(page, "Enter");
+    await page.close();
+    page = await settingsPage(browser);
+    console.log(await checkedIn(page, group));
+    await page.evaluate('document.getElementById("control-1000").focus()');
+    await press(page, "ArrowRight");
+    console.log(await keyboard(page));
+    await page.close();
+  } else if (mode === "close") {
+    const [change] = rest;
+    const edit = `${change.split("=")[0]}=`;
+    let page = await settingsPage(browser);
+    await apply(page, change);
+    await clickOn(page, "close");
+    const same = await shown(page, edit);
+    const status = await page.evaluate('document.getElementById("status").textContent');
+    await page.close();
+    page = await settingsPage(browser);
+    console.log(`${same}, on a new page ${await shown(page, edit)}, status '${status}'`);
+    await page.close();
+  } else if (mode === "modal") {
+    const [change] = rest;
+    const page = await settingsPage(browser);
+    let choosers = 0;
+    page.on("Page.fileChooserOpened", () => ++choosers);
+    await page.send("Page.setInterceptFileChooserDialog", { enabled: true });
+    await apply(page, change);
+    await page.evaluate(`document.getElementById("control-${change.split("=")[0]}").focus()`);
+    await press(page, "Enter");
+    if ((await state(page)) !== "message") fail(`Enter with '${change}' showed no message`);
+    await clickOn(page, "load");
+    await clickOn(page, "control-1001");
+    await press(page, "Tab");
+    const during = `${await keyboard(page)} ${await state(page)}`;
+    await press(page, "Escape");
+    const after = await keyboard(page);
+    // The page's events come in their order, so that a chooser opened under the box would
+    // be counted once the box is gone, and would make two in all.
+    const choosersUnderTheBox = choosers;
+    await clickOn(page, "load");
+    await waitFor(() => choosers > 0, "a file chooser from the file field");
+    await keyboard(page);
+    console.log(`${during}; ${after}; ${choosersUnderTheBox} then ${choosers}`);
     await page.close();
   } else {
     fail(`no mode '${mode}'`);

@@ -9,6 +9,10 @@
 # zof-render show them from what it saved, Enter saves and Escape cancels, a number out of range
 # gives the "Caution" message, storage without room the message that the settings were not
 # saved, and a KivScrSvr.ini loaded from a file goes back out byte for byte but for the keys set.
+# Tab and Shift+Tab go through the dialog's tab stops as the dialog manager orders them, the
+# arrows through a group of radio buttons, selecting as they go, the caption's close button
+# cancels, and a message box is modal over the whole page, the file field included, and gives
+# the keyboard back where it was.
 # The pages open in headless Chromium, driven through the DevTools protocol (page-pixels.js,
 # close-rule.js, settings-page.js).
 #   zof-web-test.sh <the page's folder, build/web> <zof-render>
@@ -204,6 +208,56 @@ fi
 mapfile -t keys <"$work/keys"
 run_named_case "Enter saves" page_shows "${keys[0]:-nothing}" "1000=40, on a new page 1000=40"
 run_named_case "Escape cancels" page_shows "${keys[1]:-nothing}" "1000=40, on a new page 1000=40"
+
+# Tab from the first edit: each group of radio buttons at its selected button (with the defaults
+# "ランダム" and the three "2" buttons), the edits and buttons in template order, then out of
+# the dialog to the rest of the page; Shift+Tab back again.
+tab_order="1001 1003 1014 1007 1017 1005 1010 1004 1 2 load"
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-tab" tab 11 >"$work/tab"; then
+  fail_setup "the settings page's Tab could not be pressed (above)"
+fi
+mapfile -t tab <"$work/tab"
+run_named_case "Tab goes through the tab stops, a radio group at its selected button, then to the page" \
+  page_shows "${tab[0]:-nothing}" "$tab_order"
+run_named_case "Shift+Tab goes back through them" page_shows "${tab[1]:-nothing}" \
+  "2 1 1004 1010 1005 1017 1007 1014 1003 1001 1000"
+
+# The arrows in the group of backgrounds, reached with three Tabs at "ランダム": each selects
+# the button it moves to, round the group; Enter then saves the last. In an edit they move its
+# caret and leave the keyboard there.
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-arrows" arrows 3 \
+  "Left Left Left Left Right" >"$work/arrows"; then
+  fail_setup "the settings page's arrow keys could not be pressed (above)"
+fi
+mapfile -t arrows <"$work/arrows"
+run_named_case "the arrows move round a radio group and select as they move" page_shows \
+  "${arrows[0]:-nothing}" "1015/1015 1013/1013 1012/1012 1014/1014 1012/1012"
+run_named_case "what the arrows selected is what Enter saves" page_shows "${arrows[1]:-nothing}" 1012
+run_named_case "the arrows in an edit leave the keyboard in it" page_shows "${arrows[2]:-nothing}" 1000
+
+# The caption's close button is Cancel.
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-close" close 1000=77 \
+  >"$work/close-button"; then
+  fail_setup "the settings page's close button could not be clicked (above)"
+fi
+run_named_case "the close button cancels" page_shows "$(cat "$work/close-button")" \
+  "1000=10, on a new page 1000=10, status ''"
+
+# While the "Caution" message shows, a click on the file field opens no file chooser, a click on
+# an edit and Tab leave the keyboard on OK; once it is dismissed (with Escape, as a box with OK
+# alone is) the keyboard is back in the edit where Enter was pressed, and the file field opens
+# its chooser again.
+if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-modal" modal 1000=300 \
+  >"$work/modal"; then
+  fail_setup "the settings page's message box could not be worked (above)"
+fi
+IFS=';' read -r modal_during modal_after modal_choosers <"$work/modal"
+run_named_case "the message box keeps the keyboard from the dialog and the page" page_shows \
+  "$modal_during" "message-ok message"
+run_named_case "after the message box the keyboard is back where it was" page_shows \
+  "${modal_after# }" 1000
+run_named_case "the file field opens no chooser under the message box, and one after it" \
+  page_shows "${modal_choosers# }" "0 then 1"
 
 # Storage that has no room for the settings: OK says that they could not be saved, as on the
 # other hosts, and the dialog stays open to try again or cancel.
