@@ -1,7 +1,8 @@
 // Frame times of the browser's page in headless Chromium, a measurement and no test: RenderFrame
 // (one zofFrame) per background at 1920x1080 and 3840x2160, the whole page frame (RenderFrame,
-// the conversion to the canvas's bytes and putImageData), and the page's load and its first frame
-// in a window of 1920 x 1080, which the Start button's click begins. Prints one line for each, medians in milliseconds.
+// the areas it changed filled or put on the canvas), and the page's load and its first frame
+// in a window of 1920 x 1080, which the Start button's click begins. Prints one line for each,
+// medians in milliseconds, and the median number of areas put on the canvas.
 //   NODE_PATH=/usr/share/nodejs node bench/web-bench.js <site folder, build/web> [frames]
 "use strict";
 const { openBrowser, fail } = require("../tests/e2e/web/devtools.js");
@@ -20,26 +21,39 @@ const measure = (background, width, height) => `(async () => {
   canvas.width = ${width};
   canvas.height = ${height};
   const context = canvas.getContext("2d");
-  const image = context.createImageData(${width}, ${height});
   const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
-  const render = [], whole = [];
+  const render = [], whole = [], counts = [];
+  let image = null;
   for (let frame = 0; frame < ${frames} + 10; ++frame) {
     const start = performance.now();
     zof._zofFrame();
     const rendered = performance.now();
-    // As the page does it: only the rows that changed.
-    const pixels = zof._zofPixels();
-    const top = zof._zofChangedTop(), bottom = zof._zofChangedBottom(), row = ${width * 4};
-    if (top < bottom) {
-      image.data.set(zof.HEAPU8.subarray(pixels + top * row, pixels + bottom * row), top * row);
-      context.putImageData(image, 0, 0, 0, top, ${width}, bottom - top);
+    // As the page does it: only the areas that changed, filled or put from the picture in the
+    // module's memory.
+    const count = zof._zofTakeChanged();
+    const { buffer } = zof.HEAPU8;
+    if (!image || image.data.buffer !== buffer) {
+      image = new ImageData(new Uint8ClampedArray(buffer, zof._zofPixels(), ${width * height * 4}),
+        ${width}, ${height});
+    }
+    const areas = new Int32Array(buffer, zof._zofChangedAreas(), count * 5);
+    for (let i = 0; i < areas.length; i += 5) {
+      const [left, top, width, height, colour] = areas.subarray(i, i + 5);
+      if (colour < 0) {
+        context.putImageData(image, 0, 0, left, top, width, height);
+      } else {
+        context.fillStyle = "#" + colour.toString(16).padStart(6, "0");
+        context.fillRect(left, top, width, height);
+      }
     }
     const end = performance.now();
     if (frame < 10) continue;
     render.push(rendered - start);
     whole.push(end - start);
+    counts.push(count);
   }
-  return "render_ms=" + median(render).toFixed(2) + " page_frame_ms=" + median(whole).toFixed(2);
+  return "render_ms=" + median(render).toFixed(2) + " page_frame_ms=" + median(whole).toFixed(2) +
+    " areas=" + median(counts);
 })()`;
 
 (async () => {
