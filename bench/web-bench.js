@@ -23,7 +23,7 @@ const measure = (background, width, height) => `(async () => {
     const canvas = document.createElement("canvas");
     canvas.width = ${width};
     canvas.height = ${height};
-    const context = canvas.getContext("2d");
+    const context = canvas.getContext("2d", { alpha: false });
     let image = null;
     const counts = [];
     // As the page does it: only the areas that changed, filled or put from the picture in the

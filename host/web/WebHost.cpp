@@ -69,7 +69,6 @@ class PageWindow : public SoftWindow {
       areas.assign(1, {{0, 0, surface.width(), surface.height()}, copied});
       whole = false;
     }
-    const int width = surface.width();
     // Memory holds every area to copy, but for what a fill later in the list covers.
     const Pixel* from = memory.data();
     told.clear();
@@ -77,10 +76,7 @@ class PageWindow : public SoftWindow {
       const RECT& r = area.area;
       told.insert(told.end(), {r.left, r.top, r.right - r.left, r.bottom - r.top, area.colour});
       if (area.colour != copied) continue;
-      for (int y = r.top; y < r.bottom; ++y) {
-        const std::size_t row = static_cast<std::size_t>(y) * width;
-        for (int x = r.left; x < r.right; ++x) picture[row + x] = canvasPixel(from[row + x]);
-      }
+      convert(from, r);
     }
     taken = static_cast<int>(areas.size());
     areas.clear();
@@ -95,6 +91,20 @@ class PageWindow : public SoftWindow {
     RECT area;
     std::int32_t colour;
   };
+
+  // The pixels of `area` of `from`, the picture's size, into the picture. Its bounds are read
+  // once, since the picture's words could alias them, so that the row's loop becomes vector code.
+  void convert(const Pixel* from, const RECT& area) {
+    const int width = surface.width();
+    const int left = area.left;
+    const int length = area.right - area.left;
+    for (int y = area.top; y < area.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * width + left;
+      const Pixel* in = from + row;
+      std::uint32_t* out = picture.data() + row;
+      for (int x = 0; x < length; ++x) out[x] = canvasPixel(in[x]);
+    }
+  }
 
   std::vector<Pixel> memory;
   std::vector<std::uint32_t> picture;

@@ -44,7 +44,8 @@
   }
   if (frames !== null && !size) return refuse("frames needs a size");
 
-  const context = canvas.getContext("2d");
+  // The picture is opaque: the canvas need not keep an alpha of its own or blend with it.
+  const context = canvas.getContext("2d", { alpha: false });
   // The module's picture, read where it lies; the view is made again when the module's memory
   // has grown, which gives it a new buffer, or a new saver window has a picture elsewhere.
   let image = null;
