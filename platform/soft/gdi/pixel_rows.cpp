@@ -31,9 +31,9 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
 }
 
 // Whether `count` pixels of two rows are alike. The C library of WebAssembly compares memory a
-// word at a time, which took a fifth of a frame there; sixteen pixels at a time, a cell's least,
-// compared without a branch between them, become vector code. Natively the C library's own
-// vector code is faster still.
+// word at a time, and the frames of space took a fifth longer with it; sixteen pixels at a time,
+// a cell's least, compared without a branch between them, become vector code. Natively the C
+// library's own vector code is faster still.
 bool samePixels(const Pixel* ours, const Pixel* theirs, int count) {
 #if defined(__EMSCRIPTEN__)
   int x = 0;
