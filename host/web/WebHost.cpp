@@ -41,8 +41,9 @@ class PageWindow : public SoftWindow {
   }
 
   void drawn(const ShownChanges& changes) override {
-    // Frames that the page does not take, as those before a fixed frame, make the list long; then
-    // the whole picture is made again when it is taken instead.
+    // Past so many areas, as from frames that the page did not take or from the thousands of
+    // circles a hand-edited settings file can ask for, the whole picture is made again when it is
+    // taken instead. The dialog's largest counts change up to 1,200 areas a frame at 3840x2160.
     if (whole) return;
     if (areas.size() + changes.fills.size() + changes.copies.size() > mostAreas) {
       whole = true;
@@ -84,7 +85,7 @@ class PageWindow : public SoftWindow {
   }
 
  private:
-  // Each area costs the page a call of its own, a microsecond or so.
+  // Each area costs the page a call of its own, a microsecond or two.
   static constexpr std::size_t mostAreas = 4096;
   static constexpr std::int32_t copied = -1;
   struct Area {
