@@ -1,7 +1,8 @@
 // Frame times of the browser's page in headless Chromium, a measurement and no test: RenderFrame
 // (one zofFrame) per background at 1920x1080 and 3840x2160, the whole page frame (RenderFrame,
-// the conversion to the canvas's bytes and putImageData), and the page's load and its first frame
-// in a window of 1920 x 1080, which the Start button's click begins. Prints one line for each, medians in milliseconds.
+// the areas it changed filled or put on the canvas), and the page's load and its first frame
+// in a window of 1920 x 1080, which the Start button's click begins. Prints one line for each,
+// in milliseconds, and the median number of areas a frame filled or put on the canvas.
 //   NODE_PATH=/usr/share/nodejs node bench/web-bench.js <site folder, build/web> [frames]
 "use strict";
 const { openBrowser, fail } = require("../tests/e2e/web/devtools.js");
@@ -9,37 +10,61 @@ const { openBrowser, fail } = require("../tests/e2e/web/devtools.js");
 const [site, framesText] = process.argv.slice(2);
 const frames = Number(framesText || 40);
 
-// In a fresh module of the page's own, the median of each step over `frames` frames after ten
-// unmeasured ones.
+// The mean of each of `frames` / 10 groups of ten frames, after ten unmeasured ones, and the
+// median of those means: Chromium gives a page without cross-origin isolation the time only to
+// 100 microseconds, longer than some frames. RenderFrame alone in one fresh module of the page's
+// own, the whole page frame in another with the same seed, which draws the same frames.
 const measure = (background, width, height) => `(async () => {
-  const zof = await createZof();
-  zof.cwrap("zofSetOption", "string", ["string", "string"])("--background", "${background}");
-  zof._zofSeed(1);
-  if (!zof._zofStart(${width}, ${height})) return "no memory";
-  const canvas = document.createElement("canvas");
-  canvas.width = ${width};
-  canvas.height = ${height};
-  const context = canvas.getContext("2d");
-  const image = context.createImageData(${width}, ${height});
-  const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
-  const render = [], whole = [];
-  for (let frame = 0; frame < ${frames} + 10; ++frame) {
-    const start = performance.now();
-    zof._zofFrame();
-    const rendered = performance.now();
-    // As the page does it: only the rows that changed.
-    const pixels = zof._zofPixels();
-    const top = zof._zofChangedTop(), bottom = zof._zofChangedBottom(), row = ${width * 4};
-    if (top < bottom) {
-      image.data.set(zof.HEAPU8.subarray(pixels + top * row, pixels + bottom * row), top * row);
-      context.putImageData(image, 0, 0, 0, top, ${width}, bottom - top);
+  const run = async (show) => {
+    const zof = await createZof();
+    zof.cwrap("zofSetOption", "string", ["string", "string"])("--background", "${background}");
+    zof._zofSeed(1);
+    if (!zof._zofStart(${width}, ${height})) return null;
+    const canvas = document.createElement("canvas");
+    canvas.width = ${width};
+    canvas.height = ${height};
+    const context = canvas.getContext("2d", { alpha: false });
+    let image = null;
+    const counts = [];
+    // As the page does it: only the areas that changed, filled or put from the picture in the
+    // module's memory.
+    const frame = () => {
+      zof._zofFrame();
+      if (!show) return;
+      const count = zof._zofTakeChanged();
+      counts.push(count);
+      const { buffer } = zof.HEAPU8;
+      if (!image || image.data.buffer !== buffer) {
+        image = new ImageData(new Uint8ClampedArray(buffer, zof._zofPixels(), ${width * height * 4}),
+          ${width}, ${height});
+      }
+      const areas = new Int32Array(buffer, zof._zofChangedAreas(), count * 5);
+      for (let i = 0; i < areas.length; i += 5) {
+        const [left, top, width, height, colour] = areas.subarray(i, i + 5);
+        if (colour < 0) {
+          context.putImageData(image, 0, 0, left, top, width, height);
+        } else {
+          context.fillStyle = "#" + colour.toString(16).padStart(6, "0");
+          context.fillRect(left, top, width, height);
+        }
+      }
+    };
+    for (let i = 0; i < 10; ++i) frame();
+    const means = [];
+    for (let group = 0; group < Math.max(1, Math.floor(${frames} / 10)); ++group) {
+      const start = performance.now();
+      for (let i = 0; i < 10; ++i) frame();
+      means.push((performance.now() - start) / 10);
     }
-    const end = performance.now();
-    if (frame < 10) continue;
-    render.push(rendered - start);
-    whole.push(end - start);
-  }
-  return "render_ms=" + median(render).toFixed(2) + " page_frame_ms=" + median(whole).toFixed(2);
+    zof._zofStop();
+    const median = (list) => list.sort((a, b) => a - b)[list.length >> 1];
+    return { ms: median(means), areas: show ? median(counts) : 0 };
+  };
+  const render = await run(false);
+  const whole = await run(true);
+  if (!render || !whole) return "no memory";
+  return "render_ms=" + render.ms.toFixed(2) + " page_frame_ms=" + whole.ms.toFixed(2) +
+    " areas=" + whole.areas;
 })()`;
 
 (async () => {

@@ -1,12 +1,12 @@
 // Zof in a web page: the page is the screen, one window in memory of the canvas's size is the
 // saver window, and the page's frame callbacks ask for each frame, since a page without special
-// headers has no threads. The page's glue (zof-page.js) calls these functions; the pixels it
-// reads are the host's, in the canvas's order (red, green, blue, alpha), valid until the next
-// frame.
+// headers has no threads. The page's glue (zof-page.js) calls these functions; the picture it
+// puts on the canvas is the host's, in the canvas's order (red, green, blue, alpha), kept up to
+// date area by area as the frames change it, and read by the page where it lies in the module's
+// memory.
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -19,29 +19,108 @@
 
 namespace {
 
-// The saver window of the page, which keeps the rows that its frames changed since the page
-// last took its picture, so that only those are converted and put on the canvas.
+// A pixel of ours, 0x00RRGGBB, as the canvas holds it in memory: the bytes red, green, blue and
+// alpha, which on WebAssembly's little-endian words is 0xAABBGGRR.
+constexpr std::uint32_t canvasPixel(Pixel pixel) {
+  return 0xFF000000u | ((pixel & 0xFF) << 16) | (pixel & 0xFF00) | ((pixel >> 16) & 0xFF);
+}
+
+// The saver window of the page. It draws into memory of its own and keeps, in order, the areas
+// that its drawing changed, as the X11 host shows them: areas of one colour, which the page
+// fills on the canvas without a picture of them, and the others, which it puts from the canvas's
+// picture, into which they are converted when the page takes them. A frame of a screen's size
+// changes most rows but few of their pixels (twinkling stars, the circles, the curtain), and much
+// of the rest is the sea's one colour a row; putting whole rows took several times the frame.
 class PageWindow : public SoftWindow {
  public:
-  void drawn(const ShownChanges& changes) override {
-    const RECT area = boundsOf(changes);
-    if (area.top >= area.bottom) return;
-    changedTop = std::min(changedTop, static_cast<int>(area.top));
-    changedBottom = std::max(changedBottom, static_cast<int>(area.bottom));
+  // Throws std::bad_alloc when memory runs short for the pictures.
+  PageWindow(int width, int height)
+      : memory(static_cast<std::size_t>(width) * height, blackPixel),
+        picture(static_cast<std::size_t>(width) * height) {
+    surface.attach(memory.data(), width, height, width);
   }
 
-  int changedTop = 0;
-  int changedBottom = INT_MAX;  // every row, until the first picture is taken
+  void drawn(const ShownChanges& changes) override {
+    // Past so many areas, as from frames that the page did not take or from the thousands of
+    // circles a hand-edited settings file can ask for, the whole picture is made again when it is
+    // taken instead. The dialog's largest counts change up to 1,200 areas a frame at 3840x2160.
+    if (whole) return;
+    if (areas.size() + changes.fills.size() + changes.copies.size() > mostAreas) {
+      whole = true;
+      areas.clear();
+      return;
+    }
+    for (const ShownChanges::Fill& fill : changes.fills) {
+      areas.push_back({fill.area, static_cast<std::int32_t>(fill.colour)});
+    }
+    for (const RECT& copy : changes.copies) areas.push_back({copy, copied});
+  }
+
+  // The picture in the canvas's order, every row `surface.width()` pixels long. Only the areas to
+  // put hold what the window shows: the canvas itself keeps the fills.
+  const std::uint32_t* pixels() const { return picture.data(); }
+
+  // The areas that changed since the last call, in the order to apply them, as left, top, width,
+  // height and a colour 0x00RRGGBB to fill with, or -1 to put from the picture, which now holds
+  // them; `taken` says how many. The list starts afresh.
+  const std::int32_t* takeChanged(int& taken) {
+    if (whole) {
+      // Every pixel written out into memory, the solid cells' too.
+      surface.pixels();
+      areas.assign(1, {{0, 0, surface.width(), surface.height()}, copied});
+      whole = false;
+    }
+    // Memory holds every area to copy, but for what a fill later in the list covers.
+    const Pixel* from = memory.data();
+    told.clear();
+    for (const Area& area : areas) {
+      const RECT& r = area.area;
+      told.insert(told.end(), {r.left, r.top, r.right - r.left, r.bottom - r.top, area.colour});
+      if (area.colour != copied) continue;
+      convert(from, r);
+    }
+    taken = static_cast<int>(areas.size());
+    areas.clear();
+    return told.data();
+  }
+
+ private:
+  // Each area costs the page a call of its own, a microsecond or two.
+  static constexpr std::size_t mostAreas = 4096;
+  static constexpr std::int32_t copied = -1;
+  struct Area {
+    RECT area;
+    std::int32_t colour;
+  };
+
+  // The pixels of `area` of `from`, the picture's size, into the picture. Its bounds are read
+  // once, since the picture's words could alias them, so that the row's loop becomes vector code.
+  void convert(const Pixel* from, const RECT& area) {
+    const int width = surface.width();
+    const int left = area.left;
+    const int length = area.right - area.left;
+    for (int y = area.top; y < area.bottom; ++y) {
+      const std::size_t row = static_cast<std::size_t>(y) * width + left;
+      const Pixel* in = from + row;
+      std::uint32_t* out = picture.data() + row;
+      for (int x = 0; x < length; ++x) out[x] = canvasPixel(in[x]);
+    }
+  }
+
+  std::vector<Pixel> memory;
+  std::vector<std::uint32_t> picture;
+  // The canvas has shown nothing yet.
+  bool whole = true;
+  std::vector<Area> areas;
+  std::vector<std::int32_t> told;
 };
 
-// The one saver window of the page, and its picture as the canvas takes it.
+// The one saver window of the page.
 struct PageScreen {
   std::unique_ptr<PageWindow> window;
   CloseRule closeRule{false, {0, 0}};
-  std::vector<std::uint8_t> rgba;
-  // The rows of the last picture taken that changed: [top, bottom).
-  int top = 0;
-  int bottom = 0;
+  // The areas that the page last took.
+  const std::int32_t* areas = nullptr;
 };
 
 PageScreen& pageScreen() {
@@ -72,10 +151,7 @@ EMSCRIPTEN_KEEPALIVE int zofStart(int width, int height, int fullScreen, int cur
   ScreenSaverDrawOnHostThread();
   setScreenSize(width, height);
   try {
-    screen.window = std::make_unique<PageWindow>();
-    screen.window->surface.allocate(width, height, 32);
-    screen.window->surface.trackChanges();
-    screen.rgba.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    screen.window = std::make_unique<PageWindow>(width, height);
   } catch (const std::bad_alloc&) {
     screen.window.reset();
     return 0;
@@ -94,30 +170,24 @@ EMSCRIPTEN_KEEPALIVE int zofFrame() {
   return screen.window ? static_cast<int>(ScreenSaverDrawFrame(screen.window->handle())) : 0;
 }
 
-// The window's picture in the canvas's byte order, opaque; of its rows, those from zofChangedTop()
-// to zofChangedBottom() (exclusive) are new.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* zofPixels() {
+// The window's picture in the canvas's byte order, opaque, in the module's memory, where the
+// areas to put are; it stays where it is until the saver window ends.
+EMSCRIPTEN_KEEPALIVE const std::uint32_t* zofPixels() {
   PageScreen& screen = pageScreen();
-  if (!screen.window) return nullptr;
-  PageWindow& window = *screen.window;
-  const PixelView view = viewWindow(window.handle());
-  screen.top = std::clamp(window.changedTop, 0, view.height);
-  screen.bottom = std::clamp(window.changedBottom, screen.top, view.height);
-  window.changedTop = INT_MAX;
-  window.changedBottom = 0;
-  std::uint8_t* out = screen.rgba.data() + static_cast<std::size_t>(screen.top) * view.width * 4;
-  for (int y = screen.top; y < screen.bottom; ++y) {
-    const std::uint32_t* row = view.pixels + static_cast<std::size_t>(y) * view.stride;
-    for (int x = 0; x < view.width; ++x) {
-      const std::uint32_t pixel = row[x];
-      *out++ = static_cast<std::uint8_t>(pixel >> 16);
-      *out++ = static_cast<std::uint8_t>(pixel >> 8);
-      *out++ = static_cast<std::uint8_t>(pixel);
-      *out++ = 0xFF;
-    }
-  }
-  return screen.rgba.data();
+  return screen.window ? screen.window->pixels() : nullptr;
 }
+
+// The number of areas that changed since the last call, for the page to apply to the canvas in
+// their order; they lie at zofChangedAreas(), each as left, top, width, height and a colour
+// 0x00RRGGBB to fill with, or -1 to put from zofPixels(), until the next call.
+EMSCRIPTEN_KEEPALIVE int zofTakeChanged() {
+  PageScreen& screen = pageScreen();
+  if (!screen.window) return 0;
+  int count = 0;
+  screen.areas = screen.window->takeChanged(count);
+  return count;
+}
+EMSCRIPTEN_KEEPALIVE const std::int32_t* zofChangedAreas() { return pageScreen().areas; }
 
 // Ends the saver window, so that another may start.
 EMSCRIPTEN_KEEPALIVE void zofStop() {
@@ -125,6 +195,7 @@ EMSCRIPTEN_KEEPALIVE void zofStop() {
   if (!screen.window) return;
   ScreenSaverProc(screen.window->handle(), WM_DESTROY, 0, 0);
   screen.window.reset();
+  screen.areas = nullptr;
 }
 
 // Whether the page's input ends the saver: a key, a button or a touch, the cursor at (x, y) in
@@ -139,8 +210,5 @@ EMSCRIPTEN_KEEPALIVE int zofMoveEnds(int x, int y) {
 EMSCRIPTEN_KEEPALIVE int zofHidingEnds() {
   return pageScreen().closeRule.closes(WM_ACTIVATEAPP, FALSE, 0);
 }
-
-EMSCRIPTEN_KEEPALIVE int zofChangedTop() { return pageScreen().top; }
-EMSCRIPTEN_KEEPALIVE int zofChangedBottom() { return pageScreen().bottom; }
 
 }  // extern "C"

@@ -30,6 +30,26 @@ Cells differingCells(const Pixel* ours, const Pixel* theirs, int count) {
   return differ;
 }
 
+// Whether `count` pixels of two rows are alike. The C library of WebAssembly compares memory a
+// word at a time, and the frames of space took a fifth longer with it; sixteen pixels at a time,
+// a cell's least, compared without a branch between them, become vector code. Natively the C
+// library's own vector code is faster still.
+bool samePixels(const Pixel* ours, const Pixel* theirs, int count) {
+#if defined(__EMSCRIPTEN__)
+  int x = 0;
+  for (; x + 16 <= count; x += 16) {
+    Pixel differ = 0;
+    for (int k = 0; k < 16; ++k) differ |= ours[x + k] ^ theirs[x + k];
+    if (differ) return false;
+  }
+  Pixel differ = 0;
+  for (; x < count; ++x) differ |= ours[x] ^ theirs[x];
+  return differ == 0;
+#else
+  return std::memcmp(ours, theirs, sizeof(Pixel) * static_cast<std::size_t>(count)) == 0;
+#endif
+}
+
 // The cells, of `count`, whose colour is not `colour`.
 Cells cellsNotOf(const Pixel* ours, Pixel colour, int count) {
   Pixel theirs[64];
@@ -420,15 +440,12 @@ void PixelRows::copyCells(int y, const PixelRows& source, int sourceY, int count
       copied = mixed & solid_[y];
       forEachRun(mixed & ~solid_[y], [&](int first, int end) {
         const int runLeft = cellLeft(first);
-        if (std::memcmp(p + runLeft, s + runLeft,
-                        sizeof(Pixel) * (cellRight(end - 1) - runLeft)) == 0) {
-          return;
-        }
+        if (samePixels(p + runLeft, s + runLeft, cellRight(end - 1) - runLeft)) return;
         for (int cell = first; cell < end; ++cell) {
           const int left = cellLeft(cell);
-          const std::size_t bytes = sizeof(Pixel) * (cellRight(cell) - left);
-          if (std::memcmp(p + left, s + left, bytes) == 0) continue;
-          std::memcpy(p + left, s + left, bytes);
+          const int count = cellRight(cell) - left;
+          if (samePixels(p + left, s + left, count)) continue;
+          std::memcpy(p + left, s + left, sizeof(Pixel) * count);
           changed_[y] |= Cells{1} << cell;
         }
       });

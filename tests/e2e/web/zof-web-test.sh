@@ -2,10 +2,10 @@
 # The browser's page against zof-render: with a fixed seed, size and count of frames, and the
 # same setting options, the canvas holds zof-render's frame pixel for pixel, one canvas pixel on
 # each pixel of the screen, at a devicePixelRatio of 2 too; without a size the canvas has the
-# screen's pixels; a refused option shows zof-render's own message on the page; a key, a button,
-# a touch and a move of 5 pixels end the saver started with the page's Start button, and the
-# page is back as it was, while a move of 4 pixels does not; nothing appears on the browser's
-# console. The settings page keeps all nine settings over a new page, the saver page and
+# screen's pixels; a refused option shows zof-render's own message on the page, and a picture
+# too large for the module's memory says so; a key, a button, a touch and a move of 5 pixels end
+# the saver started with the page's Start button, and the page is back as it was, while a move of
+# 4 pixels does not; nothing appears on the browser's console. The settings page keeps all nine settings over a new page, the saver page and
 # zof-render show them from what it saved, Enter saves and Escape cancels, a number out of range
 # gives the "Caution" message, storage without room the message that the settings were not
 # saved, and a KivScrSvr.ini loaded from a file goes back out byte for byte but for the keys set.
@@ -54,6 +54,9 @@ refused_cases=(
   "background=sea"
   "circles=ten"
 )
+# A picture larger than the module's memory can hold beside its window's: the allocation that
+# fails throws std::bad_alloc through WebAssembly's own exceptions, and the page says so.
+memory_query="seed=1&size=16384x16384&frames=1"
 
 # zof-render's frame for the query, as the SHA-256 of its RGB bytes and its size.
 #   expected_picture <query>
@@ -94,7 +97,7 @@ expected_refusal() {
 mkdir -p "$work/screenshots"
 if ! node "$(dirname "$0")/page-pixels.js" "$site" --screenshots "$work/screenshots" \
   "${picture_cases[@]}" "${ratio_cases[@]/#/@2 }" "$full_page_query" "${refused_cases[@]}" \
-  >"$work/pages"; then
+  "$memory_query" >"$work/pages"; then
   fail_setup "the pages could not all be opened (above)"
 fi
 mapfile -t pages <"$work/pages"
@@ -135,6 +138,9 @@ for query in "${refused_cases[@]}"; do
     "refused: $(expected_refusal "$query")"
   index=$((index + 1))
 done
+run_named_case "'$memory_query' says that memory ran short" page_shows "${pages[index]}" \
+  "refused: not enough memory for a 16384 x 16384 picture"
+index=$((index + 1))
 # The close rule, one line a case: what ended the saver, or what did not.
 close_cases=(
   "key: ended"
