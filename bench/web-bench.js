@@ -23,31 +23,12 @@ const measure = (background, width, height) => `(async () => {
     const canvas = document.createElement("canvas");
     canvas.width = ${width};
     canvas.height = ${height};
-    const context = canvas.getContext("2d", { alpha: false });
-    let image = null;
+    // The page's own painter, which index.html loads.
+    const paint = zofPainter(zof, canvas);
     const counts = [];
-    // As the page does it: only the areas that changed, filled or put from the picture in the
-    // module's memory.
     const frame = () => {
       zof._zofFrame();
-      if (!show) return;
-      const count = zof._zofTakeChanged();
-      counts.push(count);
-      const { buffer } = zof.HEAPU8;
-      if (!image || image.data.buffer !== buffer) {
-        image = new ImageData(new Uint8ClampedArray(buffer, zof._zofPixels(), ${width * height * 4}),
-          ${width}, ${height});
-      }
-      const areas = new Int32Array(buffer, zof._zofChangedAreas(), count * 5);
-      for (let i = 0; i < areas.length; i += 5) {
-        const [left, top, width, height, colour] = areas.subarray(i, i + 5);
-        if (colour < 0) {
-          context.putImageData(image, 0, 0, left, top, width, height);
-        } else {
-          context.fillStyle = "#" + colour.toString(16).padStart(6, "0");
-          context.fillRect(left, top, width, height);
-        }
-      }
+      if (show) counts.push(paint());
     };
     for (let i = 0; i < 10; ++i) frame();
     const means = [];

@@ -44,34 +44,8 @@
   }
   if (frames !== null && !size) return refuse("frames needs a size");
 
-  // The picture is opaque: the canvas need not keep an alpha of its own or blend with it.
-  const context = canvas.getContext("2d", { alpha: false });
-  // The module's picture, read where it lies; the view is made again when the module's memory
-  // has grown, which gives it a new buffer, or a new saver window has a picture elsewhere.
-  let image = null;
-  // Only the areas that the frames changed since the last picture go to the canvas, in their
-  // order: those of one colour filled, the others put from the module's picture.
-  const show = () => {
-    const count = zof._zofTakeChanged();
-    if (!count) return;
-    const pixels = zof._zofPixels();
-    const { buffer } = zof.HEAPU8;
-    if (!image || image.data.buffer !== buffer || image.data.byteOffset !== pixels ||
-        image.width !== canvas.width || image.height !== canvas.height) {
-      const bytes = new Uint8ClampedArray(buffer, pixels, canvas.width * canvas.height * 4);
-      image = new ImageData(bytes, canvas.width, canvas.height);
-    }
-    const areas = new Int32Array(buffer, zof._zofChangedAreas(), count * 5);
-    for (let i = 0; i < areas.length; i += 5) {
-      const [left, top, width, height, colour] = areas.subarray(i, i + 5);
-      if (colour < 0) {
-        context.putImageData(image, 0, 0, left, top, width, height);
-      } else {
-        context.fillStyle = `#${colour.toString(16).padStart(6, "0")}`;
-        context.fillRect(left, top, width, height);
-      }
-    }
-  };
+  const show = zofPainter(zof, canvas);
+
   // One canvas pixel to one pixel of the screen, the canvas at the page's top-left.
   const ratio = window.devicePixelRatio || 1;
   const place = (width, height) => {
