@@ -244,6 +244,9 @@ Events readEvents(Display* display, const Placement& placement, int randrEvents,
     XNextEvent(display, &event);
     if (isMonitorChange(event, randrEvents) ||
         (event.type == ConfigureNotify && event.xany.window == root)) {
+      // The server keeps the pointer on its monitor as the monitors move, and tells of that
+      // move after the change, as if the user had made it.
+      parts.pointerPlacedAt(cursorPosition(display, placement.window));
       told = Events::monitorsChanged;
       continue;
     }

@@ -8,8 +8,7 @@
 
 CloseRule XSaverParts::closeRuleAt(POINT origin) const {
   // Each part's close rule reads its own coordinates, which start at its top-left.
-  return CloseRule(shown.fullScreen,
-                   {shown.cursorAtStart.x - origin.x, shown.cursorAtStart.y - origin.y});
+  return CloseRule(shown.fullScreen, {cursorAtStart.x - origin.x, cursorAtStart.y - origin.y});
 }
 
 std::unique_ptr<XSaverWindow> XSaverParts::open(const RECT& part, std::size_t place,
@@ -60,7 +59,6 @@ bool XSaverParts::follow(const std::vector<RECT>& parts, std::string& error) {
     if (from == AreaChanges::opened) continue;
     following[i] = std::move(windows[from]);
     if (sameArea(shownAreas[from], parts[i])) continue;
-    // The pointer stays where it was on the screen while the monitor moves under it.
     const POINT origin{parts[i].left, parts[i].top};
     following[i]->moveTo(origin);
     following[i]->closeRule = closeRuleAt(origin);
@@ -103,6 +101,12 @@ bool XSaverParts::handle(const WindowMessage& message, POINT where) {
   XSaverWindow& saver = *windows[index];
   ScreenSaverProc(saver.handle(), message.message, message.wParam, lParam);
   return saver.closeRequested;
+}
+
+void XSaverParts::pointerPlacedAt(POINT cursor) {
+  cursorAtStart = cursor;
+  for (std::size_t i = 0; i < windows.size(); ++i)
+    windows[i]->closeRule = closeRuleAt({shownAreas[i].left, shownAreas[i].top});
 }
 
 void XSaverParts::exposed() {

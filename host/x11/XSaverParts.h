@@ -28,7 +28,7 @@ class XSaverParts {
     std::size_t monitorPlace;
   };
 
-  explicit XSaverParts(Shown shown) : shown(shown) {}
+  explicit XSaverParts(Shown shown) : shown(shown), cursorAtStart(shown.cursorAtStart) {}
   ~XSaverParts() { stop(); }
   XSaverParts(const XSaverParts&) = delete;
   XSaverParts& operator=(const XSaverParts&) = delete;
@@ -55,6 +55,9 @@ class XSaverParts {
   // the loss of focus and any other message tell no place and come at (0, 0), to the part there,
   // which input closes as it would any other.
   bool handle(const WindowMessage& message, POINT where);
+  // The X server has put the pointer at `cursor`, in the window's coordinates, as it does when
+  // the monitors move under it: moves are judged from there on, since the user made none.
+  void pointerPlacedAt(POINT cursor);
   // The server lost what it showed: the next frame of every part puts all of it back.
   void exposed();
   bool connectionLost() const;
@@ -70,6 +73,7 @@ class XSaverParts {
   CloseRule closeRuleAt(POINT origin) const;
 
   const Shown shown;
+  POINT cursorAtStart;  // in the window's coordinates, where moves are judged from
   bool closedLost = false;  // a part closed while the others ran found the server gone
   std::vector<std::unique_ptr<XSaverWindow>> windows;
   std::vector<RECT> shownAreas;

@@ -274,6 +274,34 @@ monitors_that_come_and_go_are_covered_and_let_go() {
   place_second_monitor right
 }
 
+pointer_x() { xdotool getmouselocation --shell 2>/dev/null | sed -n 's/^X=//p'; }
+
+# A monitor that comes left of the primary moves the primary, and the X server moves the pointer
+# with it, as it does back when that monitor goes: moves that the user did not make, which close
+# nothing. A move of the user's after them still closes.
+the_pointer_that_the_server_moves_with_its_monitor_closes_nothing() {
+  place_second_monitor off
+  xdotool mousemove 500 500
+  ZOF_CONFIG_DIR=$work/config "$zof" /s 2>>"$work/zof.stderr" &
+  local pid=$! both=$((${primary_mode%x*} + ${second_mode%x*}))x${primary_mode#*x}
+  track "$pid"
+  wait_until "$patience_ms" eval 'primary_shows_a_frame "$work/alone.png" || ! running "$pid"' ||
+    { fail "the one monitor showed no frame within $patience_text"; kill "$pid"; return 1; }
+  place_second_monitor left
+  wait_until "$patience_ms" eval 'zof_window_is "$both" || ! running "$pid"'
+  local moved
+  moved=$(pointer_x)
+  running "$pid" || { fail "the saver ended when a monitor came to the left, the pointer at x $moved"; return 1; }
+  place_second_monitor off
+  wait_until "$patience_ms" eval 'zof_window_is "$primary_mode" || ! running "$pid"'
+  running "$pid" || { fail "the saver ended when the monitor on the left went, the pointer at x $(pointer_x)"; return 1; }
+  xdotool mousemove_relative 3 2
+  wait_for_exit "$pid" 5000 || { fail "still running 5 s after a 5-pixel move"; kill "$pid"; return 1; }
+  [ "$exit_status" = 0 ] || fail "ended with status $exit_status"
+  note "ran on as the server moved the pointer with the monitors (x 500, $moved, $(pointer_x)), closed on the user's move"
+  place_second_monitor right
+}
+
 # The number of zof-render's frame of the seed that the primary monitor shows in the screenshot,
 # or nothing when it shows none of them whole.
 #   primary_frame <screenshot>
@@ -473,6 +501,7 @@ run_named_case "a key with the pointer on the second monitor closes" second_moni
 run_named_case "a button on the second monitor closes" second_monitor_input "click 1" yes
 run_case monitors_that_come_and_go_are_covered_and_let_go
 run_case primary_runs_on_across_a_plug_and_an_unplug
+run_case the_pointer_that_the_server_moves_with_its_monitor_closes_nothing
 run_case a_monitor_without_memory_ends_the_saver_as_at_the_start
 run_case xscreensaver_runs_a_zof_of_its_size_on_each_monitor
 if [ -n "$zof_scr" ]; then
