@@ -20,10 +20,7 @@ void installXErrorHandler();
 // Once the connection is lost, happened() turns true and a byte goes to `wake`, so that the host
 // leaves its wait and stops the saver as if its window had closed. Every later Xlib call on the
 // connection returns at once on the thread that met the loss; Xlib keeps the connection locked
-// for that thread, so that a call from any other would wait for ever. The exception is an
-// extension's first use, where Xlib takes the server's answer about it from memory that nothing
-// wrote and says "Xlib: ignoring invalid extension event" for what it finds there: so the host
-// asks for each extension it uses once the connection is opened, while the server still answers.
+// for that thread, so that a call from any other would wait for ever.
 class XConnectionLoss {
  public:
   // From now on, for the life of this object, which must outlast the connection's use.

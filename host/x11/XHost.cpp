@@ -64,9 +64,7 @@ bool catchStopSignals() {
 
 struct Connection {
   Connection() : display(XOpenDisplay(nullptr)), openError(errno) {
-    if (!display) return;
-    loss.emplace(display, stopPipe[1]);
-    setUpMonitorQueries(display, *loss);
+    if (display) loss.emplace(display, stopPipe[1]);
   }
   // A lost connection is left to the end of the process, as the saver windows leave theirs: the
   // close hooks of the extensions asked on it (RandR, Xinerama) would read what the loss left

@@ -39,12 +39,6 @@ std::vector<MonitorArea> xineramaMonitors(Display* display) {
 
 }  // namespace
 
-void setUpMonitorQueries(Display* display, const XConnectionLoss& loss) {
-  int eventBase = 0, errorBase = 0;
-  if (!loss.happened()) XRRQueryExtension(display, &eventBase, &errorBase);
-  if (!loss.happened()) XineramaQueryExtension(display, &eventBase, &errorBase);
-}
-
 std::vector<MonitorArea> monitorsOf(Display* display, Window root) {
   std::vector<MonitorArea> monitors = randrMonitors(display, root);
   if (monitors.empty()) monitors = xineramaMonitors(display);

@@ -7,11 +7,6 @@
 #include <vector>
 
 #include "host/MonitorLayout.h"
-#include "host/x11/XErrors.h"
-
-// Sets up RandR and Xinerama on a connection just opened, each while `loss` has not happened,
-// so that asking for the monitors after a loss only fails (see XConnectionLoss).
-void setUpMonitorQueries(Display* display, const XConnectionLoss& loss);
 
 // In the root window's coordinates.
 std::vector<MonitorArea> monitorsOf(Display* display, Window root);

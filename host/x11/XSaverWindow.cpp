@@ -31,8 +31,6 @@ std::unique_ptr<XSaverWindow> XSaverWindow::open(const char* displayName, Window
     return nullptr;
   }
   std::unique_ptr<XSaverWindow> saver(new XSaverWindow(display, window, origin, closeRule, wake));
-  // Asked before anything else, while the server answers (see XConnectionLoss).
-  XShmQueryExtension(display);
 
   XVisualInfo wanted{};
   wanted.visualid = visualId;
