@@ -425,8 +425,9 @@ start_own_server() {
 
 # What zof said in the file, without GLib's warnings of the accessibility bridge, which looks for
 # its bus on the X server where no session bus is at hand, and their blank lines; and without what
-# Xlib says after the loss when the server went while zof waited for its answer about an extension:
-# Xlib then takes the answer from memory that nothing wrote and refuses the event numbers it finds.
+# Xlib says after the loss where vanishing-display cut one of the server's replies in half, which a
+# server that dies does not do: Xlib then sets up the next extension that zof asks for from memory
+# that nothing wrote, and refuses the event numbers it finds there.
 zofs_lines() {
   tr -d '\r' <"$1" | grep -v -e '^$' -e '^(zof:[0-9]*): dbind-WARNING' |
     awk '/^zof: lost the connection/ { lost = 1 } !(lost && /^Xlib: ignoring invalid extension event [0-9]+$/)'
