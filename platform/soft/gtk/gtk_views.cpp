@@ -1,7 +1,8 @@
 // Dialogs of the software dialog manager drawn with GTK 3. The dialog model stays the one truth:
 // it has classified every control, so the view only picks a widget for each kind; every edit the
 // user makes goes into the model at once, and after every command the widgets are set from it
-// again, so that what the procedure reads and writes is what the window shows.
+// again, so that what the procedure reads and writes is what the window shows. The keyboard too
+// moves as the model moves it, as Windows' IsDialogMessage does, and GTK's focus follows.
 #include "platform/soft/gtk/gtk_views.h"
 
 #include <unistd.h>
@@ -146,7 +147,8 @@ class DialogWindow {
     gtk_window_present(GTK_WINDOW(window));
     // As Windows does when the procedure leaves the focus to it: the first tab stop, with its
     // text selected.
-    if (!tabStops.empty()) gtk_widget_grab_focus(tabStops.front());
+    showFocus();
+    g_signal_connect(window, "set-focus", G_CALLBACK(onSetFocus), this);
     loop = g_main_loop_new(nullptr, FALSE);
     if (driver.isOpen()) g_main_loop_run(loop);
   }
@@ -188,12 +190,6 @@ class DialogWindow {
         const bool isGroupBox = states[i].kind == DialogControlKind::groupBox;
         if (isGroupBox == (pass == 0)) add(static_cast<int>(i));
       }
-    // The tab order is the template's, whatever the order the widgets were placed in.
-    std::vector<std::pair<int, GtkWidget*>> stops;
-    for (const Control& control : controls)
-      if (state(control).tabStop) stops.emplace_back(control.index, control.widget);
-    std::sort(stops.begin(), stops.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& stop : stops) tabStops.push_back(stop.second);
   }
 
   void add(int index) {
@@ -223,7 +219,8 @@ class DialogWindow {
         widget = gtk_radio_button_new_with_label_from_widget(
             GTK_RADIO_BUTTON(noSelection[static_cast<std::size_t>(control.radioGroup)]),
             c.text.c_str());
-        gtk_widget_set_can_focus(widget, s.tabStop);
+        // Every radio button takes the keyboard, from a click or an arrow; Tab reaches only
+        // the checked one of a group, which the model decides.
         break;
       // Check boxes and plain radio buttons, which the procedure sets, are shown as push
       // buttons: a click reaches the procedure all the same.
@@ -310,8 +307,24 @@ class DialogWindow {
   }
 
   void afterCommand() {
-    if (!driver.isOpen()) g_main_loop_quit(loop);
-    else refresh();
+    if (!driver.isOpen()) {
+      g_main_loop_quit(loop);
+      return;
+    }
+    refresh();
+    showFocus();
+  }
+
+  // Gives GTK's focus to the control that has the model's keyboard, or to none. The widget that
+  // has it already keeps it untouched, so that an edit's selection stays as the user left it.
+  void showFocus() {
+    GtkWidget* shown = nullptr;
+    if (const DialogControlState* focus = driver.focus())
+      for (const Control& control : controls)
+        if (&state(control) == focus) shown = control.widget;
+    if (gtk_window_get_focus(GTK_WINDOW(window)) == shown) return;
+    if (shown) gtk_widget_grab_focus(shown);
+    else gtk_window_set_focus(GTK_WINDOW(window), nullptr);
   }
 
   void click(const Control& control) {
@@ -359,8 +372,20 @@ class DialogWindow {
       case GDK_KEY_Tab:
       case GDK_KEY_KP_Tab:
       case GDK_KEY_ISO_Left_Tab:
-        dialog->moveFocus(event->keyval == GDK_KEY_ISO_Left_Tab || (event->state & GDK_SHIFT_MASK));
+        dialog->driver.pressTab(event->keyval == GDK_KEY_ISO_Left_Tab ||
+                                (event->state & GDK_SHIFT_MASK));
+        dialog->showFocus();
         return TRUE;
+      case GDK_KEY_Left:
+      case GDK_KEY_KP_Left:
+      case GDK_KEY_Up:
+      case GDK_KEY_KP_Up:
+        return dialog->pressArrow(event, true);
+      case GDK_KEY_Right:
+      case GDK_KEY_KP_Right:
+      case GDK_KEY_Down:
+      case GDK_KEY_KP_Down:
+        return dialog->pressArrow(event, false);
       case GDK_KEY_Return:
       case GDK_KEY_KP_Enter: {
         // Enter on a push button presses that button; anywhere else, the default button.
@@ -390,14 +415,21 @@ class DialogWindow {
     return TRUE;  // the window goes when the dialog has ended, not before
   }
 
-  void moveFocus(bool backwards) {
-    if (tabStops.empty()) return;
-    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window));
-    const auto count = static_cast<std::ptrdiff_t>(tabStops.size());
-    std::ptrdiff_t at = std::find(tabStops.begin(), tabStops.end(), focus) - tabStops.begin();
-    if (at == count) at = backwards ? 0 : count - 1;
-    at = (at + (backwards ? count - 1 : 1)) % count;
-    gtk_widget_grab_focus(tabStops[static_cast<std::size_t>(at)]);
+  // An arrow that lands on a radio button clicks it, so it is a command. A control that keeps
+  // the arrows, an edit for its caret, has them; the window's own bindings never do, since they
+  // would move the focus by the widgets' places on the screen.
+  gboolean pressArrow(GdkEventKey* event, bool backwards) {
+    if (driver.pressArrow(backwards)) afterCommand();
+    else gtk_window_propagate_key_event(GTK_WINDOW(window), event);
+    return TRUE;
+  }
+
+  // A click, or GTK itself, moved the focus: the model's keyboard goes there too, so that the
+  // next Tab or arrow starts from it.
+  static void onSetFocus(GtkWindow*, GtkWidget* widget, gpointer self) {
+    auto* dialog = static_cast<DialogWindow*>(self);
+    if (Control* control = widget ? dialog->controlOf(widget) : nullptr)
+      dialog->driver.setFocus(dialog->state(*control).layout.id);
   }
 
   void setTransient() {
@@ -419,7 +451,6 @@ class DialogWindow {
   GtkWidget* fixed = nullptr;
   GMainLoop* loop = nullptr;
   std::vector<Control> controls;
-  std::vector<GtkWidget*> tabStops;
   std::vector<GtkWidget*> noSelection;  // the unseen extra button of each radio group
   std::map<int, int> radioGroups;  // a dialog group with auto radio buttons, and its GTK group
   bool updating = false;

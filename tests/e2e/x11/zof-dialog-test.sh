@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # zof's configuration dialog on an X server, worked from outside as a user works it: a value
 # typed and OK, a value out of range and the message about it, Cancel and Escape, a click on a
-# radio button, the window it is transient for, and the three commands that open it. The
-# settings file is checked after each.
+# radio button, Tab and the arrows, the window it is transient for, and the three commands that
+# open it. The settings file is checked after each.
 #   zof-dialog-test.sh ZOF PARENT_WINDOW
 set -uo pipefail
 zof=$1
@@ -130,12 +130,45 @@ a_line_count_of_300_then_ok() {
   unchanged
 }
 
-# Tab goes through the template's tab stops: 1001, 1003, 1005, 1004, OK, then Cancel.
-a_line_count_typed_six_tabs_to_cancel_then_enter() {
+# The keyboard as Windows' dialog manager moves it. Tab goes through the tab stops in template
+# order, where a group of radio buttons is one at its checked button: from 線の数 (1000) to 1001,
+# 1003, the background's checked button, those of the flicker speed, of the earth's twinkle speed,
+# 1005, the space's twinkle speed, 1004, OK and Cancel. The arrows move within a group, round,
+# and check the radio button they land on; an edit keeps them for its caret. A click gives the
+# keyboard to what it clicks. Enter anywhere but on a push button is OK.
+# Each row starts from the file of the first case (42 lines, the rest the defaults), types the
+# keys (click:x,y clicks there in dialog units) and gives the nine values the file holds then:
+#   name|keys|LineNum LineDist CircleNum BackType StarSpeed StarNum FireSpeed GStarSpeed GStarNum
+keyboard_cases=(
+  "a line count typed, ten Tabs to Cancel, then Enter|7 Tab Tab Tab Tab Tab Tab Tab Tab Tab Tab Return|42 10 5 4 2 10 2 2 10"
+  "a line count typed, Shift+Tab round to Cancel, then Enter|7 shift+Tab Return|42 10 5 4 2 10 2 2 10"
+  "the keys typed into Windows' dialog under Wine: no lines, no circles, 宇宙|0 Tab Tab 0 Tab Left Left Return|0 10 0 2 2 10 2 2 10"
+  "Tab reaches each radio group at its checked button, the arrows select round it|Tab Tab Tab Right Tab Up Up Tab Down Tab Tab Up Return|42 10 5 1 1 10 3 3 10"
+  "Shift+Tab reaches the radio groups backwards at their checked buttons|shift+Tab shift+Tab shift+Tab shift+Tab Down shift+Tab shift+Tab shift+Tab Down Return|42 10 5 4 3 10 3 2 10"
+  "an edit keeps the arrows for its caret|Down Up Right BackSpace 5 Return|45 10 5 4 2 10 2 2 10"
+  "a click on 海 gives it the keyboard, for Tab and the arrows from there|click:20,121 Tab Down Return|42 10 5 1 2 10 3 2 10"
+  "a click into 円の数 gives it the keyboard, for Shift+Tab from there|click:206,39 shift+Tab 7 Return|42 7 5 4 2 10 2 2 10"
+)
+settings_names=(LineNum LineDist CircleNum BackType StarSpeed StarNum FireSpeed GStarSpeed GStarNum)
+
+keys_then_settings() {
+  local typed=$1 word x y i lines=()
+  local -a values
+  read -ra values <<<"$2"
+  cp "$work/saved.ini" "$settings"
   open_dialog /c || return
-  keys 7 Tab Tab Tab Tab Tab Tab Return
-  expect_exit_0 "Enter on Cancel"
-  unchanged
+  for word in $typed; do
+    case $word in
+      click:*)
+        IFS=, read -r x y <<<"${word#click:}"
+        click_at_units "$x" "$y"
+        ;;
+      *) keys "$word" ;;
+    esac
+  done
+  expect_exit_0 "$typed"
+  for i in "${!settings_names[@]}"; do lines+=("${settings_names[i]}=${values[i]}"); done
+  settings_hold "${lines[@]}"
 }
 
 a_line_count_typed_then_escape() {
@@ -197,7 +230,11 @@ zof_wrote_nothing_on_stderr() {
 
 run_case a_line_count_typed_then_enter
 run_named_case "a line count of 300, then OK" a_line_count_of_300_then_ok
-run_named_case "a line count typed, six Tabs to Cancel, then Enter" a_line_count_typed_six_tabs_to_cancel_then_enter
+for c in "${keyboard_cases[@]}"; do
+  IFS='|' read -r name typed values <<<"$c"
+  run_named_case "$name" keys_then_settings "$typed" "$values"
+done
+cp "$work/saved.ini" "$settings"
 run_named_case "a line count typed, then Escape" a_line_count_typed_then_escape
 run_named_case "a click on 海 and on OK" a_click_on_the_sea_and_on_ok
 run_case letters_typed_into_a_number_edit
