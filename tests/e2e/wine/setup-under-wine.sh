@@ -612,8 +612,8 @@ upgrade_that_cannot_replace_the_saver() {
   install_the_older_version
   local older held_by status=0
   older=$(value_or_absent "$uninstall_key" DisplayVersion)
-  "$wine" "$hold_file" "$installed_windows_path" >"$work/held.txt" 2>/dev/null &
-  held_by=$!
+  start_writing "$work/held.txt" "$wine" "$hold_file" "$installed_windows_path" 2>/dev/null
+  held_by=$started_pid
   if ! wait_until 20000 grep -q held "$work/held.txt"; then
     fail "zof-hold-file did not hold Zof.scr within 20 s"
     kill "$held_by"
@@ -656,8 +656,8 @@ in_use_message_locales=("LANG=ja_JP.UTF-8" "LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8
 the_in_use_message_reads_under_any_locale() {
   install_silently "$setup"
   local held_by locale pid shot differing first=
-  "$wine" "$hold_file" "$installed_windows_path" >"$work/held.txt" 2>/dev/null &
-  held_by=$!
+  start_writing "$work/held.txt" "$wine" "$hold_file" "$installed_windows_path" 2>/dev/null
+  held_by=$started_pid
   if ! wait_until 20000 grep -q held "$work/held.txt"; then
     fail "zof-hold-file did not hold Zof.scr within 20 s"
     kill "$held_by"
@@ -794,8 +794,8 @@ settings_removed_in_a_silent_uninstall() {
   install_silently "$setup"
   put_every_settings_file
   if [ "$held" = yes ]; then
-    "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' >"$work/held.txt" 2>/dev/null &
-    held_by=$!
+    start_writing "$work/held.txt" "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' 2>/dev/null
+    held_by=$started_pid
     wait_until 20000 grep -q held "$work/held.txt" || fail "zof-hold-file did not hold KivScrSvr.ini within 20 s"
   fi
   printf '%s\r\n' '"C:\Program Files\Zof\Uninstall.exe" /S /SETTINGS _?=C:\Program Files\Zof' \
@@ -825,9 +825,8 @@ a_settings_file_not_removed_through_the_page() {
   for locale in "${settings_message_locales[@]}"; do
     install_silently "$setup"
     put_every_settings_file
-    rm -f "$work/held.txt"
-    "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' >"$work/held.txt" 2>/dev/null &
-    held_by=$!
+    start_writing "$work/held.txt" "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' 2>/dev/null
+    held_by=$started_pid
     wait_until 20000 grep -q held "$work/held.txt" || fail "zof-hold-file did not hold KivScrSvr.ini within 20 s"
     # shellcheck disable=SC2086  # the locale is a list of assignments
     env $locale "$wine" "$uninstaller_folder/Uninstall.exe" >/dev/null 2>&1 &

@@ -162,9 +162,8 @@ letters_typed_into_a_number_edit() {
 }
 
 the_dialog_of_c_with_a_window_is_transient_for_that_window() {
-  "$parent_window" >"$work/parent.out" &
-  local parent_pid=$! parent_id='' transient
-  track "$parent_pid"
+  start_writing "$work/parent.out" "$parent_window"
+  local parent_pid=$started_pid parent_id='' transient
   wait_until 5000 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
   if [ -z "$parent_id" ]; then
     fail "parent-window printed no id"

@@ -504,13 +504,12 @@ losing_the_server_ends_every_mode_cleanly() {
 # display a moment later, where they would count as the next start's first connection.
 next_cut_number=64
 start_vanishing_display() {
-  "$vanishing_display" "$@" "$next_cut_number" >"$work/vanishing.out" 2>"$work/vanishing.stderr" &
-  cut_proxy=$!
-  track "$cut_proxy"
+  start_writing "$work/vanishing.out" "$vanishing_display" "$@" "$next_cut_number" 2>"$work/vanishing.stderr"
+  cut_proxy=$started_pid
   cut_display=
   wait_until "$patience_ms" eval '[ -s "$work/vanishing.out" ]' && cut_display=$(head -n 1 "$work/vanishing.out")
   if [ -z "$cut_display" ]; then
-    # Rare, and only in full runs: what the proxy was doing is the lead.
+    # What the proxy was doing tells why.
     fail "vanishing-display $* named no display within $patience_text; its process: $(ps -o pid=,stat=,wchan:24=,etime= -p "$cut_proxy" 2>&1); its stderr: $(head -c 300 "$work/vanishing.stderr")"
     return 1
   fi
