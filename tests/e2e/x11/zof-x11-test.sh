@@ -455,7 +455,7 @@ start_mode() {
   case $1 in
     full-screen | root) becomes drawn "$screen_geometry+0+0" "$1-on-$DISPLAY" ;;
     preview | xscreensaver-window | window-id) becomes drawn "$parent_area" "$1-on-$DISPLAY" ;;
-    dialog) wait_until 10000 eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
+    dialog) wait_until "$patience_ms" eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
   esac || { fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}"; return 1; }
 }
 
