@@ -647,9 +647,18 @@ box_or_enter_pressed() {
   return 1
 }
 
+# The text and icon of a message box's shot, between the caption and the button, in `body`: Wine
+# draws the OK button with or without its default frame, as the keys last went, and on a loaded
+# machine the box may hold still before its frame comes.
+#   message_text <shot> <body>
+message_text() {
+  convert "$1" -gravity south -crop 100%x80%+0+0 +repage -gravity north -crop 100%x60%+0+0 \
+    +repage "$2"
+}
+
 # The message of a Zof.scr in use, through the pages in Japanese, reads as the saver's own do:
-# in a face that has its Japanese, alike under every system locale below the caption, whose font
-# is Wine's. Wine's message font shows no Japanese outside ja_JP, so boxes would differ in
+# in a face that has its Japanese, its text alike under every system locale (the caption's font
+# is Wine's). Wine's message font shows no Japanese outside ja_JP, so boxes would differ in
 # hundreds of pixels. The setup program then ends with ERROR_SHARING_VIOLATION.
 in_use_message_locales=("LANG=ja_JP.UTF-8" "LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8"
   "LANG=zh_CN.UTF-8 LC_MESSAGES=ja_JP.UTF-8")
@@ -680,13 +689,13 @@ the_in_use_message_reads_under_any_locale() {
     shot=$work/in-use-${#first}.png
     window=$box
     page_shot "" "$shot" || fail "the message under $locale was not drawn"
-    convert "$shot" -gravity south -crop 100%x80%+0+0 +repage "$shot.body.png"
+    message_text "$shot" "$shot.body.png"
     if [ -z "$first" ]; then
       first=$shot.body.png
       cp "$shot" "$output/setup-in-use-message.png"
     else
       differing=$(differing_pixels "$first" "$shot.body.png")
-      note "$differing pixels below the caption differ between the message under ${in_use_message_locales[0]} and $locale"
+      note "$differing pixels of its text differ between the message under ${in_use_message_locales[0]} and $locale"
       [ "$differing" -lt 20 ] 2>/dev/null ||
         fail "the message under $locale differs from the one under ${in_use_message_locales[0]} in $differing pixels: its text does not read"
     fi
@@ -845,10 +854,7 @@ a_settings_file_not_removed_through_the_page() {
       window=$box
       shot=$work/settings-message-${#first}.png
       page_shot "" "$shot" || fail "the message under $locale was not drawn"
-      # The text and icon between the caption and the button: Wine draws the OK button with or
-      # without its default frame after the uninstaller's page, as the keys last went.
-      convert "$shot" -gravity south -crop 100%x80%+0+0 +repage -gravity north -crop 100%x60%+0+0 \
-        +repage "$shot.body.png"
+      message_text "$shot" "$shot.body.png"
       if [ -z "$first" ]; then
         first=$shot.body.png
         cp "$shot" "$output/uninstall-settings-not-removed.png"
