@@ -456,7 +456,7 @@ start_mode() {
     full-screen | root) becomes drawn "$screen_geometry+0+0" "$1-on-$DISPLAY" ;;
     preview | xscreensaver-window | window-id) becomes drawn "$parent_area" "$1-on-$DISPLAY" ;;
     dialog) wait_until "$patience_ms" eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
-  esac || { fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}"; return 1; }
+  esac || { fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}; zof said: $(head -c 300 "$work/lost.stderr")"; return 1; }
 }
 
 # The X server going away mid-frame ends every mode as closing its window does: the saver stops
