@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "platform/win.h"
+#include "settings/SettingsFile.h"
 #include "settings/SettingsTable.h"
 
 namespace {
 
-const char* const fileName = "KivScrSvr.ini";
 const char* const sectionName = "KivScrnSvr";
 
 }  // namespace
@@ -22,7 +22,7 @@ bool CSaverSettings::Load() {
   for (const Setting* setting : settingsLoadOrder()) {
     // The profile answers unsigned; a negative value in the file comes back as its 32-bit pattern.
     this->*setting->field = static_cast<int>(
-        getUserProfileInt(sectionName, setting->key, this->*setting->field, fileName));
+        getUserProfileInt(sectionName, setting->key, this->*setting->field, settingsFileName));
   }
   return true;
 }
@@ -31,7 +31,7 @@ bool CSaverSettings::Load() {
 // the way, on a full disk, would otherwise keep some of the user's changes and lose the rest.
 bool CSaverSettings::Save() {
   const SettingsEntries saved(*this);
-  return writeUserProfileEntries(sectionName, saved.entries, fileName) != FALSE;
+  return writeUserProfileEntries(sectionName, saved.entries, settingsFileName) != FALSE;
 }
 
 namespace {

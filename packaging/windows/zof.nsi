@@ -66,9 +66,11 @@ ShowUninstDetails hide
 ; Where the setup program keeps the user's screen saver as it was before Zof became it.
 !define STATE_KEY "Software\Zof"
 ; The settings file: each user's own copy, and the one that older versions kept in the Windows
-; folder for everyone, which Zof still reads.
-!define SETTINGS_FILE "KivScrSvr.ini"
-!define USER_SETTINGS_FOLDER "$APPDATA\Zof"
+; folder for everyone, which Zof still reads. Its name and the user's folder are Zof.scr's own,
+; read from the headers that its code takes them from.
+!searchparse /file "../../settings/SettingsFile.h" `settingsFileName[] = "` SETTINGS_FILE `"`
+!searchparse /file "../../platform/win32/settings_folder.h" `settingsFolderName[] = L"` SETTINGS_FOLDER `"`
+!define USER_SETTINGS_FOLDER "$APPDATA\${SETTINGS_FOLDER}"
 !define SHORTCUT_JAPANESE "Zof の設定"
 !define SHORTCUT_ENGLISH "Zof settings"
 ; SystemParametersInfoW's SPI_SETSCREENSAVEACTIVE, and SPIF_SENDCHANGE without SPIF_UPDATEINIFILE:
@@ -91,8 +93,8 @@ ShowUninstDetails hide
 !include LogicLib.nsh
 !include FileFunc.nsh
 
-!define MUI_ICON "${__FILEDIR__}/../../res/zof.ico"
-!define MUI_UNICON "${__FILEDIR__}/../../res/zof.ico"
+!define MUI_ICON "../../res/zof.ico"
+!define MUI_UNICON "../../res/zof.ico"
 !define MUI_ABORTWARNING
 ; The description goes under the list, which leaves the list wide enough for the Japanese names.
 !define MUI_COMPONENTSPAGE_SMALLDESC

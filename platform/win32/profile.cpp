@@ -10,6 +10,7 @@
 
 #include "platform/profile_temporary.h"
 #include "platform/win.h"
+#include "platform/win32/settings_folder.h"
 #include "platform/win32/wide.h"
 
 namespace {
@@ -31,7 +32,7 @@ std::wstring windowsDirectory() {
 // The settings are the user's own, and a roaming profile takes them along.
 std::wstring userFolder() {
   const std::wstring appData = knownFolder(FOLDERID_RoamingAppData);
-  return appData.empty() ? appData : appData + L"\\Zof";
+  return appData.empty() ? appData : appData + L"\\" + settingsFolderName;
 }
 
 // Where UAC sent the writes of a 32-bit saver without a manifest that wrote into the Windows

@@ -100,6 +100,23 @@ wait_until() {
 
 running() { kill -0 "$1" 2>/dev/null; }
 
+# Starts the command in the background with its standard output in the file, emptied first by
+# this shell, and tracks it; its pid goes to `started_pid`. A background command opens its
+# files itself, once it is scheduled, which on a loaded machine may come after the caller's
+# first look at the file: what an earlier start wrote there would pass for this one's output,
+# or be cut away between the look and the read. Redirections given to the call (2>file) are
+# made at once, and the command inherits them.
+#   start_writing <file> <command>...
+started_pid=
+start_writing() {
+  local file=$1
+  shift
+  : >"$file"
+  "$@" >"$file" &
+  started_pid=$!
+  track "$started_pid"
+}
+
 # How long a wait for something that should come at once may last before it counts as never.
 # Generous, since the machine may be shared and loaded; a wait ends as soon as its condition
 # holds, so a sound run never waits for it.

@@ -80,12 +80,8 @@ is_white() { awk -v m="$(mean_of "$1" "$2")" 'BEGIN { exit !(m != "" && m > 0.99
 start_parent_window() {
   local program=$1
   shift
-  # Emptied before the start, as the shell opens the redirection only once the job runs: a wait
-  # that began before it would read the last window's id.
-  : >"$work/parent.out"
-  "$program" "$@" >"$work/parent.out" 2>"$work/parent.stderr" &
-  parent_pid=$!
-  track "$parent_pid"
+  start_writing "$work/parent.out" "$program" "$@" 2>"$work/parent.stderr"
+  parent_pid=$started_pid
   parent_id=
   local started
   started=$(now_ms)

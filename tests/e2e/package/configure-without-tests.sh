@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# ./dev deb makes the package from a build without the tests, which needs neither GoogleTest nor
-# Google Benchmark: a configure that may find neither succeeds, and holds the package's rules.
+# ./dev deb makes the package from the deb preset's build, without the tests, which needs neither
+# GoogleTest nor Google Benchmark: that preset's configure, in a folder of its own, succeeds where
+# it may find neither, and holds the package's rules.
 #   configure-without-tests.sh SOURCE FOLDER
 set -uo pipefail
 # shellcheck source=../../lib/common.sh
@@ -12,7 +13,7 @@ rm -rf "$folder"
 at_exit 'rm -rf "$folder"'
 
 configures_without_googletest_and_google_benchmark() {
-  if ! cmake -S "$source" -B "$folder" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  if ! cmake -S "$source" --preset deb -B "$folder" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
     -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >"$folder.log" 2>&1; then
     fail "the configure failed: $(grep -A 3 'CMake Error' "$folder.log" | head -n 8)"
     return

@@ -204,8 +204,8 @@ second_full_screen_start() {
 #   preview_inside_a_window <separator: " " or ":">
 preview_inside_a_window() {
   local separator=$1
-  "$wine" "$parent" 6 >"$work/parent.out" 2>/dev/null &
-  local parent_pid=$! window started black destroying_at child
+  start_writing "$work/parent.out" "$wine" "$parent" 6 2>/dev/null
+  local parent_pid=$started_pid window started black destroying_at child
   # The handle comes once the window is up, which a loaded machine may take long to reach.
   wait_until "$patience_ms" eval '[ -s "$work/parent.out" ] || ! running "$parent_pid"'
   window=$(head -n 1 "$work/parent.out" | tr -d '\r')
@@ -291,8 +291,8 @@ preview_in_the_desktop_window() {
   ends_at_once 255 /p "$desktop"
 }
 preview_in_a_window_over_the_whole_screen() {
-  "$wine" "$parent" 60 --screen >"$work/screen-parent.out" 2>/dev/null &
-  local parent_pid=$! window
+  start_writing "$work/screen-parent.out" "$wine" "$parent" 60 --screen 2>/dev/null
+  local parent_pid=$started_pid window
   wait_until "$patience_ms" eval '[ -s "$work/screen-parent.out" ] || ! running "$parent_pid"'
   window=$(head -n 1 "$work/screen-parent.out" | tr -d '\r')
   if [[ $window =~ ^[0-9]+$ ]]; then

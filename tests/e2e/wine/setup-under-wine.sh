@@ -612,8 +612,8 @@ upgrade_that_cannot_replace_the_saver() {
   install_the_older_version
   local older held_by status=0
   older=$(value_or_absent "$uninstall_key" DisplayVersion)
-  "$wine" "$hold_file" "$installed_windows_path" >"$work/held.txt" 2>/dev/null &
-  held_by=$!
+  start_writing "$work/held.txt" "$wine" "$hold_file" "$installed_windows_path" 2>/dev/null
+  held_by=$started_pid
   if ! wait_until 20000 grep -q held "$work/held.txt"; then
     fail "zof-hold-file did not hold Zof.scr within 20 s"
     kill "$held_by"
@@ -647,17 +647,26 @@ box_or_enter_pressed() {
   return 1
 }
 
+# The text and icon of a message box's shot, between the caption and the button, in `body`: Wine
+# draws the OK button with or without its default frame, as the keys last went, and on a loaded
+# machine the box may hold still before its frame comes.
+#   message_text <shot> <body>
+message_text() {
+  convert "$1" -gravity south -crop 100%x80%+0+0 +repage -gravity north -crop 100%x60%+0+0 \
+    +repage "$2"
+}
+
 # The message of a Zof.scr in use, through the pages in Japanese, reads as the saver's own do:
-# in a face that has its Japanese, alike under every system locale below the caption, whose font
-# is Wine's. Wine's message font shows no Japanese outside ja_JP, so boxes would differ in
+# in a face that has its Japanese, its text alike under every system locale (the caption's font
+# is Wine's). Wine's message font shows no Japanese outside ja_JP, so boxes would differ in
 # hundreds of pixels. The setup program then ends with ERROR_SHARING_VIOLATION.
 in_use_message_locales=("LANG=ja_JP.UTF-8" "LANG=C.UTF-8 LC_MESSAGES=ja_JP.UTF-8"
   "LANG=zh_CN.UTF-8 LC_MESSAGES=ja_JP.UTF-8")
 the_in_use_message_reads_under_any_locale() {
   install_silently "$setup"
   local held_by locale pid shot differing first=
-  "$wine" "$hold_file" "$installed_windows_path" >"$work/held.txt" 2>/dev/null &
-  held_by=$!
+  start_writing "$work/held.txt" "$wine" "$hold_file" "$installed_windows_path" 2>/dev/null
+  held_by=$started_pid
   if ! wait_until 20000 grep -q held "$work/held.txt"; then
     fail "zof-hold-file did not hold Zof.scr within 20 s"
     kill "$held_by"
@@ -680,13 +689,13 @@ the_in_use_message_reads_under_any_locale() {
     shot=$work/in-use-${#first}.png
     window=$box
     page_shot "" "$shot" || fail "the message under $locale was not drawn"
-    convert "$shot" -gravity south -crop 100%x80%+0+0 +repage "$shot.body.png"
+    message_text "$shot" "$shot.body.png"
     if [ -z "$first" ]; then
       first=$shot.body.png
       cp "$shot" "$output/setup-in-use-message.png"
     else
       differing=$(differing_pixels "$first" "$shot.body.png")
-      note "$differing pixels below the caption differ between the message under ${in_use_message_locales[0]} and $locale"
+      note "$differing pixels of its text differ between the message under ${in_use_message_locales[0]} and $locale"
       [ "$differing" -lt 20 ] 2>/dev/null ||
         fail "the message under $locale differs from the one under ${in_use_message_locales[0]} in $differing pixels: its text does not read"
     fi
@@ -794,8 +803,8 @@ settings_removed_in_a_silent_uninstall() {
   install_silently "$setup"
   put_every_settings_file
   if [ "$held" = yes ]; then
-    "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' >"$work/held.txt" 2>/dev/null &
-    held_by=$!
+    start_writing "$work/held.txt" "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' 2>/dev/null
+    held_by=$started_pid
     wait_until 20000 grep -q held "$work/held.txt" || fail "zof-hold-file did not hold KivScrSvr.ini within 20 s"
   fi
   printf '%s\r\n' '"C:\Program Files\Zof\Uninstall.exe" /S /SETTINGS _?=C:\Program Files\Zof' \
@@ -825,9 +834,8 @@ a_settings_file_not_removed_through_the_page() {
   for locale in "${settings_message_locales[@]}"; do
     install_silently "$setup"
     put_every_settings_file
-    rm -f "$work/held.txt"
-    "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' >"$work/held.txt" 2>/dev/null &
-    held_by=$!
+    start_writing "$work/held.txt" "$wine" "$hold_file" 'C:\windows\KivScrSvr.ini' 2>/dev/null
+    held_by=$started_pid
     wait_until 20000 grep -q held "$work/held.txt" || fail "zof-hold-file did not hold KivScrSvr.ini within 20 s"
     # shellcheck disable=SC2086  # the locale is a list of assignments
     env $locale "$wine" "$uninstaller_folder/Uninstall.exe" >/dev/null 2>&1 &
@@ -846,10 +854,7 @@ a_settings_file_not_removed_through_the_page() {
       window=$box
       shot=$work/settings-message-${#first}.png
       page_shot "" "$shot" || fail "the message under $locale was not drawn"
-      # The text and icon between the caption and the button: Wine draws the OK button with or
-      # without its default frame after the uninstaller's page, as the keys last went.
-      convert "$shot" -gravity south -crop 100%x80%+0+0 +repage -gravity north -crop 100%x60%+0+0 \
-        +repage "$shot.body.png"
+      message_text "$shot" "$shot.body.png"
       if [ -z "$first" ]; then
         first=$shot.body.png
         cp "$shot" "$output/uninstall-settings-not-removed.png"

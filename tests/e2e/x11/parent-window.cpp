@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
 
   Display* display = XOpenDisplay(nullptr);
   if (!display) {
-    std::fprintf(stderr, "parent-window: cannot open the display\n");
+    std::fprintf(stderr, "parent-window: cannot open the display '%s'\n", XDisplayName(nullptr));
     return 1;
   }
   const int screen = DefaultScreen(display);

@@ -195,20 +195,16 @@ letters_typed_into_a_number_edit() {
 }
 
 the_dialog_of_c_with_a_window_is_transient_for_that_window() {
-  "$parent_window" >"$work/parent.out" &
-  local parent_pid=$! parent_id='' transient
-  track "$parent_pid"
-  wait_until 5000 eval '[ -s "$work/parent.out" ]' && parent_id=$(head -n 1 "$work/parent.out")
-  if [ -z "$parent_id" ]; then
-    fail "parent-window printed no id"
-  elif open_dialog "/c:$parent_id"; then
+  local transient
+  start_parent_window "$parent_window" || return
+  if open_dialog "/c:$parent_id"; then
     transient=$(xprop -id "$dialog" WM_TRANSIENT_FOR 2>/dev/null)
     [ "$(awk '{ print $NF }' <<<"$transient")" = "$(printf '0x%x' "$parent_id")" ] ||
       fail "the dialog is not transient for $(printf '0x%x' "$parent_id"): $transient"
     keys Escape
     expect_exit_0 "Escape"
   fi
-  kill -USR1 "$parent_pid" 2>/dev/null
+  end_parent_window
   return 0
 }
 

@@ -461,8 +461,8 @@ start_mode() {
   case $1 in
     full-screen | root) becomes drawn "$screen_geometry+0+0" "$1-on-$DISPLAY" ;;
     preview | xscreensaver-window | window-id) becomes drawn "$parent_area" "$1-on-$DISPLAY" ;;
-    dialog) wait_until 10000 eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
-  esac || { fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}"; return 1; }
+    dialog) wait_until "$patience_ms" eval '[ -n "$(xdotool search --name "^Screen saver\$" 2>/dev/null)" ]' ;;
+  esac || { fail "$1 on $DISPLAY showed nothing: ${shot:-no screenshot}; zof said: $(head -c 300 "$work/lost.stderr")"; return 1; }
 }
 
 # The X server going away mid-frame ends every mode as closing its window does: the saver stops
@@ -510,16 +510,12 @@ losing_the_server_ends_every_mode_cleanly() {
 # display a moment later, where they would count as the next start's first connection.
 next_cut_number=64
 start_vanishing_display() {
-  # Emptied before the start, as the shell opens the redirection only once the job runs: a wait
-  # that began before it would read the last start's name.
-  : >"$work/vanishing.out"
-  "$vanishing_display" "$@" "$next_cut_number" >"$work/vanishing.out" 2>"$work/vanishing.stderr" &
-  cut_proxy=$!
-  track "$cut_proxy"
+  start_writing "$work/vanishing.out" "$vanishing_display" "$@" "$next_cut_number" 2>"$work/vanishing.stderr"
+  cut_proxy=$started_pid
   cut_display=
   wait_until "$patience_ms" eval '[ -s "$work/vanishing.out" ]' && cut_display=$(head -n 1 "$work/vanishing.out")
   if [ -z "$cut_display" ]; then
-    # Rare, and only in full runs: what the proxy was doing is the lead.
+    # What the proxy was doing tells why.
     fail "vanishing-display $* named no display within $patience_text; its process: $(ps -o pid=,stat=,wchan:24=,etime= -p "$cut_proxy" 2>&1); its stderr: $(head -c 300 "$work/vanishing.stderr")"
     return 1
   fi

@@ -1,0 +1,6 @@
+// The name of the settings file, which the profile functions place in the user's folder of
+// settings on each system. The Windows setup program's uninstaller reads it from here
+// (packaging/windows/zof.nsi), so that it removes the file that Zof.scr writes.
+#pragma once
+
+inline constexpr char settingsFileName[] = "KivScrSvr.ini";
