@@ -19,13 +19,7 @@ zof_embed_resources(zof_unit_tests unit/resources/test.rc ${test_pictures}
 add_test(NAME zof_unit_tests COMMAND zof_unit_tests
   --gtest_filter=-HostileSettings.EveryFileLoadsAndTheStageBoundsWhatItGets:Settings.SaveThatDoesNotFitLeavesTheOldFileWhole)
 
-add_executable(zof_dialog_tests
-  unit/dialog_template_test.cpp
-  unit/dialog_controls_test.cpp
-  unit/dialog_test.cpp
-  unit/open_dialog_test.cpp
-  unit/icon_test.cpp
-)
+add_executable(zof_dialog_tests ${dialog_unit_tests})
 target_link_libraries(zof_dialog_tests PRIVATE zof_platform zof_settings GTest::gtest_main)
 target_link_options(zof_dialog_tests PRIVATE ${wasm_test_link_options})
 zof_add_resources(zof_dialog_tests)
