@@ -151,4 +151,18 @@ async function openBrowser(site) {
   return { open, close, send };
 }
 
-module.exports = { openBrowser, messages, fail, waitFor };
+// An expression for page.evaluate: the SHA-256 of the page's canvas as RGB bytes, as zof-render's
+// hash of a frame, then its width x height.
+const canvasHash = `(async () => {
+  const canvas = document.getElementById("screen");
+  const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
+  const rgb = new Uint8Array(canvas.width * canvas.height * 3);
+  for (let i = 0, j = 0; i < rgba.length; i += 4) {
+    rgb[j++] = rgba[i]; rgb[j++] = rgba[i + 1]; rgb[j++] = rgba[i + 2];
+  }
+  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", rgb));
+  return [...digest].map((b) => b.toString(16).padStart(2, "0")).join("") +
+    " " + canvas.width + "x" + canvas.height;
+})()`;
+
+module.exports = { openBrowser, messages, fail, waitFor, canvasHash };

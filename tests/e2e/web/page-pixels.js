@@ -10,25 +10,16 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { openBrowser, messages, fail } = require("./devtools.js");
+const { openBrowser, messages, fail, canvasHash } = require("./devtools.js");
 
 const [site, ...rest] = process.argv.slice(2);
 const screenshots = rest[0] === "--screenshots" ? rest[1] : null;
 const queries = screenshots ? rest.slice(2) : rest;
 
-// The SHA-256 of the canvas as RGB bytes, its size and its place's size, as the page works them out.
-const canvasHash = `(async () => {
-  const canvas = document.getElementById("screen");
-  const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-  const rgb = new Uint8Array(canvas.width * canvas.height * 3);
-  for (let i = 0, j = 0; i < rgba.length; i += 4) {
-    rgb[j++] = rgba[i]; rgb[j++] = rgba[i + 1]; rgb[j++] = rgba[i + 2];
-  }
-  const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", rgb));
-  const box = canvas.getBoundingClientRect();
-  return [...digest].map((b) => b.toString(16).padStart(2, "0")).join("") +
-    " " + canvas.width + "x" + canvas.height + " " + Math.round(box.width * devicePixelRatio) +
-    "x" + Math.round(box.height * devicePixelRatio);
+// The size in the screen's pixels that the canvas takes on the page.
+const placeSize = `(() => {
+  const box = document.getElementById("screen").getBoundingClientRect();
+  return Math.round(box.width * devicePixelRatio) + "x" + Math.round(box.height * devicePixelRatio);
 })()`;
 
 (async () => {
@@ -45,7 +36,7 @@ const canvasHash = `(async () => {
     if (page.state === "refused") {
       console.log(`refused: ${await page.evaluate('document.getElementById("message").textContent')}`);
     } else {
-      console.log(await page.evaluate(canvasHash));
+      console.log(`${await page.evaluate(canvasHash)} ${await page.evaluate(placeSize)}`);
     }
     if (ratio && screenshots) {
       const { data } = await page.send("Page.captureScreenshot", { format: "png" });

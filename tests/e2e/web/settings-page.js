@@ -38,7 +38,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const { openBrowser, messages, fail, waitFor } = require("./devtools.js");
+const { openBrowser, messages, fail, waitFor, canvasHash } = require("./devtools.js");
 
 const [site, downloads, mode, ...rest] = process.argv.slice(2);
 
@@ -140,17 +140,7 @@ const settingsPage = async (browser) => {
     page = await settingsPage(browser);
     console.log(await shown(page, changes));
     const saver = await browser.open(query);
-    console.log(await saver.evaluate(`(async () => {
-      const canvas = document.getElementById("screen");
-      const rgba = canvas.getContext("2d").getImageData(0, 0, canvas.width, canvas.height).data;
-      const rgb = new Uint8Array(canvas.width * canvas.height * 3);
-      for (let i = 0, j = 0; i < rgba.length; i += 4) {
-        rgb[j++] = rgba[i]; rgb[j++] = rgba[i + 1]; rgb[j++] = rgba[i + 2];
-      }
-      const digest = new Uint8Array(await crypto.subtle.digest("SHA-256", rgb));
-      return [...digest].map((b) => b.toString(16).padStart(2, "0")).join("") +
-        " " + canvas.width + "x" + canvas.height;
-    })()`));
+    console.log(await saver.evaluate(canvasHash));
     await saver.close();
     console.log(await save(browser, page));
     await page.close();
