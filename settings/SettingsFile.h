@@ -1,6 +1,6 @@
 // The name of the settings file, which the profile functions place in the user's folder of
-// settings on each system. The Windows setup program's uninstaller reads it from here
-// (packaging/windows/zof.nsi), so that it removes the file that Zof.scr writes, and so does the
+// settings on each system. CMake reads it from here (packaging/windows/CMakeLists.txt) for the
+// Windows setup program's uninstaller, which removes the file that Zof.scr writes, and for the
 // release archive's Install.txt, which tells where the file is.
 #pragma once
 

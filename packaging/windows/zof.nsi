@@ -5,7 +5,8 @@
 ;
 ; The script is UTF-8, which makensis on Linux has to be told:
 ;   makensis -INPUTCHARSET UTF8 -DSAVER=<Zof.scr> -DMESSAGE_LIBRARY=<zof-setup-message.dll>
-;            -DVERSION_HEADER=<zof_version.h> [-DVERSION=x.y.z] [-DOUTFILE=<setup.exe>] zof.nsi
+;            -DVERSION_HEADER=<zof_version.h> -DSETTINGS_FILE=<name> -DSETTINGS_FOLDER=<name>
+;            [-DVERSION=x.y.z] [-DOUTFILE=<setup.exe>] zof.nsi
 ; The version, the publisher and the copyright come from zof_version.h, which CMake generates
 ; from CMakeLists.txt; -DVERSION overrides the version, so that tests can make an older setup.
 
@@ -17,6 +18,12 @@
 !endif
 !ifndef VERSION_HEADER
   !error "VERSION_HEADER, the path of the generated zof_version.h, must be defined"
+!endif
+!ifndef SETTINGS_FILE
+  !error "SETTINGS_FILE, the name of Zof.scr's settings file, must be defined"
+!endif
+!ifndef SETTINGS_FOLDER
+  !error "SETTINGS_FOLDER, Zof.scr's folder of its settings below %APPDATA%, must be defined"
 !endif
 !ifndef VERSION
   !searchparse /file "${VERSION_HEADER}" `#define ZOF_VERSION "` VERSION `"`
@@ -67,9 +74,7 @@ ShowUninstDetails hide
 !define STATE_KEY "Software\Zof"
 ; The settings file: each user's own copy, and the one that older versions kept in the Windows
 ; folder for everyone, which Zof still reads. Its name and the user's folder are Zof.scr's own,
-; read from the headers that its code takes them from.
-!searchparse /file "../../settings/SettingsFile.h" `settingsFileName[] = "` SETTINGS_FILE `"`
-!searchparse /file "../../platform/win32/settings_folder.h" `settingsFolderName[] = L"` SETTINGS_FOLDER `"`
+; which CMake reads from the headers that its code takes them from.
 !define USER_SETTINGS_FOLDER "$APPDATA\${SETTINGS_FOLDER}"
 !define SHORTCUT_JAPANESE "Zof の設定"
 !define SHORTCUT_ENGLISH "Zof settings"
