@@ -75,9 +75,7 @@ expected_picture() {
   # Only the first and the last frame are written.
   "$render" "${arguments[@]}" --every $((frames > 1 ? frames - 1 : 1)) --out "$folder" >/dev/null ||
     return 1
-  local hash
-  hash=$(convert "$folder/$(printf 'frame-%05d.png' $((frames - 1)))" -depth 8 rgb:- | sha256sum)
-  echo "${hash%% *} $size"
+  echo "$(rgb_hash "$folder/$(printf 'frame-%05d.png' $((frames - 1)))" "$size") $size"
 }
 #   rgb_hash <png> <WxH>: the SHA-256 of the top-left WxH of the picture as RGB bytes
 rgb_hash() {
@@ -160,6 +158,16 @@ for case in "${close_cases[@]}"; do
   index=$((index + 1))
 done
 
+# Works the settings page in one of settings-page.js's modes, with its arguments; what it prints
+# goes to $work/<mode>, and where it fails, the run fails saying `what could not be done`.
+#   settings_page <mode> <what could not be done> <argument>...
+settings_page() {
+  local mode=$1 failure=$2
+  shift 2
+  node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-$mode" "$mode" "$@" >"$work/$mode" ||
+    fail_setup "$failure (above)"
+}
+
 # The settings page (settings-page.js): all nine changed from their defaults (the three
 # numbers of the lines and circles, the background, the three speeds, the two counts of stars),
 # kept over a new page, shown by the saver page and in the KivScrSvr.ini that Save gives, which
@@ -167,10 +175,7 @@ done
 nine_changes="1000=30 1001=4 1003=20 click=1013 click=1008 click=1016 click=1011 1004=150 1005=60"
 nine_saved=$'[KivScrnSvr]\nLineNum=30\nLineDist=4\nCircleNum=20\nBackType=2\nStarSpeed=3\nStarNum=150\nFireSpeed=3\nGStarSpeed=1\nGStarNum=60'
 nine_query="seed=9&size=320x240&frames=20"
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-nine" nine "$nine_changes" \
-  "$nine_query" >"$work/nine"; then
-  fail_setup "the settings page could not be worked (above)"
-fi
+settings_page nine "the settings page could not be worked" "$nine_changes" "$nine_query"
 mapfile -t nine <"$work/nine"
 #   saved_file_is <file> <its text>
 saved_file_is() {
@@ -193,10 +198,8 @@ caution_cases=(
   "1004=201:Caution: Error:星の数は0-200の間で指定して下さい"
   "1005=999:Caution: Error:星の数は0-200の間で指定して下さい"
 )
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-caution" caution \
-  "${caution_cases[@]%%:*}" >"$work/caution"; then
-  fail_setup "the settings page's range messages could not be seen (above)"
-fi
+settings_page caution "the settings page's range messages could not be seen" \
+  "${caution_cases[@]%%:*}"
 mapfile -t caution <"$work/caution"
 index=0
 for case in "${caution_cases[@]}"; do
@@ -207,10 +210,7 @@ done
 
 # Enter in an edit is OK, which saves; Escape is Cancel, which leaves the dialog with what was
 # saved.
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-keys" keys "1000=40" \
-  "1000=50" >"$work/keys"; then
-  fail_setup "the settings page's keys could not be pressed (above)"
-fi
+settings_page keys "the settings page's keys could not be pressed" "1000=40" "1000=50"
 mapfile -t keys <"$work/keys"
 run_named_case "Enter saves" page_shows "${keys[0]:-nothing}" "1000=40, on a new page 1000=40"
 run_named_case "Escape cancels" page_shows "${keys[1]:-nothing}" "1000=40, on a new page 1000=40"
@@ -219,9 +219,7 @@ run_named_case "Escape cancels" page_shows "${keys[1]:-nothing}" "1000=40, on a 
 # "ランダム" and the three "2" buttons), the edits and buttons in template order, then out of
 # the dialog to the rest of the page; Shift+Tab back again.
 tab_order="1001 1003 1014 1007 1017 1005 1010 1004 1 2 load"
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-tab" tab 11 >"$work/tab"; then
-  fail_setup "the settings page's Tab could not be pressed (above)"
-fi
+settings_page tab "the settings page's Tab could not be pressed" 11
 mapfile -t tab <"$work/tab"
 run_named_case "Tab goes through the tab stops, a radio group at its selected button, then to the page" \
   page_shows "${tab[0]:-nothing}" "$tab_order"
@@ -231,10 +229,8 @@ run_named_case "Shift+Tab goes back through them" page_shows "${tab[1]:-nothing}
 # The arrows in the group of backgrounds, reached with three Tabs at "ランダム": each selects
 # the button it moves to, round the group; Enter then saves the last. In an edit they move its
 # caret and leave the keyboard there.
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-arrows" arrows 3 \
-  "Left Left Left Left Right" >"$work/arrows"; then
-  fail_setup "the settings page's arrow keys could not be pressed (above)"
-fi
+settings_page arrows "the settings page's arrow keys could not be pressed" \
+  3 "Left Left Left Left Right"
 mapfile -t arrows <"$work/arrows"
 run_named_case "the arrows move round a radio group and select as they move" page_shows \
   "${arrows[0]:-nothing}" "1015/1015 1013/1013 1012/1012 1014/1014 1012/1012"
@@ -242,21 +238,15 @@ run_named_case "what the arrows selected is what Enter saves" page_shows "${arro
 run_named_case "the arrows in an edit leave the keyboard in it" page_shows "${arrows[2]:-nothing}" 1000
 
 # The caption's close button is Cancel.
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-close" close 1000=77 \
-  >"$work/close-button"; then
-  fail_setup "the settings page's close button could not be clicked (above)"
-fi
-run_named_case "the close button cancels" page_shows "$(cat "$work/close-button")" \
+settings_page close "the settings page's close button could not be clicked" 1000=77
+run_named_case "the close button cancels" page_shows "$(cat "$work/close")" \
   "1000=10, on a new page 1000=10, status ''"
 
 # While the "Caution" message shows, a click on the file field opens no file chooser, a click on
 # an edit and Tab leave the keyboard on OK; once it is dismissed (with Escape, as a box with OK
 # alone is) the keyboard is back in the edit where Enter was pressed, and the file field opens
 # its chooser again.
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-modal" modal 1000=300 \
-  >"$work/modal"; then
-  fail_setup "the settings page's message box could not be worked (above)"
-fi
+settings_page modal "the settings page's message box could not be worked" 1000=300
 IFS=';' read -r modal_during modal_after modal_choosers <"$work/modal"
 run_named_case "the message box keeps the keyboard from the dialog and the page" page_shows \
   "$modal_during" "message-ok message"
@@ -267,10 +257,7 @@ run_named_case "the file field opens no chooser under the message box, and one a
 
 # Storage that has no room for the settings: OK says that they could not be saved, as on the
 # other hosts, and the dialog stays open to try again or cancel.
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-full" full "1000=30" \
-  >"$work/full"; then
-  fail_setup "the settings page with its storage full could not be worked (above)"
-fi
+settings_page full "the settings page with its storage full could not be worked" "1000=30"
 run_named_case "OK with the storage full says the settings were not saved" page_shows \
   "$(cat "$work/full")" "Error: 設定を保存できませんでした; still open"
 
@@ -281,10 +268,8 @@ printf '; from another machine\r\n[Other]\r\nName=\x82\xa0\x82\xa2\r\n\r\n[KivSc
   >"$work/brought.ini"
 printf '; from another machine\r\n[Other]\r\nName=\x82\xa0\x82\xa2\r\n\r\n[KivScrnSvr]\r\nLineNum=77\r\n; a comment\r\nBackType=3\r\nLineDist=10\r\nCircleNum=5\r\nStarSpeed=2\r\nStarNum=10\r\nFireSpeed=2\r\nGStarSpeed=2\r\nGStarNum=10\r\n[Tail]\r\nx = 1' \
   >"$work/brought-saved.ini"
-if ! node "$(dirname "$0")/settings-page.js" "$site" "$work/downloads-load" load \
-  "$work/brought.ini" "1000=77 click=1015" >"$work/load"; then
-  fail_setup "a KivScrSvr.ini could not be loaded and saved (above)"
-fi
+settings_page load "a KivScrSvr.ini could not be loaded and saved" \
+  "$work/brought.ini" "1000=77 click=1015"
 #   same_bytes <file> <expected file>
 same_bytes() {
   cmp -s "$1" "$2" || fail "Save gave $(od -c "$1" | head -20)"
