@@ -215,9 +215,11 @@ frames_show_the_earth_and_change() {
   close_with "the saver, by a key" input key 30
 }
 
-# The commits that a log of WAYLAND_DEBUG holds: at least `count` of them.
+# The commits that a log of WAYLAND_DEBUG holds: how many, and whether at least `count`.
+#   commit_count <log>
 #   has_commits <log> <count>
-has_commits() { [ "$(grep -c -- '-> wl_surface@[0-9]*\.commit()' "$1")" -ge "$2" ]; }
+commit_count() { grep -c -- '-> wl_surface@[0-9]*\.commit()' "$1"; }
+has_commits() { [ "$(commit_count "$1")" -ge "$2" ]; }
 # Their times, in the log's milliseconds, one a line.
 commit_times() { sed -n 's/^\[ *\([0-9]*\)\.[0-9]*\] *-> wl_surface@[0-9]*\.commit().*/\1/p' "$1"; }
 # How the commits have come so far: "none" before four came within a second, the pace of a
@@ -274,7 +276,7 @@ frames_reuse_their_buffers() {
   run_saver_with_wayland_debug buffers
   local pools frames
   pools=$(grep -c -- '-> wl_shm@[0-9]*\.create_pool(' "$work/debug.log")
-  frames=$(grep -c -- '-> wl_surface@[0-9]*\.commit()' "$work/debug.log")
+  frames=$(commit_count "$work/debug.log")
   if [ "$frames" -lt 20 ]; then
     fail "zof committed $frames frames in $patience_text, not 20 or more"
   elif [ "$pools" -gt 6 ]; then
