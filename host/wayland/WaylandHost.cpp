@@ -87,7 +87,7 @@ void endWhenTheCompositorHangsUp() {
     }
     if (!(connection.revents & (POLLRDHUP | POLLHUP | POLLERR))) return;
     tellLoss("it closed the connection");
-    _exit(1);
+    _exit(exitCode::failed);
   }).detach();
 }
 

@@ -93,7 +93,7 @@ int runMessageLoop() {
 }
 
 HWND createScrWindow(ScrWindow& saver, DWORD extendedStyle, DWORD style, RECT area,
-                       HWND parent) {
+                     HWND parent) {
   char title[64] = "Zof";
   LoadStringA(hMainInstance, IDS_DESCRIPTION, title, sizeof title);
   return CreateWindowExA(extendedStyle, windowClass, title, style, area.left, area.top,

@@ -42,6 +42,8 @@ struct ZofCommand {
 // (/p 123); options follow in any order, with "--" or, as older xscreensaver lines write them,
 // one dash (-root, -window-id). --help or -h anywhere asks for help; --version stands alone.
 ZofCommand parseZofCommand(int argc, const char* const* argv);
+// The error of a --version beside other words, which the host's own options may be too.
+inline constexpr const char* versionStandsAlone = "--version stands alone on the command line";
 
 // The text of --help, around the usage of the setting options that the saver takes.
 std::string zofUsage(const char* settingOptions);

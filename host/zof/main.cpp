@@ -41,10 +41,11 @@ int run(int argc, char** argv) {
     return exitCode::ended;
   }
   // Alone on the whole command line, the host's own options included.
-  if (command.mode == ZofMode::version && argc == 2) return std::puts("zof " ZOF_VERSION) < 0;
+  if (command.mode == ZofMode::version && argc == 2)
+    return std::puts("zof " ZOF_VERSION) < 0 ? exitCode::failed : exitCode::ended;
   std::string error = host.error.empty() ? command.error : host.error;
   if (error.empty() && command.mode == ZofMode::version)
-    error = "--version stands alone on the command line";
+    error = versionStandsAlone;
   if (error.empty() && host.idleSeconds && command.mode != ZofMode::configureWithoutOwner)
     error = "--idle shows the saver by itself and takes no mode beside it";
   if (error.empty() && host.idleSeconds && host.server != DisplayServer::wayland)
