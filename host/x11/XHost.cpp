@@ -243,8 +243,10 @@ Events readEvents(Display* display, const Placement& placement, int randrEvents,
     if (isMonitorChange(event, randrEvents) ||
         (event.type == ConfigureNotify && event.xany.window == root)) {
       // The server keeps the pointer on its monitor as the monitors move, and tells of that
-      // move after the change, as if the user had made it.
-      parts.pointerPlacedAt(cursorPosition(display, placement.window));
+      // move after the change, as if the user had made it. A change comes in several events,
+      // which the first one's answer serves.
+      if (told != Events::monitorsChanged)
+        parts.pointerPlacedAt(cursorPosition(display, placement.window));
       told = Events::monitorsChanged;
       continue;
     }
@@ -443,11 +445,16 @@ CoverWindow makeCoverWindow(Display* display, Screen* screen) {
   return {visual, window, cursor};
 }
 
+// What the cover's window used, once the window is gone.
+void releaseCover(Display* display, const CoverWindow& cover) {
+  XFreeCursor(display, cover.cursor);
+  freeColormap(display, cover.visual);
+}
+
 // A saver that does not show lets go of all it made.
 void unmake(Display* display, const CoverWindow& cover) {
   XDestroyWindow(display, cover.window);
-  XFreeCursor(display, cover.cursor);
-  freeColormap(display, cover.visual);
+  releaseCover(display, cover);
 }
 
 // Makes `cover` the window of the full-screen saver that the selection names; the exit code
@@ -497,9 +504,8 @@ int showFullScreen(const Connection& connection) {
     return raiseRunning(connection, running);
   Screen* screen = DefaultScreenOfDisplay(display);
   const CoverWindow cover = makeCoverWindow(display, screen);
-  if (const auto refused = claimSelection(connection, selection, cover)) return *refused;
-  if (const auto refused = claimInput(connection, RootWindowOfScreen(screen), cover))
-    return *refused;
+  if (const auto end = claimSelection(connection, selection, cover)) return *end;
+  if (const auto end = claimInput(connection, RootWindowOfScreen(screen), cover)) return *end;
   showCover(display, cover);
   Placement placement{.window = cover.window,
                       .fullScreen = true,
@@ -507,9 +513,9 @@ int showFullScreen(const Connection& connection) {
                       .ours = true,
                       .spansMonitors = true};
   XGetWindowAttributes(display, cover.window, &placement.attributes);
+  // The saver destroys the window it ran in.
   const int code = runSaver(connection, placement);
-  XFreeCursor(display, cover.cursor);
-  freeColormap(display, cover.visual);
+  releaseCover(display, cover);
   return code;
 }
 
