@@ -107,8 +107,11 @@ Target targetOf(const DeviceContext& dc) {
 
 // Stock objects are never deleted, and every thread's contexts hold them at once, so their holds
 // are not counted: a count that render threads changed together would be a data race.
+void hold(GdiSlot& slot) {
+  if (!slot.stock) slot.selections++;
+}
 void hold(HGDIOBJ object) {
-  if (GdiSlot* slot = findGdiSlot(object); slot && !slot->stock) slot->selections++;
+  if (GdiSlot* slot = findGdiSlot(object)) hold(*slot);
 }
 
 // Drops one context's hold; an object deleted while held goes with the last hold, as on Windows.
@@ -242,7 +245,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object) {
     default:  // palettes go through SelectPalette; contexts cannot be selected
       return nullptr;
   }
-  if (!slot->stock) slot->selections++;
+  hold(*slot);
   letGo(previous);
   return previous;
 }
