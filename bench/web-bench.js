@@ -19,7 +19,7 @@ const measure = (background, width, height) => `(async () => {
     const zof = await createZof();
     zof.cwrap("zofSetOption", "string", ["string", "string"])("--background", "${background}");
     zof._zofSeed(1);
-    if (!zof._zofStart(${width}, ${height})) return null;
+    if (!zof._zofStart(${width}, ${height}, 0, 0, 0)) return null;
     const canvas = document.createElement("canvas");
     canvas.width = ${width};
     canvas.height = ${height};

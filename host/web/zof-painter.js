@@ -21,14 +21,21 @@ function zofPainter(zof, canvas) {
       image = new ImageData(bytes, canvas.width, canvas.height);
     }
     const areas = new Int32Array(buffer, zof._zofChangedAreas(), count * 5);
+    // Most fills have the colour of the one before (the sea's rows), which is set once; the
+    // canvas forgets it when it is sized again, between two calls.
+    let fillColour = -1;
     for (let i = 0; i < areas.length; i += 5) {
-      const [left, top, width, height, colour] = areas.subarray(i, i + 5);
+      const left = areas[i], top = areas[i + 1], width = areas[i + 2], height = areas[i + 3];
+      const colour = areas[i + 4];
       if (colour < 0) {
         context.putImageData(image, 0, 0, left, top, width, height);
-      } else {
-        context.fillStyle = `#${colour.toString(16).padStart(6, "0")}`;
-        context.fillRect(left, top, width, height);
+        continue;
       }
+      if (colour !== fillColour) {
+        context.fillStyle = `#${colour.toString(16).padStart(6, "0")}`;
+        fillColour = colour;
+      }
+      context.fillRect(left, top, width, height);
     }
     return count;
   };
