@@ -16,9 +16,10 @@
 // saver windows at once, one a monitor, each between its WM_CREATE and its WM_DESTROY. The stage
 // has the window's client size, except in a child window (WS_CHILD, the preview), whose stage
 // has the primary screen's size (SM_CXSCREEN, SM_CYSCREEN) and which shows that picture's
-// top-left corner. Both of a window's threads seed their random sources with the calendar
-// second, plus, for a monitor other than the primary (platform/monitor.h), an offset that no
-// other window's stage has. The render thread shows each frame by one BitBlt into the window's
+// top-left corner. A window's threads (its render thread, or the host's where the host draws
+// the frames, and the user-interface thread) seed their random sources with the calendar second,
+// or the seed that ScreenSaverSeedRandom fixed, plus, for a monitor other than the primary
+// (platform/monitor.h), an offset that no other window's stage has. The render thread shows each frame by one BitBlt into the window's
 // context, which a host may hold until its display wants the frame, but for at most a second, as
 // the Wayland host paces frames to the compositor's calls (host/wayland/FramePacing.h); and it
 // must let a held frame go before it sends WM_DESTROY, whose wait for the render thread has no

@@ -1,6 +1,7 @@
 #include "saver/ScreenSaver.h"
 
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 

@@ -5,8 +5,6 @@
 #pragma once
 
 #include <memory>
-#include <optional>
-#include <vector>
 
 #include "platform/scrnsave.h"
 #include "saver/CSaverStage.h"

@@ -123,7 +123,7 @@ std::string stateOf(const DialogDriver* dialog, const std::vector<ShownMessageBo
     appendField(out, "caption", layout.caption);
     appendField(out, "width", layout.width);
     appendField(out, "height", layout.height);
-    appendField(out, "pointSize", layout.pointSize ? layout.pointSize : 9);
+    appendField(out, "pointSize", dialogPointSize(layout));
     appendField(out, "typeface", layout.typeface);
     const DialogControlState* focus = dialog->focus();
     appendField(out, "focus", focus ? focus - dialog->controls().data() : -1);

@@ -64,7 +64,7 @@ DialogFont measureFont(const DialogTemplate& layout) {
   font.family = familyFor(layout.typeface);
   const double dpi = gdk_screen_get_resolution(gdk_screen_get_default());
   // Windows sizes a template's font in points at the screen's logical resolution.
-  font.pixels = static_cast<int>((layout.pointSize ? layout.pointSize : 9) * (dpi > 0 ? dpi : 96) / 72 + 0.5);
+  font.pixels = static_cast<int>(dialogPointSize(layout) * (dpi > 0 ? dpi : 96) / 72 + 0.5);
   PangoFontMap* map = pango_cairo_font_map_get_default();
   PangoContext* context = pango_font_map_create_context(map);
   PangoFontDescription* description = pango_font_description_new();

@@ -165,7 +165,7 @@ std::string utf8FromCodePage(UINT codePage, const char* text) {
   if (!text) return {};
   const std::string name = "CP" + std::to_string(codePage);
   iconv_t converter = iconv_open("UTF-8", name.c_str());
-  // musl, the C library of the WebAssembly build, knows Windows' Japanese code page only as
+  // musl, the C library of the WebAssembly unit tests, knows Windows' Japanese code page only as
   // Shift_JIS, which holds every character of the dialog's texts.
   if (converter == reinterpret_cast<iconv_t>(-1) && codePage == 932)
     converter = iconv_open("UTF-8", "SHIFT_JIS");

@@ -38,6 +38,12 @@ struct DialogTemplate {
   bool operator==(const DialogTemplate&) const = default;
 };
 
+// The dialog's font size in points: the template's, or Windows' 9 points for a template without
+// DS_SETFONT.
+inline WORD dialogPointSize(const DialogTemplate& layout) {
+  return layout.pointSize ? layout.pointSize : 9;
+}
+
 // Null for bytes that are no extended template or end before its last control does.
 std::optional<DialogTemplate> parseDialogTemplate(const unsigned char* bytes, std::size_t size);
 
