@@ -5,7 +5,6 @@
 
 #include "host/CommandLine.h"
 #include "host/ExitCode.h"
-#include "settings/SettingsFile.h"
 
 std::string zofUsage(const char* settingOptions) {
   return std::string(
@@ -31,11 +30,11 @@ std::string zofUsage(const char* settingOptions) {
              "one. On Wayland, --root draws on the desktop under every window; /p and --window-id\n"
              "are X11's.\n"
              "With /s, XSCREENSAVER_WINDOW (0x... or decimal) names a window to draw into instead.\n"
-             "Setting options: the saver takes them over what ") +
-         settingsFileName + " holds, for this run only;\n"
-         "the file stays as it is, and the dialog shows the file's settings. The last one wins.\n" +
-         settingOptions + "Settings: " + settingsFileName +
-         " in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n" + exitCodesUsage;
+             "Setting options: the saver takes them over what KivScrSvr.ini holds, for this run only;\n"
+             "the file stays as it is, and the dialog shows the file's settings. The last one wins.\n") +
+         settingOptions +
+         "Settings: KivScrSvr.ini in $ZOF_CONFIG_DIR, else in $XDG_CONFIG_HOME/zof (~/.config/zof).\n" +
+         exitCodesUsage;
 }
 
 namespace {
